@@ -1,0 +1,27 @@
+#pragma once
+// Field data types and the way a value of each type is held in a record: a QVariant whose
+// invalid state is null. String and Memo hold QString, Smallint and Integer int, Boolean bool,
+// Float double, Date/Time/DateTime a double day count (TDateTime), Graphic QByteArray.
+
+#include <QString>
+
+enum class TFieldType {
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftBoolean,
+    ftFloat,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftMemo,
+    ftGraphic,
+};
+
+enum class TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
+
+inline bool IsBlobType(TFieldType t) { return t == TFieldType::ftMemo || t == TFieldType::ftGraphic; }
+
+// The type's name as the platform spells it ("ftString", ...), for messages.
+QString FieldTypeName(TFieldType t);
