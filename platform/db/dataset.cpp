@@ -604,19 +604,15 @@ void TDataSet::Delete() {
 
 void TDataSet::AppendRecord(const QVariantList& values) {
     Append();
-    try {
-        for (int i = 0; i < values.size() && i < FieldCount(); ++i)
-            if (FFields[static_cast<size_t>(i)]->FFieldKind == TFieldKind::fkData)
-                FFields[static_cast<size_t>(i)]->SetValue(values[i]);
-        Post();
-    } catch (...) {
-        if (FState == DS::dsInsert) Cancel();
-        throw;
-    }
+    PostValues(values);
 }
 
 void TDataSet::InsertRecord(const QVariantList& values) {
     Insert();
+    PostValues(values);
+}
+
+void TDataSet::PostValues(const QVariantList& values) {
     try {
         for (int i = 0; i < values.size() && i < FieldCount(); ++i)
             if (FFields[static_cast<size_t>(i)]->FFieldKind == TFieldKind::fkData)

@@ -209,6 +209,8 @@ private:
     int DisplayPosOf(qint64 id) const;
     const QVariant* ActiveValues() const;
     void BeginInsertAppend(bool append);
+    // Fills the new record with values in field order and posts it; a failure drops it.
+    void PostValues(const QVariantList& values);
     void CalculateFields(qint64 id) const;
     void RunEvent(const TDataSetNotifyEvent& event) { if (event) event(this); }
 
