@@ -1,0 +1,225 @@
+#include "host.h"
+#include "platform/ui/appcore.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+Qt::CursorShape CursorShape(TCursor c) {
+    switch (c) {
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: case crVSplit: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: case crHSplit: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: case crSQLWait: return Qt::WaitCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crDrag: case crMultiDrag: return Qt::DragMoveCursor;
+    case crNoDrop: case crNo: return Qt::ForbiddenCursor;
+    case crHelp: return Qt::WhatsThisCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    case crNone: return Qt::BlankCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+void UpdateModifiers(Qt::KeyboardModifiers mods) {
+    SetKeyPressed(VK_SHIFT, mods & Qt::ShiftModifier);
+    SetKeyPressed(VK_CONTROL, mods & Qt::ControlModifier);
+    SetKeyPressed(VK_MENU, mods & Qt::AltModifier);
+}
+
+intptr_t MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+    intptr_t k = 0;
+    if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+    if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+    return k;
+}
+
+class TFormWindow : public QWidget, public IFormHost {
+public:
+    explicit TFormWindow(TCustomForm* form) : FForm(form) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+        const bool popup = form->BorderStyle() == TFormBorderStyle::bsNone;
+        setWindowFlags(popup ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                             : (form->FormStyle() == TFormStyle::fsStayOnTop ? Qt::Window | Qt::WindowStaysOnTopHint
+                                                                             : Qt::Window));
+        CaptionChanged();
+        BoundsChanged();
+    }
+
+    void ShowWindow(bool visible) override {
+        if (visible) {
+            setWindowModality(FForm->IsModal() ? Qt::ApplicationModal : Qt::NonModal);
+            BoundsChanged();
+            show();
+        } else {
+            hide();
+        }
+    }
+    void BoundsChanged() override {
+        FSyncing = true;
+        switch (FForm->WindowState()) {
+        case TWindowState::wsMaximized: if (!isMaximized()) showMaximized(); break;
+        case TWindowState::wsMinimized: if (!isMinimized()) showMinimized(); break;
+        default:
+            if (isMaximized() || isMinimized()) showNormal();
+            setGeometry(FForm->Left(), FForm->Top(), std::max(1, FForm->Width()), std::max(1, FForm->Height()));
+        }
+        FSyncing = false;
+        UpdateCursor();
+    }
+    void CaptionChanged() override { setWindowTitle(FForm->Caption()); }
+    void Flush() override { update(); }
+    void Activate() override {
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        FForm->PaintNow();
+        QPainter p(this);
+        p.drawImage(0, 0, FForm->Image());
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (FSyncing) return;
+        FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height());
+        Application->ProcessMessages();
+    }
+    void moveEvent(QMoveEvent*) override {
+        if (FSyncing) return;
+        FSyncing = true;
+        FForm->SetBounds(x(), y(), FForm->Width(), FForm->Height());
+        FSyncing = false;
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();  // the form decides
+        PostMessage(FForm, WM_CLOSE);
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) Application->ActivateForm(FForm);
+        QWidget::changeEvent(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override { PostButton(e, false); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { PostButton(e, true); }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        UpdateModifiers(e->modifiers());
+        const unsigned msg = e->button() == Qt::RightButton ? WM_RBUTTONUP
+                           : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
+        Post(msg, e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        UpdateModifiers(e->modifiers());
+        Post(WM_MOUSEMOVE, e);
+        UpdateCursor();
+    }
+    void keyPressEvent(QKeyEvent* e) override { PostKeyEvent(e, true); }
+    void keyReleaseEvent(QKeyEvent* e) override { PostKeyEvent(e, false); }
+    bool focusNextPrevChild(bool) override { return false; }  // Tab is ours
+
+private:
+    void Post(unsigned msg, QMouseEvent* e) {
+        const QPoint p = e->position().toPoint();
+        Application->PostMouse(FForm, msg, p.x(), p.y(), MouseKeys(e->buttons(), e->modifiers()));
+    }
+    void PostButton(QMouseEvent* e, bool dbl) {
+        UpdateModifiers(e->modifiers());
+        unsigned msg = WM_LBUTTONDOWN;
+        if (e->button() == Qt::RightButton) msg = WM_RBUTTONDOWN;
+        else if (e->button() == Qt::MiddleButton) msg = WM_MBUTTONDOWN;
+        if (dbl) msg += 2;
+        Post(msg, e);
+    }
+    void PostKeyEvent(QKeyEvent* e, bool down) {
+        UpdateModifiers(e->modifiers());
+        const unsigned short vk = VirtualKeyFromQt(e->key());
+        if (vk == 0 && e->text().isEmpty()) return;
+        const bool alt = e->modifiers() & Qt::AltModifier;
+        const intptr_t keyData = (alt ? KF_ALTDOWN : 0) | (e->isAutoRepeat() ? 0x40000000 : 0) | 1;
+        if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) SetKeyPressed(vk, down);
+        QChar ch;
+        if (down && !e->text().isEmpty() && !(e->modifiers() & Qt::ControlModifier)) ch = e->text().at(0);
+        if (down && vk == VK_RETURN) ch = u'\r';
+        if (down && vk == VK_ESCAPE) ch = QChar(27);
+        if (down && vk == VK_BACK) ch = QChar(8);
+        if (down && vk == VK_TAB) ch = u'\t';
+        const unsigned msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        Application->PostKey(msg, vk ? vk : static_cast<unsigned short>(ch.toUpper().unicode()), keyData, ch);
+    }
+    void UpdateCursor() {
+        TCursor c = Screen->Cursor();
+        if (c == crDefault)
+            for (TControl* m = Application->MouseControl(); m && c == crDefault; m = m->Parent()) c = m->Cursor();
+        setCursor(CursorShape(c));
+    }
+
+    TCustomForm* FForm;
+    bool FSyncing = false;
+};
+
+TDesktopHostFactory gFactory;
+
+}  // namespace
+
+std::unique_ptr<IFormHost> TDesktopHostFactory::CreateHost(TCustomForm* form) {
+    return std::make_unique<TFormWindow>(form);
+}
+
+void InstallDesktopHost() {
+    Application->SetHostFactory(&gFactory);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect g = s->availableGeometry();
+        Screen->SetMetrics(g.width(), g.height(), static_cast<int>(s->logicalDotsPerInch() + 0.5));
+    }
+}
+
+unsigned short VirtualKeyFromQt(int k) {
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<unsigned short>('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<unsigned short>('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return static_cast<unsigned short>(VK_F1 + (k - Qt::Key_F1));
+    switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Help: return VK_HELP;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    default: return 0;
+    }
+}

@@ -1,0 +1,735 @@
+#include "forms.h"
+#include "appcore.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/services.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+TApplication* Application = new TApplication(nullptr);
+TScreen* Screen = new TScreen(nullptr);
+
+// ================================================================ appcore
+
+TWinControl* GetFocus() { return Application->Focus(); }
+void SetWindowFocus(TWinControl* window) { Application->SetFocusWindow(window); }
+void ForgetControl(TControl* control) { Application->Forget(control); }
+TControl* GetCaptureControl() { return Application->Capture(); }
+void SetCaptureControl(TControl* control) { Application->SetCapture(control); }
+void ReleaseCapture() { Application->SetCapture(nullptr); }
+void RequestPaint() { Application->RequestPaint(); }
+void ShowException(std::exception_ptr error) { Application->HandleException(error); }
+
+short GetKeyState(int vk) {
+    const uint8_t s = Application->FKeyState[vk & 0xFF];
+    return static_cast<short>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
+}
+
+void SetKeyPressed(int vk, bool down) {
+    uint8_t& s = Application->FKeyState[vk & 0xFF];
+    if (down) s = static_cast<uint8_t>((s | 0x80) ^ ((s & 0x80) ? 0 : 0x01));
+    else s = static_cast<uint8_t>(s & 0x7F);
+}
+
+void GetKeyboardState(uint8_t state[256]) { std::copy(Application->FKeyState, Application->FKeyState + 256, state); }
+void SetKeyboardState(const uint8_t state[256]) { std::copy(state, state + 256, Application->FKeyState); }
+
+void PostMessage(TControl* target, unsigned msg, intptr_t wParam, intptr_t lParam) {
+    Application->PostMessage(target, TMessage{msg, wParam, lParam, 0});
+}
+
+// ================================================================ TCustomForm
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+    SetVisible(false);
+    FControlStyle |= csAcceptsControls;
+    SetBounds(0, 0, 320, 240);
+    Screen->FForms.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+    Destroying();
+    if (FCreated && OnDestroy) {
+        try { OnDestroy(this); } catch (...) { ShowException(std::current_exception()); }
+    }
+    auto& forms = Screen->FForms;
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    if (Screen->FActiveForm == this) Screen->FActiveForm = nullptr;
+    if (Screen->FFocusedForm == this) Screen->FFocusedForm = nullptr;
+    if (Application->MainForm() == this) Application->SetMainForm(nullptr);
+    ForgetControl(this);
+    // Children go first, while the form is still a form for them.
+    DestroyComponents();
+    while (ControlCount() > 0) Controls(ControlCount() - 1)->SetParent(nullptr);
+    FHost.reset();
+}
+
+void TCustomForm::AfterConstruction() {
+    if (FCreated) return;
+    FCreated = true;
+    DoCreate();
+}
+
+void TCustomForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+    if (OnHide) OnHide(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+    if (OnClose) OnClose(this, action);
+}
+
+void TCustomForm::Activate() {
+    if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+    if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::VisibleChanging() {
+    if (!Visible()) return;
+    if (Application->ActiveWindow() == this) {
+        // The next visible form takes over, as the desktop would.
+        TCustomForm* next = nullptr;
+        for (TCustomForm* f : Screen->FForms)
+            if (f != this && f->Visible() && !f->Parent()) next = f;
+        Application->ActivateForm(next);
+    }
+}
+
+void TCustomForm::EnsureHost() {
+    if (!FHost && !Parent() && Application->HostFactory()) FHost = Application->HostFactory()->CreateHost(this);
+}
+
+void TCustomForm::Show() {
+    if (!Visible()) {
+        if (FPosition == TPosition::poScreenCenter && !Parent())
+            TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2,
+                                   Width(), Height());
+        SetVisible(true);
+        EnsureHost();
+        DoShow();
+        if (FHost) FHost->ShowWindow(true);
+        Invalidate();
+    }
+    if (!Parent()) Application->ActivateForm(this);
+}
+
+void TCustomForm::SetWindowState(TWindowState state) {
+    if (state == FWindowState) return;
+    FWindowState = state;
+    if (FHost) FHost->BoundsChanged();
+}
+
+void TCustomForm::SetBounds(int left, int top, int width, int height) {
+    TWinControl::SetBounds(left, top, width, height);
+    if (FHost) FHost->BoundsChanged();
+}
+
+TPoint TCustomForm::ClientOrigin() const {
+    if (Parent()) return TWinControl::ClientOrigin();
+    const TRect in = BorderInsets();
+    return Point(Left() + in.Left, Top() + in.Top);
+}
+
+bool TCustomForm::CloseQuery() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close() {
+    if (FModal) {
+        FModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = FFormStyle == TFormStyle::fsMDIChild
+                              ? ((FBorderIcons & biMinimize) ? TCloseAction::caMinimize : TCloseAction::caNone)
+                              : TCloseAction::caHide;
+    DoClose(action);
+    if (action == TCloseAction::caNone) return;
+    if (Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case TCloseAction::caHide: Hide(); DoHide(); break;
+    case TCloseAction::caMinimize: SetWindowState(TWindowState::wsMinimized); break;
+    case TCloseAction::caFree: Release(); break;
+    default: break;
+    }
+}
+
+void TCustomForm::CloseModal() {
+    TCloseAction action = TCloseAction::caNone;
+    if (CloseQuery()) {
+        action = TCloseAction::caHide;
+        DoClose(action);
+    }
+    switch (action) {
+    case TCloseAction::caNone: FModalResult = mrNone; break;
+    case TCloseAction::caFree: Release(); break;
+    default: break;
+    }
+}
+
+void TCustomForm::Release() { PostMessage(this, CM_RELEASE); }
+
+TModalResult TCustomForm::ShowModal() {
+    if (Visible() || FModal)
+        throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+    TCustomForm* previous = Application->ActiveWindow();
+    FModal = true;
+    FModalResult = mrNone;
+    TModalResult result = mrNone;
+    try {
+        Show();
+        if (IModalRunner* runner = Application->ModalRunner()) {
+            result = runner->RunModal(this);
+            FModalResult = result;
+        } else {
+            while (FModalResult == mrNone) {
+                Application->HandleMessage();
+                if (Application->Terminated()) FModalResult = mrCancel;
+                else if (FModalResult != mrNone) CloseModal();
+            }
+            result = FModalResult;
+        }
+    } catch (...) {
+        FModal = false;
+        Hide();
+        throw;
+    }
+    FModal = false;
+    Hide();
+    DoHide();
+    if (previous && previous != this && previous->Visible()) Application->ActivateForm(previous);
+    return result;
+}
+
+bool TCustomForm::IsShortCut(TMessage& keyDown) {
+    (void)keyDown;
+    return false;
+}
+
+void TCustomForm::SetActive(bool active) {
+    FActive = active;
+    if (!active) return;
+    if (!FActiveControl) FActiveControl = FindNextControl(nullptr, true, true, false);
+    SetWindowFocus();
+}
+
+void TCustomForm::SetWindowFocus() {
+    TWinControl* target = FActiveControl && FActiveControl->CanFocus() ? FActiveControl : this;
+    ::SetWindowFocus(target);
+}
+
+void TCustomForm::SetFocus() {
+    if (!CanFocus()) throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+    if (!Parent()) Application->ActivateForm(this);
+    else SetWindowFocus();
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+    if (control == FActiveControl) return;
+    if (control && (control == this || GetParentForm(control) != this || (!IsLoading() && !control->CanFocus())))
+        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+    FActiveControl = control;
+    if (!IsLoading()) {
+        if (FActive) SetWindowFocus();
+        ActiveChanged();
+    }
+}
+
+void TCustomForm::FocusControl(TWinControl* control) {
+    const bool wasActive = FActive;
+    SetActiveControl(control);
+    if (!wasActive) SetFocus();
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* control) {
+    const int count = ++FFocusCount;
+    FActiveControl = control == this ? nullptr : control->ActiveRoleControl();
+    Screen->FActiveControl = control;
+    Screen->FActiveForm = this;
+    if (control->ControlState() & csFocusing) return false;
+    control->SetControlState(control->ControlState() | csFocusing);
+    auto done = [&](bool result) {
+        control->SetControlState(control->ControlState() & ~csFocusing);
+        return result;
+    };
+    // A focus message whose handler moved the focus again (or failed) ends this change.
+    auto send = [&](TControl* target, unsigned msg) {
+        try {
+            target->Perform(msg);
+        } catch (...) {
+            ShowException(std::current_exception());
+            if (msg == CM_EXIT) {
+                // The old control keeps the focus: an exit check refused to let go.
+                TWinControl* back = dynamic_cast<TWinControl*>(target);
+                if (back) {
+                    FActiveControl = back->ActiveRoleControl();
+                    FFocusedControl = back;
+                    ++FFocusCount;
+                    ::SetWindowFocus(back);
+                }
+            }
+            return false;
+        }
+        return FFocusCount == count;
+    };
+    if (Screen->FFocusedForm != this) {
+        if (TCustomForm* old = Screen->FFocusedForm) {
+            Screen->FFocusedForm = nullptr;
+            if (!send(old, CM_DEACTIVATE)) return done(false);
+        }
+        Screen->FFocusedForm = this;
+        if (!send(this, CM_ACTIVATE)) return done(false);
+    }
+    if (!FFocusedControl) FFocusedControl = this;
+    if (FFocusedControl != control) {
+        while (FFocusedControl && !FFocusedControl->ContainsControl(control)) {
+            TWinControl* leaving = FFocusedControl;
+            FFocusedControl = FFocusedControl->Parent();
+            if (!send(leaving, CM_EXIT)) return done(false);
+        }
+        while (FFocusedControl != control) {
+            TWinControl* entering = control;
+            while (entering->Parent() != FFocusedControl) entering = entering->Parent();
+            FFocusedControl = entering;
+            if (!send(entering, CM_ENTER)) return done(false);
+        }
+        Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<intptr_t>(control));
+    }
+    if (Screen->OnActiveControlChange) Screen->OnActiveControlChange(Screen);
+    return done(true);
+}
+
+void TCustomForm::DefocusControl(TWinControl* control, bool removing) {
+    if (removing && control->ContainsControl(FFocusedControl)) FFocusedControl = control->Parent();
+    if (control->ContainsControl(FActiveControl)) {
+        FActiveControl = nullptr;
+        if (FActive && !IsDestroying()) SetWindowFocus();
+        else if (control->ContainsControl(GetFocus())) ::SetWindowFocus(nullptr);
+    } else if (removing && control->ContainsControl(GetFocus())) {
+        ::SetWindowFocus(FActive && !IsDestroying() ? this : nullptr);
+    }
+}
+
+void TCustomForm::SendCancelMode(TControl* sender) {
+    if (FActive && FActiveControl) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<intptr_t>(sender));
+}
+
+void TCustomForm::CMDialogKey(TMessage& m) {
+    if (GetKeyState(VK_MENU) >= 0) {
+        switch (m.WParam) {
+        case VK_TAB:
+            if (GetKeyState(VK_CONTROL) >= 0) {
+                SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+                m.Result = 1;
+                return;
+            }
+            break;
+        case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+            if (FActiveControl && FActiveControl->Parent()) {
+                FActiveControl->Parent()->SelectNext(FActiveControl, m.WParam == VK_RIGHT || m.WParam == VK_DOWN, false);
+                m.Result = 1;
+            }
+            return;
+        default:
+            break;
+        }
+    }
+    Broadcast(m);
+}
+
+void TCustomForm::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+    case CM_DIALOGKEY:
+        CMDialogKey(m);
+        return;
+    case CM_ACTIVATE:
+        Activate();
+        return;
+    case CM_DEACTIVATE:
+        Deactivate();
+        return;
+    case WM_ACTIVATE:
+        SetActive(m.WParam != 0);
+        return;
+    case CM_RELEASE:
+        delete this;
+        return;
+    case WM_CLOSE:
+        Close();
+        return;
+    case CM_TEXTCHANGED:
+        if (FHost) FHost->CaptionChanged();
+        break;
+    case CM_VISIBLECHANGED:
+        if (FHost) FHost->ShowWindow(m.WParam != 0);
+        break;
+    default:
+        break;
+    }
+    TWinControl::Dispatch(m);
+}
+
+void TCustomForm::PaintWindow(TCanvas& canvas) {
+    TWinControl::PaintWindow(canvas);
+    if (OnPaint) OnPaint(this);
+}
+
+QImage& TCustomForm::Image() {
+    const QSize size(std::max(1, Width()), std::max(1, Height()));
+    if (FImage.size() != size) {
+        FImage = QImage(size, QImage::Format_RGB32);
+        FImage.fill(ColorToQColor(Color()));
+        Invalidate();
+    }
+    return FImage;
+}
+
+void TCustomForm::PaintNow() {
+    if (!Visible() && !FImage.isNull()) return;
+    QImage& image = Image();
+    if (!NeedsPaint()) return;
+    PaintTree(image, Point(0, 0), Rect(0, 0, Width(), Height()), TRect{});
+    if (FHost) FHost->Flush();
+}
+
+QImage TCustomForm::RenderToImage() {
+    QImage& image = Image();
+    Invalidate();
+    PaintTree(image, Point(0, 0), Rect(0, 0, Width(), Height()), TRect{});
+    return image.copy();
+}
+
+// ================================================================ TScreen
+
+void TScreen::SetCursor(TCursor cursor) {
+    if (cursor == FCursor) return;
+    FCursor = cursor;
+    for (TCustomForm* f : FForms)
+        if (f->Host()) f->Host()->BoundsChanged();
+}
+
+void TScreen::SetMetrics(int width, int height, int pixelsPerInch) {
+    FWidth = width;
+    FHeight = height;
+    FPixelsPerInch = pixelsPerInch;
+}
+
+QStringList TScreen::Fonts() const {
+    QStringList families = QFontDatabase::families();
+    families.sort(Qt::CaseInsensitive);
+    return families;
+}
+
+// ================================================================ TApplication
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+
+TApplication::~TApplication() = default;
+
+QString TApplication::ExeName() const {
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+}
+
+void TApplication::SetHint(const QString& hint) {
+    if (hint == FHint) return;
+    FHint = hint;
+    if (OnHint) OnHint(this);
+}
+
+void TApplication::PostMessage(TControl* target, const TMessage& message, bool input, QChar ch) {
+    TQueued q{target, message, ch, nullptr};
+    (input ? FInput : FPosted).push_back(q);
+}
+
+void TApplication::PostKey(unsigned msg, unsigned short virtualKey, intptr_t keyData, QChar ch) {
+    TQueued q{nullptr, TMessage{msg, virtualKey, keyData, 0}, ch, nullptr};
+    FInput.push_back(q);
+}
+
+void TApplication::PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys) {
+    TQueued q{nullptr, TMessage{msg, keys, MakeLParam(x, y), 0}, QChar(), form};
+    FInput.push_back(q);
+}
+
+void TApplication::Forget(TControl* control) {
+    if (FFocus == control) FFocus = nullptr;
+    if (FCapture == control) FCapture = nullptr;
+    if (FMouseControl == control) FMouseControl = nullptr;
+    if (FActiveWindow == control) FActiveWindow = nullptr;
+    if (FMainForm == control) FMainForm = nullptr;
+    if (Screen && Screen->FActiveControl == control) Screen->FActiveControl = nullptr;
+    auto drop = [control](std::deque<TQueued>& queue) {
+        queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                   [control](const TQueued& q) { return q.Target == control || q.Form == control; }),
+                    queue.end());
+    };
+    drop(FPosted);
+    drop(FInput);
+}
+
+void TApplication::SetFocusWindow(TWinControl* window) {
+    if (window == FFocus) return;
+    TWinControl* old = FFocus;
+    if (old) {
+        old->Perform(WM_KILLFOCUS, reinterpret_cast<intptr_t>(window));
+        if (FFocus != old) return;  // the handler moved the focus itself
+    }
+    FFocus = window;
+    if (window) window->Perform(WM_SETFOCUS, reinterpret_cast<intptr_t>(old));
+}
+
+void TApplication::SetCapture(TControl* control) {
+    FCapture = control;
+}
+
+void TApplication::ActivateForm(TCustomForm* form) {
+    if (form == FActiveWindow) {
+        if (form && !form->Active()) form->Perform(WM_ACTIVATE, 1);
+        return;
+    }
+    TCustomForm* old = FActiveWindow;
+    FActiveWindow = form;
+    if (old) old->Perform(WM_ACTIVATE, 0);
+    if (form) {
+        form->Perform(WM_ACTIVATE, 1);
+        if (form->Host()) form->Host()->Activate();
+    }
+    if (Screen->OnActiveFormChange) Screen->OnActiveFormChange(Screen);
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        // The silent exception.
+    } catch (const Exception& e) {
+        if (OnException) OnException(this, e);
+        else if (FExceptionBox) FExceptionBox->ShowException(e.Message());
+        else std::fprintf(stderr, "%s\n", e.what());
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        if (FExceptionBox) FExceptionBox->ShowException(text);
+        else std::fprintf(stderr, "%s\n", e.what());
+    }
+}
+
+static bool IsKeyMessage(unsigned msg) {
+    return msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN || msg == WM_KEYUP || msg == WM_SYSKEYUP ||
+           msg == WM_CHAR || msg == WM_SYSCHAR;
+}
+
+void TApplication::DispatchQueued(TQueued& q) {
+    if (q.Form) {
+        DispatchMouse(q);
+        return;
+    }
+    TControl* target = q.Target ? q.Target : FFocus;
+    if (!target) return;
+    TMessage& m = q.Message;
+    if (IsKeyMessage(m.Msg)) {
+        auto* win = dynamic_cast<TWinControl*>(target);
+        if (win) {
+            // The control hears the key as a notification first; handled there, it goes no further.
+            if (win->Perform(CN_BASE + m.Msg, m.WParam, m.LParam) != 0) return;
+            if ((m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) && !q.Char.isNull())
+                PostMessage(win, TMessage{m.Msg == WM_KEYDOWN ? unsigned(WM_CHAR) : unsigned(WM_SYSCHAR),
+                                          q.Char.unicode(), m.LParam, 0});
+        }
+    }
+    target->WindowProc(m);
+}
+
+void TApplication::TrackMouse(TControl* control) {
+    if (control == FMouseControl) return;
+    TControl* old = FMouseControl;
+    FMouseControl = control;
+    if (old) old->Perform(CM_MOUSELEAVE);
+    if (control) {
+        control->Perform(CM_MOUSEENTER);
+        QString hint;
+        for (TControl* c = control; c; c = c->Parent())
+            if (!c->Hint().isEmpty()) {
+                hint = c->Hint();
+                break;
+            }
+        SetHint(GetLongHint(hint));
+    } else {
+        SetHint(QString());
+    }
+}
+
+void TApplication::DispatchMouse(TQueued& q) {
+    TCustomForm* form = q.Form;
+    TMessage& m = q.Message;
+    const TPoint formPoint = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
+    const TPoint screen = form->ClientToScreen(formPoint);
+    // The deepest windowed control under the point, unless one holds the capture.
+    TWinControl* window = nullptr;
+    if (FCapture) {
+        window = dynamic_cast<TWinControl*>(FCapture);
+        if (!window) window = FCapture->Parent();
+    } else {
+        window = form;
+        for (;;) {
+            const TPoint p = window->ScreenToClient(screen);
+            TControl* c = window->ControlAtPos(p, true, true);
+            auto* w = dynamic_cast<TWinControl*>(c);
+            if (!w) break;
+            window = w;
+        }
+    }
+    if (!window) return;
+    const TPoint local = window->ScreenToClient(screen);
+    TControl* under = FCapture;
+    if (!under) {
+        under = window;
+        if (TControl* g = window->ControlAtPos(local, false)) under = g;
+    }
+    TrackMouse(under);
+    if (!window->Enabled() && !FCapture) return;
+    m.LParam = MakeLParam(local.X, local.Y);
+    window->WindowProc(m);
+}
+
+bool TApplication::ProcessOne() {
+    std::deque<TQueued>* queue = !FPosted.empty() ? &FPosted : (!FInput.empty() ? &FInput : nullptr);
+    if (queue) {
+        TQueued q = queue->front();
+        queue->pop_front();
+        try {
+            DispatchQueued(q);
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+        return true;
+    }
+    return FireDueTimer();
+}
+
+bool TApplication::FireDueTimer() {
+    const quint32 now = Clock().GetTickCount();
+    for (TTimer* t : FTimers) {
+        if (static_cast<qint32>(now - t->FDue) < 0) continue;
+        t->FDue += t->FInterval;
+        if (static_cast<qint32>(now - t->FDue) >= 0) t->FDue = now + t->FInterval;  // fell behind
+        try {
+            if (t->FOnTimer) t->FOnTimer(t);
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+        return true;
+    }
+    return false;
+}
+
+void TApplication::PaintPending() {
+    FPaintRequested = false;
+    const auto forms = Screen->FForms;
+    for (TCustomForm* f : forms) {
+        if (std::find(Screen->FForms.begin(), Screen->FForms.end(), f) == Screen->FForms.end()) continue;
+        if (f->Parent() || !f->Visible()) continue;
+        try {
+            f->PaintNow();
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
+}
+
+void TApplication::ProcessMessages() {
+    while (ProcessOne()) {
+    }
+    if (FPaintRequested) PaintPending();
+}
+
+void TApplication::HandleMessage() {
+    if (ProcessOne()) return;
+    if (FPaintRequested) {
+        PaintPending();
+        return;
+    }
+    bool done = true;
+    if (OnIdle) OnIdle(this, done);
+    if (!QCoreApplication::instance()) return;
+    // Wait for the desktop (or the next timer) to give us something to do.
+    const int delay = NextTimerDelay();
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+    wake.start(delay < 0 ? 50 : std::min(delay, 50));
+    loop.processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::Run() {
+    while (!FTerminated) HandleMessage();
+}
+
+void TApplication::RegisterTimer(TTimer* timer) {
+    if (std::find(FTimers.begin(), FTimers.end(), timer) == FTimers.end()) FTimers.push_back(timer);
+}
+
+void TApplication::UnregisterTimer(TTimer* timer) {
+    FTimers.erase(std::remove(FTimers.begin(), FTimers.end(), timer), FTimers.end());
+}
+
+int TApplication::NextTimerDelay() const {
+    if (FTimers.empty()) return -1;
+    const quint32 now = Clock().GetTickCount();
+    int best = -1;
+    for (TTimer* t : FTimers) {
+        const int d = std::max(0, static_cast<qint32>(t->FDue - now));
+        if (best < 0 || d < best) best = d;
+    }
+    return best;
+}
+
+// ================================================================ TTimer
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
+
+TTimer::~TTimer() { Application->UnregisterTimer(this); }
+
+void TTimer::UpdateTimer() {
+    Application->UnregisterTimer(this);
+    if (FEnabled && FInterval > 0 && FOnTimer) {
+        FDue = Clock().GetTickCount() + FInterval;
+        Application->RegisterTimer(this);
+    }
+}
+
+void TTimer::SetEnabled(bool on) {
+    if (on == FEnabled) return;
+    FEnabled = on;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(unsigned ms) {
+    if (ms == FInterval) return;
+    FInterval = ms;
+    UpdateTimer();
+}
+
+void TTimer::SetOnTimer(const TNotifyEvent& handler) {
+    FOnTimer = handler;
+    UpdateTimer();
+}

@@ -1,0 +1,338 @@
+#pragma once
+// Forms, the application object with its message queue and timers, and the screen.
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/controls.h"
+
+#include <QImage>
+#include <deque>
+#include <exception>
+#include <memory>
+
+class TCustomForm;
+class TTimer;
+
+enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TBorderIcon : unsigned { biSystemMenu = 1u, biMinimize = 2u, biMaximize = 4u, biHelp = 8u };
+using TBorderIcons = unsigned;
+enum class TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TModalResult = int;
+enum : int {
+    mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+    mrNo = 7, mrAll = 8,
+};
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+// What puts a top-level form on the desktop. The host layer supplies real windows; without a
+// host (tests) forms live only in memory.
+class IFormHost {
+public:
+    virtual ~IFormHost() = default;
+    virtual void ShowWindow(bool visible) = 0;
+    virtual void BoundsChanged() = 0;
+    virtual void CaptionChanged() = 0;
+    virtual void Flush() = 0;         // the form's image changed
+    virtual void Activate() = 0;      // bring to front and take the keyboard
+};
+
+class IHostFactory {
+public:
+    virtual ~IHostFactory() = default;
+    virtual std::unique_ptr<IFormHost> CreateHost(TCustomForm* form) = 0;
+};
+
+// Runs a form modally: the real one loops on the application queue until ModalResult is set;
+// a scripted one in tests decides the result at once.
+class IModalRunner {
+public:
+    virtual ~IModalRunner() = default;
+    virtual TModalResult RunModal(TCustomForm* form) = 0;
+};
+
+// The standard exception box.
+class IExceptionBox {
+public:
+    virtual ~IExceptionBox() = default;
+    virtual void ShowException(const QString& message) = 0;
+};
+
+class TCustomForm : public TWinControl {
+    RTL_CLASS(TCustomForm, TWinControl)
+public:
+    explicit TCustomForm(TComponent* owner = nullptr);
+    ~TCustomForm() override;
+
+    // Runs OnCreate: called once the form's components exist (CreateForm does it).
+    virtual void AfterConstruction();
+
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle style) { FFormStyle = style; }
+    TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TFormBorderStyle style) { FBorderStyle = style; }
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons icons) { FBorderIcons = icons; }
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition position) { FPosition = position; }
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState state);
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool on) { FKeyPreview = on; }
+    bool Active() const { return FActive; }
+
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+    TWinControl* FocusedControl() const { return FFocusedControl; }
+    void FocusControl(TWinControl* control);
+    bool SetFocusedControl(TWinControl* control);
+    void DefocusControl(TWinControl* control, bool removing);
+    void SendCancelMode(TControl* sender);
+    void SetFocus() override;
+    bool CanFocus() const override { return Visible() && Enabled(); }
+
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult result) { FModalResult = result; }
+    bool IsModal() const { return FModal; }
+    TModalResult ShowModal();
+    void Show();
+    void Close();
+    bool CloseQuery();
+    // Frees the form once the queue reaches the request.
+    void Release();
+    // Called by the modal loop when ModalResult became non-zero.
+    void CloseModal();
+
+    // Keyboard shortcuts of the form's menus; true when one ran.
+    virtual bool IsShortCut(TMessage& keyDown);
+
+    // The form's own image, as the desktop shows it.
+    QImage& Image();
+    void PaintNow();
+    // Paints everything and returns the picture of the whole form.
+    QImage RenderToImage();
+    IFormHost* Host() const { return FHost.get(); }
+
+    void SetBounds(int left, int top, int width, int height) override;
+    TPoint ClientOrigin() const override;
+
+    TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnDestroy, OnPaint;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+    void Dispatch(TMessage& message) override;
+
+protected:
+    virtual void DoCreate();
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void DoClose(TCloseAction& action);
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void ActiveChanged() {}
+    void VisibleChanging() override;
+    void PaintWindow(TCanvas& canvas) override;
+    void SetActive(bool active);
+    void SetWindowFocus();
+
+private:
+    friend class TApplication;
+    void CMDialogKey(TMessage& m);
+    void EnsureHost();
+
+    TFormStyle FFormStyle = TFormStyle::fsNormal;
+    TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TPosition FPosition = TPosition::poDesigned;
+    TWindowState FWindowState = TWindowState::wsNormal;
+    bool FKeyPreview = false;
+    bool FActive = false;
+    bool FModal = false;
+    bool FCreated = false;
+    TWinControl* FActiveControl = nullptr;
+    TWinControl* FFocusedControl = nullptr;
+    TModalResult FModalResult = mrNone;
+    int FFocusCount = 0;
+    QImage FImage;
+    std::unique_ptr<IFormHost> FHost;
+};
+
+class TForm : public TCustomForm {
+    RTL_CLASS(TForm, TCustomForm)
+public:
+    using TCustomForm::TCustomForm;
+};
+
+class TScreen : public TComponent {
+    RTL_CLASS(TScreen, TComponent)
+public:
+    explicit TScreen(TComponent* owner = nullptr) : TComponent(owner) {}
+    int FormCount() const { return static_cast<int>(FForms.size()); }
+    TCustomForm* Forms(int i) const { return FForms.at(static_cast<size_t>(i)); }
+    TCustomForm* ActiveForm() const { return FActiveForm; }
+    TCustomForm* ActiveCustomForm() const { return FActiveForm; }
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    TCustomForm* FocusedForm() const { return FFocusedForm; }
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor cursor);
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    int PixelsPerInch() const { return FPixelsPerInch; }
+    void SetMetrics(int width, int height, int pixelsPerInch);
+    QStringList Fonts() const;
+    TNotifyEvent OnActiveControlChange, OnActiveFormChange;
+
+private:
+    friend class TCustomForm;
+    friend class TApplication;
+    std::vector<TCustomForm*> FForms;
+    TCustomForm* FActiveForm = nullptr;
+    TCustomForm* FFocusedForm = nullptr;
+    TWinControl* FActiveControl = nullptr;
+    TCursor FCursor = crDefault;
+    int FWidth = 1024, FHeight = 768, FPixelsPerInch = 96;
+};
+
+using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+
+class TApplication : public TComponent {
+    RTL_CLASS(TApplication, TComponent)
+public:
+    explicit TApplication(TComponent* owner = nullptr);
+    ~TApplication() override;
+
+    QString Title() const { return FTitle; }
+    void SetTitle(const QString& title) { FTitle = title; }
+    QString HelpFile() const { return FHelpFile; }
+    void SetHelpFile(const QString& file) { FHelpFile = file; }
+    QString ExeName() const;
+    TCustomForm* MainForm() const { return FMainForm; }
+    void SetMainForm(TCustomForm* form) { FMainForm = form; }
+    bool Terminated() const { return FTerminated; }
+    void Terminate() { FTerminated = true; }
+    void ResetTerminated() { FTerminated = false; }
+    QString Hint() const { return FHint; }
+    void SetHint(const QString& hint);
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool on) { FShowHint = on; }
+
+    // Creates a form owned by the application, runs its OnCreate; the first is the main form.
+    template <class T, class... Args>
+    T* CreateForm(T*& reference, Args&&... args) {
+        auto* form = new T(this, std::forward<Args>(args)...);
+        reference = form;
+        if (!FMainForm) FMainForm = form;
+        form->AfterConstruction();
+        return form;
+    }
+
+    // --- the queue
+    void PostMessage(TControl* target, const TMessage& message, bool input = false, QChar ch = QChar());
+    // Keyboard input as the host delivers it (to the focused window when it is processed).
+    void PostKey(unsigned msg, unsigned short virtualKey, intptr_t keyData, QChar ch = QChar());
+    // Mouse input at a point of a form's client area.
+    void PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys);
+    // Processes one queued message or due timer; false when there was nothing to do.
+    bool ProcessOne();
+    void ProcessMessages();
+    void HandleMessage();
+    void Run();
+    void HandleException(std::exception_ptr error);
+    void PaintPending();
+    bool PaintRequested() const { return FPaintRequested; }
+    void RequestPaint() { FPaintRequested = true; }
+
+    // --- services
+    void SetModalRunner(IModalRunner* runner) { FModalRunner = runner; }
+    IModalRunner* ModalRunner() const { return FModalRunner; }
+    void SetExceptionBox(IExceptionBox* box) { FExceptionBox = box; }
+    void SetHostFactory(IHostFactory* factory) { FHostFactory = factory; }
+    IHostFactory* HostFactory() const { return FHostFactory; }
+
+    // --- desktop state
+    TWinControl* Focus() const { return FFocus; }
+    void SetFocusWindow(TWinControl* window);
+    TControl* Capture() const { return FCapture; }
+    void SetCapture(TControl* control);
+    TControl* MouseControl() const { return FMouseControl; }
+    void Forget(TControl* control);
+    // Makes a top-level form the active one (deactivating the previous).
+    void ActivateForm(TCustomForm* form);
+    TCustomForm* ActiveWindow() const { return FActiveWindow; }
+
+    // --- timers
+    void RegisterTimer(TTimer* timer);
+    void UnregisterTimer(TTimer* timer);
+    // Milliseconds until the next timer is due (-1 when none).
+    int NextTimerDelay() const;
+
+    TExceptionEvent OnException;
+    TNotifyEvent OnHint;
+    TIdleEvent OnIdle;
+
+private:
+    struct TQueued {
+        TControl* Target;
+        TMessage Message;
+        QChar Char;
+        TCustomForm* Form;
+    };
+    void DispatchQueued(TQueued& q);
+    void DispatchMouse(TQueued& q);
+    void TrackMouse(TControl* control);
+    bool FireDueTimer();
+
+    QString FTitle;
+    QString FHelpFile;
+    QString FHint;
+    bool FShowHint = true;
+    TCustomForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    bool FPaintRequested = false;
+    std::deque<TQueued> FPosted;
+    std::deque<TQueued> FInput;
+    std::vector<TTimer*> FTimers;
+    TWinControl* FFocus = nullptr;
+    TControl* FCapture = nullptr;
+    TControl* FMouseControl = nullptr;
+    TCustomForm* FActiveWindow = nullptr;
+    IModalRunner* FModalRunner = nullptr;
+    IExceptionBox* FExceptionBox = nullptr;
+    IHostFactory* FHostFactory = nullptr;
+    uint8_t FKeyState[256] = {};
+    friend short GetKeyState(int);
+    friend void SetKeyPressed(int, bool);
+    friend void GetKeyboardState(uint8_t[256]);
+    friend void SetKeyboardState(const uint8_t[256]);
+};
+
+class TTimer : public TComponent {
+    RTL_CLASS(TTimer, TComponent)
+public:
+    explicit TTimer(TComponent* owner = nullptr);
+    ~TTimer() override;
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool on);
+    unsigned Interval() const { return FInterval; }
+    void SetInterval(unsigned ms);
+    TNotifyEvent OnTimer() const { return FOnTimer; }
+    void SetOnTimer(const TNotifyEvent& handler);
+    quint32 DueTick() const { return FDue; }
+
+private:
+    friend class TApplication;
+    void UpdateTimer();
+    bool FEnabled = true;
+    unsigned FInterval = 1000;
+    TNotifyEvent FOnTimer;
+    quint32 FDue = 0;
+    bool FRegistered = false;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;

@@ -1,0 +1,200 @@
+#include "uitestutil.h"
+#include "platform/rtl/services.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class TProbeGraphic : public TGraphicControl {
+public:
+    TProbeGraphic(TComponent* owner, TWinControl* parent, const QString& name, TEventLog& log)
+        : TGraphicControl(owner), Log(log) {
+        SetName(name);
+        SetParent(parent);
+        OnClick = [this](TObject*) { Log.Add("click:" + Name()); };
+        OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int x, int y) {
+            Log.Add(QStringLiteral("down:%1:%2,%3").arg(Name()).arg(x).arg(y));
+        };
+        OnMouseMove = [this](TObject*, TShiftState, int x, int y) {
+            Log.Add(QStringLiteral("move:%1:%2,%3").arg(Name()).arg(x).arg(y));
+        };
+    }
+    TEventLog& Log;
+    void Dispatch(TMessage& m) override {
+        if (m.Msg == CM_MOUSEENTER) Log.Add("enter:" + Name());
+        if (m.Msg == CM_MOUSELEAVE) Log.Add("leave:" + Name());
+        TGraphicControl::Dispatch(m);
+    }
+};
+
+struct WindowFixture : ::testing::Test {
+    TEventLog log;
+    std::unique_ptr<TForm> form;
+    void SetUp() override {
+        form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 200, 100);
+        form->Show();
+    }
+    void TearDown() override {
+        form.reset();
+        Application->ProcessMessages();
+    }
+    void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) {
+        Application->PostMouse(form.get(), msg, x, y, keys);
+        Application->ProcessMessages();
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowFixture, CaptureKeepsTheMouseAndEnterLeaveFollowIt) {
+    auto* left = new TProbeGraphic(form.get(), form.get(), "L", log);
+    left->SetBounds(10, 10, 30, 30);
+    auto* right = new TProbeGraphic(form.get(), form.get(), "R", log);
+    right->SetBounds(100, 10, 30, 30);
+    Mouse(WM_MOUSEMOVE, 15, 15);
+    Mouse(WM_MOUSEMOVE, 105, 15);
+    EXPECT_EQ(log.Joined().toStdString(), "enter:L move:L:5,5 leave:L enter:R move:R:5,5");
+    log.Clear();
+    Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    EXPECT_EQ(GetCaptureControl(), left);
+    Mouse(WM_MOUSEMOVE, 105, 15, MK_LBUTTON);  // over R, but L holds the capture
+    Mouse(WM_LBUTTONUP, 105, 15);
+    EXPECT_EQ(log.Joined().toStdString(), "leave:R enter:L down:L:10,10 move:L:95,5");
+    EXPECT_EQ(GetCaptureControl(), nullptr);  // released; no click outside the control
+    log.Clear();
+    Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, 21, 21);
+    EXPECT_TRUE(log.Lines.contains("click:L"));
+}
+
+TEST_F(WindowFixture, AHookedWindowProcSeesMessagesFirstAndMaySwallowThem) {
+    auto* target = new TProbeGraphic(form.get(), form.get(), "T", log);
+    target->SetBounds(0, 0, 50, 50);
+    auto original = target->WindowProc;
+    target->WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_LBUTTONDOWN) {
+            log.Add("hook:down");
+            return;  // swallowed
+        }
+        if (m.Msg == WM_MOUSEMOVE) log.Add("hook:move");
+        original(m);
+    };
+    Mouse(WM_MOUSEMOVE, 5, 5);
+    Mouse(WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    EXPECT_EQ(log.Joined().toStdString(), "enter:T hook:move move:T:5,5 hook:down");
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+}
+
+TEST_F(WindowFixture, PostedMessagesRunInOrderBeforeInput) {
+    struct TRecorder : TWinControl {
+        TEventLog* Log = nullptr;
+        void Dispatch(TMessage& m) override {
+            if (m.Msg >= WM_USER && m.Msg < WM_USER + 100) Log->Add(QString::number(m.Msg - WM_USER));
+            else if (m.Msg == WM_KEYDOWN) Log->Add("key");
+            TWinControl::Dispatch(m);
+        }
+    };
+    auto* r = new TRecorder;
+    r->Log = &log;
+    r->SetParent(form.get());
+    r->SetFocus();
+    Application->PostKey(WM_KEYDOWN, 'X', 0);
+    for (int i = 1; i <= 3; ++i) PostMessage(r, WM_USER + i);
+    Application->ProcessMessages();
+    EXPECT_EQ(log.Joined().toStdString(), "1 2 3 key");
+    delete r;
+    PostMessage(form.get(), WM_USER + 9);  // a message to a freed control is dropped
+}
+
+TEST_F(WindowFixture, ATimerFiresExactlyAtItsIntervalOnTheVirtualClock) {
+    TFakeClock clock;
+    clock.Ticks = 1000;
+    SetClock(&clock);
+    int fired = 0;
+    TTimer timer(form.get());
+    timer.SetInterval(750);
+    timer.SetOnTimer([&](TObject*) { ++fired; });
+    clock.Advance(749);
+    Application->ProcessMessages();
+    EXPECT_EQ(fired, 0);
+    clock.Advance(1);
+    Application->ProcessMessages();
+    EXPECT_EQ(fired, 1);
+    clock.Advance(750);
+    Application->ProcessMessages();
+    EXPECT_EQ(fired, 2);
+    timer.SetEnabled(false);
+    clock.Advance(5000);
+    Application->ProcessMessages();
+    EXPECT_EQ(fired, 2);
+    SetClock(nullptr);
+}
+
+TEST_F(WindowFixture, AlignStacksControlsAndTurnsThemBetweenEdges) {
+    auto* top = new TWinControl(form.get());
+    top->SetParent(form.get());
+    top->SetBounds(0, 0, 10, 30);
+    top->SetAlign(TAlign::alTop);
+    auto* client = new TWinControl(form.get());
+    client->SetParent(form.get());
+    client->SetAlign(TAlign::alClient);
+    auto* bottom = new TWinControl(form.get());
+    bottom->SetParent(form.get());
+    bottom->SetBounds(0, 0, 10, 20);
+    bottom->SetAlign(TAlign::alBottom);
+    EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 200, 30));
+    EXPECT_EQ(bottom->BoundsRect(), Rect(0, 80, 200, 100));
+    EXPECT_EQ(client->BoundsRect(), Rect(0, 30, 200, 80));
+    top->SetAlign(TAlign::alLeft);  // a tool bar dragged to the left edge: width and height swap
+    EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 30, 80));
+    EXPECT_EQ(client->BoundsRect(), Rect(30, 0, 200, 80));
+    form->SetBounds(0, 0, 300, 200);
+    EXPECT_EQ(client->BoundsRect(), Rect(30, 0, 300, 180));
+}
+
+TEST_F(WindowFixture, AScriptedModalRunReturnsItsResult) {
+    struct TScript : IModalRunner {
+        int Runs = 0;
+        TModalResult RunModal(TCustomForm* f) override {
+            ++Runs;
+            EXPECT_TRUE(f->Visible());
+            EXPECT_TRUE(f->IsModal());
+            return mrYes;
+        }
+    } script;
+    Application->SetModalRunner(&script);
+    TForm dialog;
+    EXPECT_EQ(dialog.ShowModal(), mrYes);
+    EXPECT_FALSE(dialog.Visible());
+    EXPECT_EQ(script.Runs, 1);
+    Application->SetModalRunner(nullptr);
+
+    // The real loop runs until a handler sets the result.
+    TForm loop;
+    PostMessage(&loop, WM_USER);
+    loop.WindowProc = [&](TMessage& m) {
+        if (m.Msg == WM_USER) loop.SetModalResult(mrOk);
+        loop.WndProc(m);
+    };
+    EXPECT_EQ(loop.ShowModal(), mrOk);
+}
+
+TEST_F(WindowFixture, CloseAsksAndHidesOrFrees) {
+    auto* dialog = new TForm(Application);
+    dialog->Show();
+    bool allow = false;
+    dialog->OnCloseQuery = [&](TObject*, bool& can) { can = allow; };
+    dialog->Close();
+    EXPECT_TRUE(dialog->Visible());
+    allow = true;
+    dialog->OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::caFree; };
+    int destroyed = 0;
+    dialog->OnDestroy = [&](TObject*) { ++destroyed; };
+    dialog->AfterConstruction();
+    dialog->Close();
+    EXPECT_EQ(destroyed, 0);  // freed when the queue reaches the release
+    Application->ProcessMessages();
+    EXPECT_EQ(destroyed, 1);
+}
