@@ -1,0 +1,281 @@
+#include "registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <optional>
+
+namespace {
+
+// A key is {"keys": {name: key...}, "values": {name: {"type": t, "data": d}}}.
+const QString kKeys = QStringLiteral("keys");
+const QString kValues = QStringLiteral("values");
+
+QStringList SplitPath(const QString& path) {
+    QStringList parts;
+    for (const QString& p : path.split(u'\\', Qt::SkipEmptyParts)) parts << p;
+    return parts;
+}
+
+// The stored spelling of a name, found ignoring case (the default value's name is empty).
+std::optional<QString> FindName(const QJsonObject& obj, const QString& name) {
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.key();
+    return std::nullopt;
+}
+
+QString TypeName(TRegDataType t) {
+    switch (t) {
+    case TRegDataType::rdString: return QStringLiteral("string");
+    case TRegDataType::rdExpandString: return QStringLiteral("expand");
+    case TRegDataType::rdInteger: return QStringLiteral("integer");
+    case TRegDataType::rdBinary: return QStringLiteral("binary");
+    default: return QStringLiteral("unknown");
+    }
+}
+
+TRegDataType TypeOf(const QString& s) {
+    if (s == QLatin1String("string")) return TRegDataType::rdString;
+    if (s == QLatin1String("expand")) return TRegDataType::rdExpandString;
+    if (s == QLatin1String("integer")) return TRegDataType::rdInteger;
+    if (s == QLatin1String("binary")) return TRegDataType::rdBinary;
+    return TRegDataType::rdUnknown;
+}
+
+class TStore {
+public:
+    explicit TStore(HKEY root) : FFile(TRegistry::StoreFileName(root)) {
+        QFile f(FFile);
+        if (!f.exists()) return;
+        if (!f.open(QIODevice::ReadOnly))
+            throw ERegistryException(QStringLiteral("Cannot read the registry file \"%1\": %2").arg(FFile, f.errorString()));
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isObject())
+            throw ERegistryException(QStringLiteral("The registry file \"%1\" is damaged: %2")
+                                         .arg(FFile, doc.isObject() ? error.errorString() : QStringLiteral("not a key tree")));
+        FRoot = doc.object();
+    }
+
+    // The key at path; nullptr-like (false) when missing.
+    bool Find(const QStringList& path, QJsonObject& key) const {
+        QJsonObject k = FRoot;
+        for (const QString& part : path) {
+            const QJsonObject subs = k.value(kKeys).toObject();
+            const auto name = FindName(subs, part);
+            if (!name) return false;
+            k = subs.value(*name).toObject();
+        }
+        key = k;
+        return true;
+    }
+
+    // Applies change to the key at path (created on the way) and writes the file atomically.
+    template <class F>
+    void Modify(const QStringList& path, F change) {
+        FRoot = ModifyAt(FRoot, path, 0, change);
+        Save();
+    }
+
+private:
+    template <class F>
+    static QJsonObject ModifyAt(QJsonObject key, const QStringList& path, int i, F& change) {
+        if (i == path.size()) {
+            change(key);
+            return key;
+        }
+        QJsonObject subs = key.value(kKeys).toObject();
+        const QString name = FindName(subs, path[i]).value_or(path[i]);
+        subs.insert(name, ModifyAt(subs.value(name).toObject(), path, i + 1, change));
+        key.insert(kKeys, subs);
+        return key;
+    }
+
+    void Save() {
+        QDir().mkpath(QFileInfo(FFile).absolutePath());
+        QSaveFile f(FFile);
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(QJsonDocument(FRoot).toJson(QJsonDocument::Indented)) < 0 || !f.commit())
+            throw ERegistryException(QStringLiteral("Cannot write the registry file \"%1\": %2").arg(FFile, f.errorString()));
+    }
+
+    QString FFile;
+    QJsonObject FRoot;
+};
+
+}  // namespace
+
+QString TRegistry::StoreFileName(HKEY root) {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
+    const QString name = root == HKEY_CLASSES_ROOT ? QStringLiteral("HKEY_CLASSES_ROOT")
+                                                   : QStringLiteral("HKEY_CURRENT_USER");
+    return base + QStringLiteral("/DimQUARZENO/registry/") + name + QStringLiteral(".json");
+}
+
+TRegistry::TRegistry() = default;
+TRegistry::~TRegistry() { CloseKey(); }
+
+void TRegistry::SetRootKey(HKEY root) {
+    if (root == FRootKey) return;
+    CloseKey();
+    FRootKey = root;
+}
+
+QString TRegistry::Resolve(const QString& path) const {
+    if (path.startsWith(u'\\') || !FOpen) return SplitPath(path).join(u'\\');
+    const QStringList parts = SplitPath(FCurrentPath) + SplitPath(path);
+    return parts.join(u'\\');
+}
+
+bool TRegistry::OpenKey(const QString& path, bool canCreate) {
+    const QString full = Resolve(path);
+    TStore store(FRootKey);
+    QJsonObject key;
+    if (!store.Find(SplitPath(full), key)) {
+        // The classes root is a view of the desktop's associations: it is never written.
+        if (!canCreate || FRootKey == HKEY_CLASSES_ROOT) return false;
+        store.Modify(SplitPath(full), [](QJsonObject&) {});
+    }
+    FCurrentPath = full;
+    FOpen = true;
+    FReadOnly = FRootKey == HKEY_CLASSES_ROOT;
+    return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const QString& path) {
+    if (!OpenKey(path, false)) return false;
+    FReadOnly = true;
+    return true;
+}
+
+void TRegistry::CloseKey() {
+    FOpen = false;
+    FCurrentPath.clear();
+}
+
+bool TRegistry::KeyExists(const QString& path) {
+    QJsonObject key;
+    return TStore(FRootKey).Find(SplitPath(Resolve(path)), key);
+}
+
+bool TRegistry::DeleteKey(const QString& path) {
+    if (FRootKey == HKEY_CLASSES_ROOT) return false;
+    QStringList parts = SplitPath(Resolve(path));
+    if (parts.isEmpty()) return false;
+    const QString last = parts.takeLast();
+    TStore store(FRootKey);
+    QJsonObject parent;
+    if (!store.Find(parts, parent)) return false;
+    const auto name = FindName(parent.value(kKeys).toObject(), last);
+    if (!name) return false;
+    store.Modify(parts, [&](QJsonObject& k) {
+        QJsonObject subs = k.value(kKeys).toObject();
+        subs.remove(*name);
+        k.insert(kKeys, subs);
+    });
+    return true;
+}
+
+void TRegistry::CheckOpen(const char* what) const {
+    if (!FOpen) throw ERegistryException(QStringLiteral("No registry key is open to %1").arg(QLatin1String(what)));
+}
+
+bool TRegistry::ValueExists(const QString& name) {
+    return GetDataType(name) != TRegDataType::rdUnknown;
+}
+
+TRegDataType TRegistry::GetDataType(const QString& name) {
+    if (!FOpen) return TRegDataType::rdUnknown;
+    QJsonObject key;
+    if (!TStore(FRootKey).Find(SplitPath(FCurrentPath), key)) return TRegDataType::rdUnknown;
+    const QJsonObject values = key.value(kValues).toObject();
+    const auto stored = FindName(values, name);
+    if (!stored) return TRegDataType::rdUnknown;
+    const TRegDataType t = TypeOf(values.value(*stored).toObject().value(QStringLiteral("type")).toString());
+    // A value of a type we do not know still exists.
+    return t == TRegDataType::rdUnknown ? TRegDataType::rdBinary : t;
+}
+
+QStringList TRegistry::GetValueNames() {
+    CheckOpen("list values");
+    QJsonObject key;
+    if (!TStore(FRootKey).Find(SplitPath(FCurrentPath), key)) return {};
+    return key.value(kValues).toObject().keys();
+}
+
+QStringList TRegistry::GetKeyNames() {
+    CheckOpen("list keys");
+    QJsonObject key;
+    if (!TStore(FRootKey).Find(SplitPath(FCurrentPath), key)) return {};
+    return key.value(kKeys).toObject().keys();
+}
+
+QString TRegistry::ReadTyped(const QString& name, TRegDataType wanted) {
+    CheckOpen("read");
+    QJsonObject key;
+    if (!TStore(FRootKey).Find(SplitPath(FCurrentPath), key)) return QString();
+    const QJsonObject values = key.value(kValues).toObject();
+    const auto stored = FindName(values, name);
+    if (!stored) return QString();
+    const QJsonObject v = values.value(*stored).toObject();
+    TRegDataType t = TypeOf(v.value(QStringLiteral("type")).toString());
+    const bool stringLike = (t == TRegDataType::rdString || t == TRegDataType::rdExpandString) &&
+                            (wanted == TRegDataType::rdString || wanted == TRegDataType::rdExpandString);
+    if (t != wanted && !stringLike)
+        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return v.value(QStringLiteral("data")).toString();
+}
+
+QString TRegistry::ReadString(const QString& name) { return ReadTyped(name, TRegDataType::rdString); }
+
+int TRegistry::ReadInteger(const QString& name) {
+    if (!ValueExists(name)) throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    bool ok = false;
+    const int v = ReadTyped(name, TRegDataType::rdInteger).toInt(&ok);
+    if (!ok) throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return v;
+}
+
+QByteArray TRegistry::ReadBinaryData(const QString& name) {
+    return QByteArray::fromHex(ReadTyped(name, TRegDataType::rdBinary).toLatin1());
+}
+
+void TRegistry::Write(const QString& name, TRegDataType type, const QString& data) {
+    CheckOpen("write");
+    if (FReadOnly) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    TStore store(FRootKey);
+    try {
+        store.Modify(SplitPath(FCurrentPath), [&](QJsonObject& key) {
+            QJsonObject values = key.value(kValues).toObject();
+            const QString stored = FindName(values, name).value_or(name);
+            QJsonObject v;
+            v.insert(QStringLiteral("type"), TypeName(type));
+            v.insert(QStringLiteral("data"), data);
+            values.insert(stored, v);
+            key.insert(kValues, values);
+        });
+    } catch (const ERegistryException& e) {
+        throw ERegistryException(QStringLiteral("Failed to set data for '%1': %2").arg(name, e.Message()));
+    }
+}
+
+void TRegistry::WriteString(const QString& name, const QString& value) { Write(name, TRegDataType::rdString, value); }
+void TRegistry::WriteInteger(const QString& name, int value) { Write(name, TRegDataType::rdInteger, QString::number(value)); }
+void TRegistry::WriteBinaryData(const QString& name, const QByteArray& data) {
+    Write(name, TRegDataType::rdBinary, QString::fromLatin1(data.toHex()));
+}
+
+bool TRegistry::DeleteValue(const QString& name) {
+    CheckOpen("delete");
+    if (FReadOnly || !ValueExists(name)) return false;
+    TStore(FRootKey).Modify(SplitPath(FCurrentPath), [&](QJsonObject& key) {
+        QJsonObject values = key.value(kValues).toObject();
+        values.remove(FindName(values, name).value_or(name));
+        key.insert(kValues, values);
+    });
+    return true;
+}
