@@ -1,0 +1,145 @@
+#pragma once
+// What the library's datasets and controls share: per-field settings read by property name (so
+// one routine serves every dataset class), the ControlType and PictureMasks lines, the picture
+// mask check before a post, and small helpers.
+//
+//   ControlType line:  field;kind[;parameter...]     e.g. "AlturaLaje;CustomEdit;DBCBAlturaLaje"
+//   PictureMasks line: field<TAB>mask<TAB>T|F<TAB>T|F   (auto-fill, use in grid)
+//   LookupFields line: field;database;table;result field;index[;index fields...;N]
+//   LookupLinks line:  field;lookup field[;field;lookup field...]
+
+#include "platform/db/clientdataset.h"
+#include "platform/db/datasource.h"
+#include "platform/rtl/classes.h"
+
+#include <QString>
+#include <functional>
+
+using TdaInvalidValueEvent = std::function<void(TDataSet* DataSet, TField* Field)>;
+
+// The record filter options of the engine-table datasets, as a bit set.
+enum TdaOnFilterOption : unsigned {
+    ofoEnabled = 1u << 0,
+    ofoShowHourGlass = 1u << 1,
+    ofoCancelOnEscape = 1u << 2,
+};
+using TdaOnFilterOptions = unsigned;
+
+// --- Messages -------------------------------------------------------------------------------
+
+// The library's one-button dialogs go through this until the dialog service exists; the default
+// writes to stderr. Tests install a recorder.
+enum TdaMessageKind : int { daMsgWarning = 0, daMsgInformation = 1, daMsgError = 2 };
+using TdaMessageFunc = std::function<void(const QString& text, int kind)>;
+// An empty function restores the default. Returns the handler it replaced.
+TdaMessageFunc daSetMessageHandler(TdaMessageFunc handler);
+void daShowMessage(const QString& text, int kind);
+
+// --- Settings by property name --------------------------------------------------------------
+
+TdaInvalidValueEvent daGetOnInvalidValue(const TObject* dataSet);
+TStringList* daGetPictureMasks(const TObject* dataSet);
+TStringList* daGetControlType(const TObject* dataSet);
+bool daGetValidateWithMask(const TObject* dataSet);
+TStringList* daGetLookupFields(const TObject* dataSet);
+TStringList* daGetLookupLinks(const TObject* dataSet);
+QString daGetDatabaseName(const TObject* dataSet);
+// A TdaClientDataSet has no OnFilterOptions: [ofoEnabled] while it is Filtered.
+TdaOnFilterOptions daGetFilterOptions(const TDataSet* dataSet);
+void daSetFilterEnabled(TDataSet* dataSet, bool on);
+
+TDataSource* daGetDataSource(const TObject* control);
+// Only descendants of TCustomEdit with a DataSource of class kind; returns whether it was set.
+bool daSetDataSource(TObject* control, TDataSource* source);
+// Only descendants of TCustomEdit are read.
+QString daGetDataField(const TObject* control);
+// Only descendants of TCustomEdit with a string DataField; returns whether it was set.
+bool daSetDataField(TObject* control, const QString& name);
+
+// --- Class tests ----------------------------------------------------------------------------
+
+// The object's class or an ancestor has the name, ignoring case. False for no object.
+bool daIsKindOf(const TObject* object, const QString& className);
+bool daIsDaDataSet(const TDataSet* dataSet);
+bool daIsCalcOrLookupField(const TField* field);
+// Fields searched record by record: calculated, lookup, or of a TdaClientDataSet.
+bool daIsClientOrCalcField(const TField* field);
+bool daTableHasIndex(const TDataSet* dataSet);
+bool daTableHasQuery(const TDataSet* dataSet);
+
+// --- Per-field settings ---------------------------------------------------------------------
+
+bool daIsCustomControlKind(const QString& kind);
+// Of the ControlType lines naming the field (case matters), the last wins. Its parameters are
+// parts 2.. joined with ";"; a line of only two parts leaves them as they were.
+void daGetControlInfo(const TDataSet* dataSet, const QString& fieldName, QString& kind,
+                      QString& parameters);
+// Without a line: empty mask, both flags True. A line's missing flag reads False.
+void daGetPictureMask(const TDataSet* dataSet, const QString& fieldName, bool useTableMasks,
+                      QString& mask, bool& autoFill, bool& useInGrid);
+// Writes the field's line; a False "change" switch keeps that value of an existing line. An
+// empty resulting mask deletes the line.
+void daSetPictureMask(TDataSet* dataSet, const QString& fieldName, const QString& mask,
+                      bool autoFill, bool useInGrid, bool changeMask, bool changeAutoFill,
+                      bool changeUseInGrid);
+QString daBoolToTF(bool value);
+// The first line whose text up to the first tab is the field name, ignoring case.
+bool daFindFieldLine(const TStringList* list, const QString& fieldName, int& index);
+// One line per visible field: name<TAB>display width<TAB>display label.
+void daGetVisibleFieldsList(const TDataSet* dataSet, TStringList* list);
+void daApplySelectedFields(TDataSet* dataSet, const TStringList* list);
+bool daFieldInFieldList(const TDataSet* dataSet, const QString& name);
+// Drops the lines of fields the dataset does not have (a LookupLinks line goes with its
+// LookupFields line). Any list may be null. A dataset without fields keeps every line.
+void daRemoveObsoleteFieldLines(const TDataSet* dataSet, TStringList* lookupFields,
+                                TStringList* lookupLinks, TStringList* controlTypes);
+// At design time only: drops custom-control ControlType lines whose control does not exist.
+void daValidateCustomControls(TComponent* form, TDataSet* dataSet);
+// The same, whatever the form's state.
+void daRemoveMissingCustomControls(TComponent* form, TDataSet* dataSet);
+
+// --- Mask check before a post ---------------------------------------------------------------
+
+// True for an empty text, else only when the text completes the mask.
+bool daValidPictureText(const QString& mask, const QString& text);
+// Raises EDatabaseError at the first editable field whose text fails its mask.
+void daValidateFieldMasks(TDataSet* dataSet, const TdaInvalidValueEvent& onInvalidValue);
+
+// --- Lists and bookmarks --------------------------------------------------------------------
+
+QString daStringsToText(const TStringList* list, bool blankSeparated);
+int daCompareBookmarks(const TDataSet* dataSet, const TBookmark& bookmark1,
+                       const TBookmark& bookmark2);
+
+// --- Text validity by field type ------------------------------------------------------------
+
+bool daIsValidTextForType(TFieldType type, const QString& text);
+bool daIsValidFieldTypeText(const TField* field, const QString& text);
+bool daIsValidFieldText(const TField* field, const QString& text);
+bool daIsNumericType(TFieldType type);
+
+// --- Forms and controls ---------------------------------------------------------------------
+
+// The first owner, going up, that is a form; with none, the topmost owner.
+TComponent* daGetOwnerForm(const TComponent* component);
+// daNotifyDesigner (component) belongs here once the window layer exists.
+// daReleaseMouseButton () belongs here once the window layer exists.
+
+// --- Keyboard -------------------------------------------------------------------------------
+
+// daSimulateKeyStroke (window, key, modifier) belongs here once the window layer exists.
+bool daIsEditKey(int key);
+// daCheckFilterEscape (dataset) belongs here once the window layer exists.
+
+// --- Painting -------------------------------------------------------------------------------
+
+// daIsPaintCopy (control state) belongs here once the window layer exists.
+// daDrawEllipsisButton (canvas, rect, state, enabled, control state) belongs here too.
+// daDrawComboButton (canvas, rect, state, enabled, control state) belongs here too.
+
+// --- Numbers --------------------------------------------------------------------------------
+
+// value * pixelsPerInch div 96, the product taken in 32 bits.
+int daScaleToPixelsPerInch(int value, int pixelsPerInch);
+int daMax(int a, int b);
+int daMin(int a, int b);

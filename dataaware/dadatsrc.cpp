@@ -1,0 +1,3 @@
+#include "dadatsrc.h"
+
+TdaDataSource::TdaDataSource(TComponent* owner) : TDataSource(owner) {}

@@ -1,0 +1,138 @@
+#include "dalocate.h"
+
+#include "dataaware/dacommon.h"
+#include "dataaware/dasystem.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
+
+namespace {
+
+// A memo is searched in this much of its text.
+constexpr int kBlobTextLimit = 32767;
+
+// Back on the record the search started from, if it is still there.
+void ReturnTo(TDataSet* dataSet, const TBookmark& start) {
+    if (start && dataSet->BookmarkValid(start)) dataSet->GotoBookmark(start);
+}
+
+}  // namespace
+
+bool daLocateRecord(bool fromBeginning, TDataSet* dataSet, const QString& fieldName,
+                    const QString& value, int matchType, bool caseSensitive) {
+    dataSet->CheckBrowseMode();
+    TField* field = dataSet->FindField(fieldName);
+    if (!field) {
+        daShowMessage(QStringLiteral("Field ") + fieldName + QStringLiteral(" not found."), daMsgWarning);
+        return false;
+    }
+    const QString wanted = caseSensitive ? value : AnsiUpperCase(value);
+
+    // The engine table's index shortcut (find key, nearest key) goes here once that class
+    // exists; every dataset so far takes the record walk below.
+
+    const bool isMemo = field->DataType() == TFieldType::ftMemo;
+    // An exact search on a float field compares numbers, so that 2.5 finds 2.50.
+    const bool numeric = matchType == daMatchExact && daIsFloatField(field) && !wanted.isEmpty();
+    if (numeric && !daIsValidFloat(wanted)) return false;
+    const double number = numeric ? StrToFloat(wanted) : 0.0;
+    auto matches = [&](bool firstOfWalk) {
+        if (isMemo) return daMatchBlobText(field, wanted, caseSensitive, matchType);
+        if (numeric) return (firstOfWalk ? field->AsFloat() : StrToFloat(field->AsString())) == number;
+        return daMatchText(field->AsString(), wanted, matchType, caseSensitive);
+    };
+
+    const TBookmark start = dataSet->GetBookmark();
+    // The hourglass cursor is shown around the walk once the window layer exists.
+    // Every walk moves the dataset itself, so no control repaints per record.
+    dataSet->DisableControls();
+    bool found = false;
+    try {
+        if (fromBeginning) {
+            dataSet->First();
+            found = !dataSet->Eof() && matches(true);
+        }
+        while (!found && !dataSet->Eof()) {
+            dataSet->Next();
+            if (dataSet->Eof()) break;  // Next stayed on the last record
+            found = matches(false);
+        }
+        // Back before the controls return, so that they never show the end of the walk.
+        if (!found) ReturnTo(dataSet, start);
+    } catch (...) {
+        ReturnTo(dataSet, start);
+        dataSet->EnableControls();
+        throw;
+    }
+    dataSet->EnableControls();
+    return found;
+}
+
+bool daFindValue(TDataSet* dataSet, const QString& value, const QString& fieldName, int matchType,
+                 bool caseSensitive) {
+    const TField* field = dataSet->FindField(fieldName);
+    if (field && !dataSet->IsEmpty()) {
+        const QString text = field->AsString();
+        const bool same = caseSensitive ? text == value : AnsiLowerCase(text) == AnsiLowerCase(value);
+        if (same) return true;
+    }
+    return daLocateRecord(true, dataSet, fieldName, value, matchType, caseSensitive);
+}
+
+bool daMatchText(const QString& fieldText, const QString& value, int matchType, bool caseSensitive) {
+    const QString text = caseSensitive ? fieldText : AnsiUpperCase(fieldText);
+    switch (matchType) {
+    case daMatchExact:
+        return text == value;
+    case daMatchStart:
+        return !value.isEmpty() && text.startsWith(value);
+    case daMatchAnywhere:
+        return !value.isEmpty() && text.contains(value);
+    default:
+        return false;
+    }
+}
+
+bool daMatchBlobText(const TField* field, const QString& value, bool caseSensitive, int matchType) {
+    if (!field || !field->IsBlob() || !field->DataSet() || !field->DataSet()->Active()) {
+        daShowMessage(QStringLiteral("Fail to create blob"), daMsgInformation);
+        return false;
+    }
+    return daMatchText(field->AsString().left(kBlobTextLimit), value, matchType, caseSensitive);
+}
+
+void daGetFieldText(const TField* field, const QVariant& rawValue, QString& text) {
+    text.clear();
+    if (!field || !rawValue.isValid()) return;
+    switch (field->DataType()) {
+    case TFieldType::ftString:
+        text = rawValue.toString();
+        break;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+        text = IntToStr(rawValue.toLongLong());
+        break;
+    case TFieldType::ftBoolean:
+        text = rawValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        break;
+    case TFieldType::ftFloat:
+        text = FloatToStr(rawValue.toDouble());
+        break;
+    case TFieldType::ftDate:
+    case TFieldType::ftDateTime:
+        text = DateTimeToStr(rawValue.toDouble());
+        break;
+    case TFieldType::ftTime:
+        text = TimeToStr(rawValue.toDouble());
+        break;
+    default:
+        break;
+    }
+}
+
+bool daIsIndexCaseSensitive(const TDataSet* dataSet) {
+    // Only an engine table answers from its index definitions; that class does not exist yet.
+    (void)dataSet;
+    return false;
+}
+
+bool daIsFloatField(const TField* field) { return field && field->DataType() == TFieldType::ftFloat; }
