@@ -1,4 +1,6 @@
 #pragma once
+
+#include "platform/ui/controls.h"
 // What the library's datasets and controls share: per-field settings read by property name (so
 // one routine serves every dataset class), the ControlType and PictureMasks lines, the picture
 // mask check before a post, and small helpers.
@@ -122,20 +124,27 @@ bool daIsNumericType(TFieldType type);
 
 // The first owner, going up, that is a form; with none, the topmost owner.
 TComponent* daGetOwnerForm(const TComponent* component);
-// daNotifyDesigner (component) belongs here once the window layer exists.
-// daReleaseMouseButton () belongs here once the window layer exists.
+// Tells the form designer that the component's form changed; there is no designer at run time.
+void daNotifyDesigner(TComponent* component);
+// Lets go of a left button the active form, or a windowed child of it, still believes is down.
+void daReleaseMouseButton();
 
 // --- Keyboard -------------------------------------------------------------------------------
 
-// daSimulateKeyStroke (window, key, modifier) belongs here once the window layer exists.
+// Posts a key press (down and up) to the window as if the modifier were held.
+void daSimulateKeyStroke(TWinControl* window, int key, int modifierKey);
 bool daIsEditKey(int key);
-// daCheckFilterEscape (dataset) belongs here once the window layer exists.
+// Takes the next waiting key off the queue; Escape switches the dataset's filter off.
+bool daCheckFilterEscape(TDataSet* dataSet);
 
 // --- Painting -------------------------------------------------------------------------------
 
-// daIsPaintCopy (control state) belongs here once the window layer exists.
-// daDrawEllipsisButton (canvas, rect, state, enabled, control state) belongs here too.
-// daDrawComboButton (canvas, rect, state, enabled, control state) belongs here too.
+// The control is being painted as a copy (a grid cell): buttons never show pushed then.
+bool daIsPaintCopy(TControlState state);
+void daDrawEllipsisButton(TCanvas* canvas, const TRect& rect, TButtonState state, bool enabled,
+                          TControlState controlState);
+void daDrawComboButton(TCanvas* canvas, const TRect& rect, TButtonState state, bool enabled,
+                       TControlState controlState);
 
 // --- Numbers --------------------------------------------------------------------------------
 

@@ -35,6 +35,9 @@ enum TControlStateFlag : unsigned {
 };
 using TControlState = unsigned;
 
+// The look of a push-type button: up, greyed, pressed, or held down as one of a group.
+enum class TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
+
 using TCursor = int;
 enum : int {
     crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6,

@@ -610,6 +610,17 @@ void TApplication::DispatchMouse(TQueued& q) {
     window->WindowProc(m);
 }
 
+bool TApplication::TakeKeyMessage(TMessage& message) {
+    for (auto* queue : {&FPosted, &FInput})
+        for (auto it = queue->begin(); it != queue->end(); ++it)
+            if (!it->Form && IsKeyMessage(it->Message.Msg)) {
+                message = it->Message;
+                queue->erase(it);
+                return true;
+            }
+    return false;
+}
+
 bool TApplication::ProcessOne() {
     std::deque<TQueued>* queue = !FPosted.empty() ? &FPosted : (!FInput.empty() ? &FInput : nullptr);
     if (queue) {

@@ -237,6 +237,8 @@ public:
     void PostKey(unsigned msg, unsigned short virtualKey, intptr_t keyData, QChar ch = QChar());
     // Mouse input at a point of a form's client area.
     void PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys);
+    // Takes the next keyboard message off the queue (false when none is waiting).
+    bool TakeKeyMessage(TMessage& message);
     // Processes one queued message or due timer; false when there was nothing to do.
     bool ProcessOne();
     void ProcessMessages();
