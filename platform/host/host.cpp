@@ -1,4 +1,5 @@
 #include "host.h"
+#include "hostdialogs.h"
 #include "platform/ui/appcore.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -169,6 +171,10 @@ private:
         TCursor c = Screen->Cursor();
         if (c == crDefault)
             for (TControl* m = Application->MouseControl(); m && c == crDefault; m = m->Parent()) c = m->Cursor();
+        if (const TScreen::TCursorImage* custom = Screen->Cursors(c)) {
+            setCursor(QCursor(QPixmap::fromImage(custom->Image), custom->HotSpot.X, custom->HotSpot.Y));
+            return;
+        }
         setCursor(CursorShape(c));
     }
 
@@ -186,6 +192,7 @@ std::unique_ptr<IFormHost> TDesktopHostFactory::CreateHost(TCustomForm* form) {
 
 void InstallDesktopHost() {
     Application->SetHostFactory(&gFactory);
+    InstallHostDialogs();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
         Screen->SetMetrics(g.width(), g.height(), static_cast<int>(s->logicalDotsPerInch() + 0.5));

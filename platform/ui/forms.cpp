@@ -1,5 +1,6 @@
 #include "forms.h"
 #include "appcore.h"
+#include "hintwindow.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 
@@ -427,6 +428,21 @@ void TScreen::SetCursor(TCursor cursor) {
         if (f->Host()) f->Host()->BoundsChanged();
 }
 
+const TScreen::TCursorImage* TScreen::Cursors(TCursor id) const {
+    for (const auto& c : FCursors)
+        if (c.first == id) return &c.second;
+    return nullptr;
+}
+
+void TScreen::SetCursors(TCursor id, const TCursorImage& image) {
+    for (auto& c : FCursors)
+        if (c.first == id) {
+            c.second = image;
+            return;
+        }
+    FCursors.emplace_back(id, image);
+}
+
 void TScreen::SetMetrics(int width, int height, int pixelsPerInch) {
     FWidth = width;
     FHeight = height;
@@ -441,7 +457,7 @@ QStringList TScreen::Fonts() const {
 
 // ================================================================ TApplication
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+TApplication::TApplication(TComponent* owner) : TComponent(owner), FHints(std::make_unique<THintTracker>()) {}
 
 TApplication::~TApplication() = default;
 
@@ -471,6 +487,7 @@ void TApplication::PostMouse(TCustomForm* form, unsigned msg, int x, int y, intp
 }
 
 void TApplication::Forget(TControl* control) {
+    if (FHints) FHints->Forget(control);
     if (FFocus == control) FFocus = nullptr;
     if (FCapture == control) FCapture = nullptr;
     if (FMouseControl == control) FMouseControl = nullptr;
@@ -605,6 +622,8 @@ void TApplication::DispatchMouse(TQueued& q) {
         if (TControl* g = window->ControlAtPos(local, false)) under = g;
     }
     TrackMouse(under);
+    if (m.Msg == WM_MOUSEMOVE && !FCapture) FHints->MouseAt(under, screen);
+    else FHints->Cancel();
     if (!window->Enabled() && !FCapture) return;
     m.LParam = MakeLParam(local.X, local.Y);
     window->WindowProc(m);
@@ -626,6 +645,7 @@ bool TApplication::ProcessOne() {
     if (queue) {
         TQueued q = queue->front();
         queue->pop_front();
+        if (queue == &FInput && IsKeyMessage(q.Message.Msg)) FHints->Cancel();
         try {
             DispatchQueued(q);
         } catch (...) {
@@ -633,7 +653,8 @@ bool TApplication::ProcessOne() {
         }
         return true;
     }
-    return FireDueTimer();
+    if (FireDueTimer()) return true;
+    return FHints->Tick();
 }
 
 bool TApplication::FireDueTimer() {

@@ -11,6 +11,7 @@
 
 class TCustomForm;
 class TTimer;
+class THintTracker;
 
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -179,6 +180,13 @@ public:
     TCustomForm* FocusedForm() const { return FFocusedForm; }
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor cursor);
+    // Cursors the program installs (id above 0): a picture and its hot spot.
+    struct TCursorImage {
+        QImage Image;
+        TPoint HotSpot;
+    };
+    const TCursorImage* Cursors(TCursor id) const;
+    void SetCursors(TCursor id, const TCursorImage& image);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     int PixelsPerInch() const { return FPixelsPerInch; }
@@ -190,6 +198,7 @@ private:
     friend class TCustomForm;
     friend class TApplication;
     std::vector<TCustomForm*> FForms;
+    std::vector<std::pair<TCursor, TCursorImage>> FCursors;
     TCustomForm* FActiveForm = nullptr;
     TCustomForm* FFocusedForm = nullptr;
     TWinControl* FActiveControl = nullptr;
@@ -262,6 +271,7 @@ public:
     TControl* Capture() const { return FCapture; }
     void SetCapture(TControl* control);
     TControl* MouseControl() const { return FMouseControl; }
+    THintTracker* Hints() const { return FHints.get(); }
     void Forget(TControl* control);
     // Makes a top-level form the active one (deactivating the previous).
     void ActivateForm(TCustomForm* form);
@@ -307,6 +317,7 @@ private:
     IExceptionBox* FExceptionBox = nullptr;
     IHostFactory* FHostFactory = nullptr;
     uint8_t FKeyState[256] = {};
+    std::unique_ptr<THintTracker> FHints;
     friend short GetKeyState(int);
     friend void SetKeyPressed(int, bool);
     friend void GetKeyboardState(uint8_t[256]);

@@ -1,5 +1,6 @@
 #include "uitestutil.h"
 #include "platform/rtl/services.h"
+#include "platform/ui/hintwindow.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -197,4 +198,30 @@ TEST_F(WindowFixture, CloseAsksAndHidesOrFrees) {
     EXPECT_EQ(destroyed, 0);  // freed when the queue reaches the release
     Application->ProcessMessages();
     EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(WindowFixture, AShortHintShowsAfterThePauseAndTheLongOneGoesToTheApplication) {
+    TFakeClock clock;
+    SetClock(&clock);
+    auto* button = new TProbeGraphic(form.get(), form.get(), "H", log);
+    button->SetBounds(10, 10, 30, 30);
+    button->SetHint("Gravar|Grava o cálculo activo");
+    button->SetShowHint(true);
+    QString statusText;
+    Application->OnHint = [&](TObject*) { statusText = Application->Hint(); };
+    Mouse(WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ(statusText, "Grava o cálculo activo");
+    ASSERT_NE(Application->Hints(), nullptr);
+    EXPECT_TRUE(Application->Hints()->Window() == nullptr || !Application->Hints()->Window()->Visible());
+    clock.Advance(THintTracker::HintPause);
+    Application->ProcessMessages();
+    THintWindow* tip = Application->Hints()->Window();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->Visible());
+    EXPECT_EQ(tip->Caption(), "Gravar");
+    Application->PostKey(WM_KEYDOWN, 'A', 0);
+    Application->ProcessMessages();
+    EXPECT_FALSE(tip->Visible());
+    Application->OnHint = nullptr;
+    SetClock(nullptr);
 }

@@ -1,0 +1,66 @@
+#include "hintwindow.h"
+#include "platform/rtl/services.h"
+
+THintWindow::THintWindow(TComponent* owner) : TCustomForm(owner) {
+    SetBorderStyle(TFormBorderStyle::bsNone);
+    SetFormStyle(TFormStyle::fsStayOnTop);
+    SetColor(clInfoBk);
+    Font()->SetColor(clInfoText);
+}
+
+void THintWindow::ActivateHint(TPoint screenPoint, const QString& text) {
+    SetCaption(text);
+    TCanvas measure;
+    measure.Font()->Assign(Font());
+    TRect r = Rect(0, 0, 300, 0);
+    measure.DrawText(text, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SetBounds(screenPoint.X, screenPoint.Y, r.Width() + 6, r.Height() + 4);
+    Show();
+    Invalidate();
+}
+
+void THintWindow::ReleaseHint() {
+    if (Visible()) Hide();
+}
+
+void THintWindow::PaintWindow(TCanvas& canvas) {
+    canvas.Brush()->SetColor(Color());
+    canvas.FillRect(ClientRect());
+    canvas.Brush()->SetColor(clBlack);
+    canvas.FrameRect(ClientRect());
+    TRect r = InflateRect(ClientRect(), -3, -2);
+    canvas.Brush()->SetStyle(bsClear);
+    canvas.DrawText(Caption(), r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+}
+
+void THintTracker::MouseAt(TControl* control, TPoint screenPoint) {
+    FPoint = screenPoint;
+    if (control == FControl) return;
+    Cancel();
+    FControl = control;
+    FSince = Clock().GetTickCount();
+}
+
+void THintTracker::Cancel() {
+    if (FWindow) FWindow->ReleaseHint();
+    FShown = false;
+    FControl = nullptr;
+}
+
+void THintTracker::Forget(TControl* control) {
+    if (control == FControl) FControl = nullptr;
+    if (control == FWindow) FWindow = nullptr;
+}
+
+bool THintTracker::Tick() {
+    if (!FControl || FShown || !Application->ShowHint()) return false;
+    if (Clock().GetTickCount() - FSince < HintPause) return false;
+    FShown = true;
+    if (!FControl->ShowHint()) return false;
+    const QString text = GetShortHint(FControl->Hint());
+    if (text.isEmpty()) return false;
+    if (!FWindow) FWindow = new THintWindow(Application);
+    // Below the mouse pointer, as the desktop places tool tips.
+    FWindow->ActivateHint(Point(FPoint.X, FPoint.Y + 20), text);
+    return true;
+}
