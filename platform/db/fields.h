@@ -4,6 +4,7 @@
 // record being filtered), so the same TField serves every row.
 
 #include "fieldtypes.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/component.h"
 
 #include <QByteArray>
@@ -15,7 +16,6 @@
 class TDataSet;
 class TField;
 
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 using TFieldNotifyEvent = std::function<void(TField* Sender)>;
 using TFieldGetTextEvent = std::function<void(TField* Sender, QString& Text, bool DisplayText)>;

@@ -1,6 +1,7 @@
 #include "host.h"
 #include "hostdialogs.h"
 #include "platform/ui/appcore.h"
+#include "platform/ui/beep.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -59,6 +60,8 @@ public:
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
         const bool popup = form->BorderStyle() == TFormBorderStyle::bsNone;
+        // A popup must not take the activation, or a click elsewhere could not close it.
+        if (popup) setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowFlags(popup ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                              : (form->FormStyle() == TFormStyle::fsStayOnTop ? Qt::Window | Qt::WindowStaysOnTopHint
                                                                              : Qt::Window));
@@ -88,7 +91,10 @@ public:
         UpdateCursor();
     }
     void CaptionChanged() override { setWindowTitle(FForm->Caption()); }
-    void Flush() override { update(); }
+    // Shown at once: a long calculation paints its progress without running the event loop.
+    void Flush() override {
+        if (!FInPaint && isVisible()) repaint();
+    }
     void Activate() override {
         if (isVisible()) {
             raise();
@@ -98,7 +104,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        FInPaint = true;
         FForm->PaintNow();
+        FInPaint = false;
         QPainter p(this);
         p.drawImage(0, 0, FForm->Image());
     }
@@ -180,6 +188,7 @@ private:
 
     TCustomForm* FForm;
     bool FSyncing = false;
+    bool FInPaint = false;
 };
 
 TDesktopHostFactory gFactory;
@@ -192,6 +201,7 @@ std::unique_ptr<IFormHost> TDesktopHostFactory::CreateHost(TCustomForm* form) {
 
 void InstallDesktopHost() {
     Application->SetHostFactory(&gFactory);
+    SetBeepHandler([](unsigned) { QApplication::beep(); });
     InstallHostDialogs();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();

@@ -10,6 +10,10 @@
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
 
+// Horizontal placement of a text, shared by fields and controls.
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+using enum TAlignment;
+
 class TStringList : public TPersistent {
     RTL_CLASS(TStringList, TPersistent)
 public:

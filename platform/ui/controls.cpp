@@ -465,6 +465,10 @@ void TWinControl::Dispatch(TMessage& m) {
     case CN_CHAR:
         CNChar(m);
         return;
+    case CN_SYSCHAR:
+        // Alt+letter: the form's accelerators (labels, buttons) get it.
+        if (TCustomForm* form = ParentForm()) m.Result = form->Perform(CM_DIALOGCHAR, m.WParam, m.LParam);
+        return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         WMKeyDown(m);
@@ -487,6 +491,7 @@ void TWinControl::Dispatch(TMessage& m) {
         return;
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
+    case CM_FOCUSCHANGED:  // buttons follow the focus to know which one takes Enter
         Broadcast(m);
         return;
     case CM_ENABLEDCHANGED:
