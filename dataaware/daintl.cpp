@@ -575,3 +575,53 @@ void daFreeGlobalIntl() {
     // The holder's destructor clears GGlobalIntl itself.
     FreeAndNil(GGlobalIntl);
 }
+
+// ------------------------------------------------------------------ dialog buttons
+
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+
+TButton* daLayoutDialogButtons(TCustomForm* form, int kind) {
+    TdaIntl* intl = daGlobalIntl();
+    const int ppi = Screen->PixelsPerInch();
+    TButton* button = nullptr;
+    if (intl->OKCancelBitmapped()) {
+        auto* bit = new TBitBtn(form);
+        bit->SetMargin(2);
+        if (kind == 1) bit->SetKind(bkOK);
+        else if (kind == 2) bit->SetKind(bkCancel);
+        else if (kind == 3) bit->SetKind(bkHelp);
+        bit->SetLayout(blGlyphLeft);
+        bit->SetNumGlyphs(2);
+        bit->SetSpacing(-1);
+        bit->Font()->SetColor(clWindowText);
+        bit->Font()->SetHeight(-11);
+        bit->Font()->SetName("MS Sans Serif");
+        bit->Font()->SetStyle(intl->DialogFontStyle());
+        button = bit;
+    } else {
+        button = new TButton(form);
+    }
+    button->SetVisible(false);
+    button->SetParent(form);
+    const bool bitmapped = intl->OKCancelBitmapped();
+    button->SetBounds(0, 0, 77 * ppi / 96, (bitmapped ? 27 : 24) * ppi / 96);
+    switch (kind) {
+    case 1:
+        button->SetCaption(intl->BtnOKCaption());
+        button->SetModalResult(mrOk);
+        break;
+    case 2:
+        button->SetCaption(intl->BtnCancelCaption());
+        button->SetModalResult(mrCancel);
+        button->SetCancel(true);
+        break;
+    case 3:
+        button->SetCaption("Help");
+        break;
+    default:
+        button->SetCaption(QString());
+        break;
+    }
+    return button;
+}

@@ -337,4 +337,8 @@ TdaIntl* daGlobalIntl();
 void daCreateGlobalIntl();
 void daFreeGlobalIntl();
 
-// daLayoutDialogButtons (form, kind) belongs here once the window layer exists.
+class TButton;
+class TCustomForm;
+// Makes one dialog button on the form (kind 1 OK, 2 Cancel, 3 Help), hidden, for the caller to
+// place and show: a bitmap button when daGlobalIntl says so.
+TButton* daLayoutDialogButtons(TCustomForm* form, int kind);
