@@ -1,0 +1,107 @@
+#include "enquantocalcula.h"
+
+TFrmEnquantoCalcula* FrmEnquantoCalcula = nullptr;
+
+TFrmEnquantoCalcula::TFrmEnquantoCalcula(TComponent* owner) : TForm(owner) {
+    SetName("FrmEnquantoCalcula");
+    SetCaption("Aguarde, por favor...");
+    SetFormStyle(TFormStyle::fsStayOnTop);
+    SetBorderIcons(0);
+    SetBorderStyle(TFormBorderStyle::bsDialog);
+    SetPosition(TPosition::poScreenCenter);
+    SetBounds(0, 0, 382, 286);
+
+    Panel1 = new TPanel(this);
+    Panel1->SetName("Panel1");
+    Panel1->SetParent(this);
+    Panel1->SetBounds(0, 0, 382, 65);
+    Panel1->SetAlign(TAlign::alTop);
+    Panel1->SetCaption(QString());
+
+    Distrai = new TAnimate(this);
+    Distrai->SetName("Distrai");
+    Distrai->SetParent(Panel1);
+    Distrai->SetCommonAVI(aviFindFile);
+    Distrai->SetBounds(6, 7, TAnimate::FrameWidth, TAnimate::FrameHeight);
+    // The animation has fewer frames than the classic one; it stops on its last.
+    Distrai->SetStopFrame(std::min(23, Distrai->FrameCount()));
+
+    auto label = [this](const QString& name, const QString& caption, int x, int y, bool bold) {
+        auto* l = new TLabel(this);
+        l->SetName(name);
+        l->SetParent(Panel1);
+        l->SetCaption(caption);
+        l->SetBounds(x, y, 120, 16);
+        if (bold) l->Font()->SetStyle(fsBold);
+        return l;
+    };
+    Label1 = label("Label1", "Piso:", 96, 12, false);
+    Label2 = label("Label2", "Laje:", 96, 36, false);
+    LabelPiso = label("LabelPiso", "LabelPiso", 132, 12, true);
+    LabelLaje = label("LabelLaje", "LabelLaje", 132, 36, true);
+    LabelPasso = label("LabelPasso", "1", 300, 2, true);
+    LabelPasso->Font()->SetHeight(-48);
+    LabelPasso->Font()->SetColor(clInactiveCaption);
+    LabelPasso->SetBounds(300, 2, 70, 60);
+
+    Panel2 = new TPanel(this);
+    Panel2->SetName("Panel2");
+    Panel2->SetParent(this);
+    Panel2->SetBounds(0, 245, 382, 41);
+    Panel2->SetAlign(TAlign::alBottom);
+    Panel2->SetBevelOuter(bvNone);
+    Panel2->SetCaption(QString());
+
+    BtnOK = new TButton(this);
+    BtnOK->SetName("BtnOK");
+    BtnOK->SetParent(Panel2);
+    BtnOK->SetCaption("OK");
+    BtnOK->SetBounds(382 - 75 - 10, 8, 75, 25);
+    BtnOK->SetEnabled(false);
+    BtnOK->OnClick = [this](TObject* s) { BtnOKClick(s); };
+
+    Output = new TMemo(this);
+    Output->SetName("Output");
+    Output->SetParent(this);
+    Output->SetAlign(TAlign::alClient);
+    Output->SetScrollBars(ssVertical);
+    Output->SetReadOnly(true);
+    Output->Lines()->SetText("Aguarde, por favor...");
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+}
+
+void TFrmEnquantoCalcula::FormCreate(TObject*) { Hide(); }
+
+void TFrmEnquantoCalcula::FormClose(TObject*, TCloseAction& Action) { Action = TCloseAction::caNone; }
+
+void TFrmEnquantoCalcula::BtnOKClick(TObject*) { Hide(); }
+
+void TFrmEnquantoCalcula::MostraPisoLaje(const QString& Piso, const QString& Laje, const QString&) {
+    LabelPiso->SetCaption(Piso);
+    LabelLaje->SetCaption(Laje);
+    Update();
+}
+
+// The newest line stays in view, as in a log.
+static void ShowEnd(TMemo* memo) { memo->SetSelStart(memo->GetTextLen()); }
+
+void TFrmEnquantoCalcula::AcrescentaLinha(const QString& Texto) {
+    Output->Lines()->Add(Texto);
+    ShowEnd(Output);
+    Update();
+}
+
+void TFrmEnquantoCalcula::AcrescentaTexto(const QString& Texto) {
+    TStringList* lines = Output->Lines();
+    if (lines->Count() == 0) lines->Add(Texto);
+    else lines->SetStrings(lines->Count() - 1, lines->Strings(lines->Count() - 1) + Texto);
+    ShowEnd(Output);
+    Update();
+}
+
+void TFrmEnquantoCalcula::MostraPasso(int Passo) {
+    LabelPasso->SetCaption(QString::number(Passo));
+    Update();
+}
