@@ -3,7 +3,7 @@
 TFrmEnquantoCalcula* FrmEnquantoCalcula = nullptr;
 
 TFrmEnquantoCalcula::TFrmEnquantoCalcula(TComponent* owner) : TForm(owner) {
-    SetName("FrmEnquantoCalcula");
+    SetFormName("FrmEnquantoCalcula");
     SetCaption("Aguarde, por favor...");
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetBorderIcons(0);

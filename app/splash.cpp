@@ -3,7 +3,7 @@
 TFrmSplash* FrmSplash = nullptr;
 
 TFrmSplash::TFrmSplash(TComponent* owner) : TForm(owner) {
-    SetName("FrmSplash");
+    SetFormName("FrmSplash");
     SetBorderStyle(TFormBorderStyle::bsNone);
     SetPosition(TPosition::poScreenCenter);
     SetBounds(0, 0, 400, 250);

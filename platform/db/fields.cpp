@@ -36,7 +36,14 @@ TField::TField(TComponent* owner, TFieldType type, int size)
     : TComponent(owner), FDataType(type), FSize(size), FAlignment(DefaultAlignment(type)) {}
 
 TField::~TField() {
-    if (FDataSet) SetDataSet(nullptr);
+    if (FDataSet) {
+        // A dataset cannot stay open on a field that is gone.
+        try {
+            FDataSet->Close();
+        } catch (...) {
+        }
+        SetDataSet(nullptr);
+    }
     if (FLookupDataSet) FLookupDataSet->RemoveFreeNotification(this);
 }
 

@@ -75,8 +75,20 @@ void TCustomForm::AfterConstruction() {
     DoCreate();
 }
 
+void TCustomForm::SetFormName(const QString& name) {
+    QString candidate = name;
+    for (int i = 1; Owner() && Owner()->FindComponent(candidate) && Owner()->FindComponent(candidate) != this; ++i)
+        candidate = QStringLiteral("%1_%2").arg(name).arg(i);
+    SetName(candidate);
+}
+
 void TCustomForm::DoCreate() {
-    if (OnCreate) OnCreate(this);
+    // A failure in the creation handler is shown, and the rest of the program goes on.
+    try {
+        if (OnCreate) OnCreate(this);
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
 }
 
 void TCustomForm::DoShow() {

@@ -71,6 +71,9 @@ public:
 
     // Runs OnCreate: called once the form's components exist (CreateForm does it).
     virtual void AfterConstruction();
+    // Names a form from its design name; a second instance under the same owner becomes
+    // Name_1, then Name_2 and so on, as the platform names forms it creates again.
+    void SetFormName(const QString& name);
 
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetFormStyle(TFormStyle style) { FFormStyle = style; }

@@ -1,0 +1,77 @@
+#pragma once
+// The parameters window: the slab table every calculation reads, the list of slab heights,
+// the reinforcement tables, and the user's details and steel grades kept in the registry.
+
+#include "dataaware/daclient.h"
+#include "dataaware/dadatsrc.h"
+#include "platform/rtl/classes.h"
+#include "platform/sys/registry.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/lists.h"
+#include "platform/ui/stdctrls.h"
+
+#include <memory>
+
+class TFrmTabela : public TForm {
+    RTL_CLASS(TFrmTabela, TForm)
+public:
+    explicit TFrmTabela(TComponent* owner);
+    ~TFrmTabela() override;
+
+    TPageControl* PCTabela;
+    TTabSheet* TSDocHomolgacao;
+    TTabSheet* TSArmaduras;
+    TTabSheet* TSUser;
+    TDBGrid* GridTabela;
+    TDBGrid* DBGrid2;
+    TDBGrid* DBGrid3;
+    TDBGrid* DBGrid4;
+    TdaClientDataSet* Tabela;
+    TdaClientDataSet* CDSArmaduras;
+    TdaClientDataSet* CDSArmDistribuicao;
+    TdaClientDataSet* CDSFerroTarugos;
+    TdaDataSource* DSTabela;
+    TdaDataSource* DSArmaduras;
+    TdaDataSource* DSArmDistribuicao;
+    TdaDataSource* DSFerroTarugos;
+    TEdit* Titulo;
+    TEdit* Nome;
+    TEdit* Endereco1;
+    TEdit* Endereco2;
+    TEdit* CodPostal;
+    TEdit* CodPostalLocal;
+    TEdit* Telefone;
+    TEdit* Fax;
+    TGroupBox* GBMateriais;
+    TComboBox* CBAco;
+    TComboBox* CBAcoDistribuicao;
+    TEdit* ExcelPath;
+    TButton* Button1;
+    TButton* BtnSaveUser;
+    TOpenDialog* OpenDialog;
+
+    // The distinct slab heights, in the order of their first row.
+    TStringList* ListaAlturas() const { return FListaAlturas.get(); }
+    // False when dados.cds could not be loaded: nothing may then run on this window.
+    bool Preparado() const { return FPreparado; }
+
+    void FormCreate(TObject* Sender);
+    void BtnSaveUserClick(TObject* Sender);
+    void Button1Click(TObject* Sender);
+
+private:
+    void BuildUserPage();
+    void BuildTablesPage();
+    static void MostraEstado(const QString& texto);
+
+    std::unique_ptr<TStringList> FListaAlturas;
+    std::unique_ptr<TRegistry> FRegistry;
+    bool FPreparado = false;
+};
+
+extern TFrmTabela* FrmTabela;

@@ -1,0 +1,456 @@
+#include "calculo.h"
+#include "app/tabela.h"
+#include "platform/rtl/exceptions.h"
+
+namespace {
+
+struct TFieldSpec {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+};
+
+// The input table, in file order: engine code reads these fields by position too.
+const TFieldSpec kCamposDados[] = {
+    {"Piso", TFieldType::ftString, 6},         {"Laje", TFieldType::ftString, 6},
+    {"Vao", TFieldType::ftFloat, 0},           {"Sobrecarga", TFieldType::ftFloat, 0},
+    {"Revestimento", TFieldType::ftFloat, 0},  {"ParedesDivisorias", TFieldType::ftFloat, 0},
+    {"AlturaLaje", TFieldType::ftFloat, 0},    {"TipoLaje", TFieldType::ftString, 15},
+    {"Continuidade", TFieldType::ftFloat, 0},  {"CargaPontual", TFieldType::ftFloat, 0},
+    {"DistanciaApoioEsq", TFieldType::ftFloat, 0}, {"Flecha", TFieldType::ftFloat, 0},
+    {"FactorReducao", TFieldType::ftFloat, 0}, {"LigacaoApoioEsq", TFieldType::ftString, 6},
+    {"LigacaoApoioDir", TFieldType::ftString, 6}, {"MomentoInicialEsq", TFieldType::ftFloat, 0},
+    {"MomentoInicialDir", TFieldType::ftFloat, 0}, {"SemiEncastraEsq", TFieldType::ftBoolean, 0},
+    {"SemiEncastraDir", TFieldType::ftBoolean, 0}, {"TestaVsd", TFieldType::ftBoolean, 0},
+    {"Aco", TFieldType::ftString, 6},
+};
+
+struct TLabelSpec {
+    const char* Field;
+    const char* Label;
+};
+
+const TLabelSpec kDadosLabels[] = {
+    {"Vao", "Vão~(m)"},
+    {"Sobrecarga", "Sobrecarga~(kN/m2)"},
+    {"Revestimento", "Revestimento~(kN/m2)"},
+    {"ParedesDivisorias", "Divisórias~(kN/m2)"},
+    {"AlturaLaje", "Altura~da Laje~(cm)"},
+    {"TipoLaje", "Tipo~Laje"},
+    {"CargaPontual", "Carga~Pontual~(kN)"},
+    {"DistanciaApoioEsq", "Distância~Apoio Esq.~(m)"},
+    {"Flecha", "Flecha~(cm)"},
+    {"FactorReducao", "Factor~Reduzido"},
+    {"LigacaoApoioEsq", "Ligação~Apoio Esq."},
+    {"LigacaoApoioDir", "Ligação~Apoio Dir."},
+    {"MomentoInicialEsq", "Momento~Inicial Esq.~(kNm)"},
+    {"MomentoInicialDir", "Momento~Inicial Dir.~(kNm)"},
+    {"SemiEncastraEsq", "Encastramento~Esq."},
+    {"SemiEncastraDir", "Encastramento~Dir."},
+    {"TestaVsd", "Verifica~Transverso"},
+};
+
+// The result table: the first 20 input fields, then the computed ones.
+const TFieldSpec kCamposResultado[] = {
+    {"Piso", TFieldType::ftString, 6},         {"Laje", TFieldType::ftString, 6},
+    {"Vao", TFieldType::ftFloat, 0},           {"Sobrecarga", TFieldType::ftFloat, 0},
+    {"Revestimento", TFieldType::ftFloat, 0},  {"ParedesDivisorias", TFieldType::ftFloat, 0},
+    {"AlturaLaje", TFieldType::ftFloat, 0},    {"TipoLaje", TFieldType::ftString, 15},
+    {"Continuidade", TFieldType::ftFloat, 0},  {"CargaPontual", TFieldType::ftFloat, 0},
+    {"DistanciaApoioEsq", TFieldType::ftFloat, 0}, {"Flecha", TFieldType::ftFloat, 0},
+    {"FactorReducao", TFieldType::ftFloat, 0}, {"LigacaoApoioEsq", TFieldType::ftString, 6},
+    {"LigacaoApoioDir", TFieldType::ftString, 6}, {"MomentoInicialEsq", TFieldType::ftFloat, 0},
+    {"MomentoInicialDir", TFieldType::ftFloat, 0}, {"SemiEncastraEsq", TFieldType::ftBoolean, 0},
+    {"SemiEncastraDir", TFieldType::ftBoolean, 0}, {"TestaVsd", TFieldType::ftBoolean, 0},
+    {"Qt", TFieldType::ftFloat, 0},            {"Qa", TFieldType::ftFloat, 0},
+    {"MsdMeio", TFieldType::ftFloat, 0},       {"MsdEsq", TFieldType::ftFloat, 0},
+    {"MsdDir", TFieldType::ftFloat, 0},        {"Mfctk", TFieldType::ftFloat, 0},
+    {"VsdEsq", TFieldType::ftFloat, 0},        {"VsdDir", TFieldType::ftFloat, 0},
+    {"LPrazo", TFieldType::ftFloat, 0},        {"L400", TFieldType::ftFloat, 0},
+    {"Faq", TFieldType::ftFloat, 0},           {"NTar", TFieldType::ftFloat, 0},
+    {"FerroTar", TFieldType::ftString, 6},     {"ArmDist", TFieldType::ftString, 6},
+    {"Seccao", TFieldType::ftFloat, 0},        {"Ht", TFieldType::ftFloat, 0},
+    {"Lc", TFieldType::ftFloat, 0},            {"PP", TFieldType::ftFloat, 0},
+    {"Re", TFieldType::ftFloat, 0},            {"ArmEsqSeccao", TFieldType::ftFloat, 0},
+    {"ArmEsqArm", TFieldType::ftString, 8},    {"ArmDirSeccao", TFieldType::ftFloat, 0},
+    {"ArmDirArm", TFieldType::ftString, 8},    {"MacApoioEsq", TFieldType::ftFloat, 0},
+    {"MacApoioDir", TFieldType::ftFloat, 0},   {"DH_P_PROPRIO", TFieldType::ftFloat, 0},
+    {"DH_Mrd", TFieldType::ftFloat, 0},        {"DH_Vrd", TFieldType::ftFloat, 0},
+    {"DH_Mfctk", TFieldType::ftFloat, 0},      {"DH_EI", TFieldType::ftFloat, 0},
+};
+
+const TLabelSpec kResultadoLabels[] = {
+    {"Vao", "Vão~(m)"},
+    {"Sobrecarga", "Sobrecarga~(kN/m2)"},
+    {"Revestimento", "Revestimento~(kN/m2)"},
+    {"ParedesDivisorias", "Divisórias~(kN/m2)"},
+    {"AlturaLaje", "Altura~da Laje~(cm)"},
+    {"TipoLaje", "Tipo~Laje"},
+    {"CargaPontual", "Carga~Pontual~(kN)"},
+    {"DistanciaApoioEsq", "Distância~Apoio Esq.~(m)"},
+    {"Flecha", "Flecha~(cm)"},
+    {"FactorReducao", "Factor~Reduzido"},
+    {"MomentoInicialEsq", "Momento~Inicial Esq.~(kNm)"},
+    {"MomentoInicialDir", "Momento~Inicial Dir.~(kNm)"},
+    {"Qt", "Carga~Total~(kN/m2)"},
+    {"Qa", "Carga Total~E.L.Utilização~(kN/m2)"},
+    {"MsdMeio", "Msd~Meio vão~(kNm)"},
+    {"MsdEsq", "Msd~Apoio Esq.~(kNm)"},
+    {"MsdDir", "Msd~Apoio Dir.~(kNm)"},
+    {"Mfctk", "Mfctk~Meio vão~(kNm)"},
+    {"VsdEsq", "Vsd~Apoio Esq.~(kN)"},
+    {"VsdDir", "Vsd~Apoio Dir.~(kN)"},
+    {"LPrazo", "Flecha~Longo Prazo~(cm)"},
+    {"L400", "Flecha~Vão/400~(cm)"},
+    {"Faq", "Factor Cor.~Flecha LP~(cm)"},
+    {"NTar", "Número~dos Tarugos"},
+    {"FerroTar", "Ferro~dos Tarugos"},
+    {"ArmDist", "Armadura~Distribuição"},
+    {"Seccao", "Secção~Arm. Distribuição~(cm2)"},
+    {"Lc", "Lâmina~Compressão~(cm)"},
+    {"PP", "Peso~Próprio"},
+    {"Re", "Valor~Reduzido"},
+    {"ArmEsqSeccao", "Secção~Apoio Esq.~(cm2)"},
+    {"ArmEsqArm", "Armadura~Apoio Esq."},
+    {"ArmDirSeccao", "Secção~Apoio Dir.~(cm2)"},
+    {"ArmDirArm", "Armadura~Apoio Dir."},
+    {"MacApoioEsq", "Maciçamento~Apoio Esq."},
+    {"MacApoioDir", "Maciçamento~Apoio Dir."},
+    {"DH_P_PROPRIO", "Peso~Próprio~(kN/m2)"},
+};
+
+const int kHiddenResultFields[] = {3, 4, 5, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 35, 37, 38, 46, 47, 48, 49};
+
+TdaClientDataSet* NewTable(TComponent* owner, const QString& name) {
+    auto* t = new TdaClientDataSet(owner);
+    t->SetName(name);
+    return t;
+}
+
+TdaDataSource* NewSource(TComponent* owner, const QString& name, TDataSet* dataSet) {
+    auto* s = new TdaDataSource(owner);
+    s->SetName(name);
+    s->SetDataSet(dataSet);
+    return s;
+}
+
+// A field's numeric value, with an empty field counting as 0.
+double Num(TDataSet* ds, const char* name) { return ds->FieldByName(QLatin1String(name))->AsFloat(); }
+
+bool LinkEmpty(TDataSet* ds, const char* name) { return ds->FieldByName(QLatin1String(name))->AsString().isEmpty(); }
+
+}  // namespace
+
+TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
+    SetFormName("FrmCalculo");
+    SetCaption("Cálculo.qzl");
+    SetFormStyle(TFormStyle::fsMDIChild);
+    SetWindowState(TWindowState::wsMaximized);
+    SetBounds(0, 0, 780, 480);
+    Font()->SetName("MS Sans Serif");
+
+    CDSDados = NewTable(this, "CDSDados");
+    CreateInputFields();
+    DSDados = NewSource(this, "DSDados", CDSDados);
+    CDSCalculo1 = NewTable(this, "CDSCalculo1");
+    CDSCalculo3 = NewTable(this, "CDSCalculo3");
+    CDSCalculo4 = NewTable(this, "CDSCalculo4");
+    CDSCalculo5 = NewTable(this, "CDSCalculo5");
+    CDSCalculo6 = NewTable(this, "CDSCalculo6");
+    DSCalculo1 = NewSource(this, "DSCalculo1", CDSCalculo1);
+    DSCalculo3 = NewSource(this, "DSCalculo3", CDSCalculo3);
+    DSCalculo4 = NewSource(this, "DSCalculo4", CDSCalculo4);
+    DSCalculo5 = NewSource(this, "DSCalculo5", CDSCalculo5);
+    DSCalculo6 = NewSource(this, "DSCalculo6", CDSCalculo6);
+    CDSBarras = NewTable(this, "CDSBarras");
+    DSBarras = NewSource(this, "DSBarras", CDSBarras);
+    CDSCloneTabela = NewTable(this, "CDSCloneTabela");
+
+    SBCalculo = new TStatusBar(this);
+    SBCalculo->SetName("SBCalculo");
+    SBCalculo->SetParent(this);
+    SBCalculo->SetSimplePanel(true);
+    Panel2 = new TPanel(this);
+    Panel2->SetName("Panel2");
+    Panel2->SetParent(this);
+    Panel2->SetCaption(QString());
+    Panel2->SetBounds(0, 0, 780, 6);
+    Panel2->SetAlign(TAlign::alTop);
+    Panel1 = new TPanel(this);
+    Panel1->SetName("Panel1");
+    Panel1->SetParent(this);
+    Panel1->SetCaption(QString());
+    Panel1->SetBorderWidth(5);
+    Panel1->SetAlign(TAlign::alClient);
+    ts = new TPageControl(this);
+    ts->SetName("ts");
+    ts->SetParent(Panel1);
+    ts->SetAlign(TAlign::alClient);
+    auto page = [this](const QString& name, const QString& caption) {
+        auto* s = new TTabSheet(this);
+        s->SetName(name);
+        s->SetCaption(caption);
+        s->SetPageControl(ts);
+        return s;
+    };
+    Dados = page("Dados", "Dados");
+    Calculo1 = page("Calculo1", "Msd");
+    Calculo3 = page("Calculo3", "+ Mfctk");
+    Calculo4 = page("Calculo4", "+ Flecha < Vão/400");
+    Calculo5 = page("Calculo5", "Flecha < 1.5");
+    Calculo6 = page("Calculo6", "Flecha < Flecha Dada");
+    TSCross = page("TSCross", "Cross");
+    TSCross->SetTabVisible(false);
+    auto grid = [this](const QString& name, TTabSheet* sheet, TDataSource* source, bool readOnly) {
+        auto* g = new TDBGrid(this);
+        g->SetName(name);
+        g->SetParent(sheet);
+        g->SetAlign(TAlign::alClient);
+        g->SetDataSource(source);
+        g->SetReadOnly(readOnly);
+        return g;
+    };
+    GridDados = grid("GridDados", Dados, DSDados, false);
+    GridCalculo1 = grid("GridCalculo1", Calculo1, DSCalculo1, true);
+    GridCalculo3 = grid("GridCalculo3", Calculo3, DSCalculo3, true);
+    GridCalculo4 = grid("GridCalculo4", Calculo4, DSCalculo4, true);
+    GridCalculo5 = grid("GridCalculo5", Calculo5, DSCalculo5, true);
+    GridCalculo6 = grid("GridCalculo6", Calculo6, DSCalculo6, true);
+    GridCross = grid("GridCross", TSCross, DSBarras, true);
+    GridCross->SetVisible(false);
+
+    SDGravar = new TSaveDialog(this);
+    SDGravar->SetName("SDGravar");
+    SDGravar->SetDefaultExt("qzl");
+    SDGravar->SetFilter("Ficheiros de cálculo (*.qzl)|*.qzl|Todos os ficheiros (*.*)|*.*");
+    SDGravar->SetOptions(ofOverwritePrompt | ofHideReadOnly);
+
+    CDSDados->OnNewRecord = [this](TDataSet* d) { CDSDadosNewRecord(d); };
+    CDSDados->AfterPost = [this](TDataSet* d) { CDSDadosAfterPost(d); };
+    CDSDados->BeforePost = [this](TDataSet* d) { CDSDadosOldBeforePost(d); };
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnDestroy = [this](TObject* s) { FormDestroy(s); };
+    OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+}
+
+TFrmCalculo::~TFrmCalculo() { FreePisos(); }
+
+void TFrmCalculo::CreateInputFields() {
+    for (const TFieldSpec& spec : kCamposDados) {
+        TField* f = CreateField(this, spec.Type, spec.Size);
+        f->SetName(QStringLiteral("CDSDados") + QLatin1String(spec.Name));
+        f->SetFieldName(QLatin1String(spec.Name));
+        f->SetDataSet(CDSDados);
+    }
+}
+
+void TFrmCalculo::FreePisos() {
+    if (!FPisos) return;
+    for (int i = 0; i < FPisos->Count(); ++i) delete FPisos->Objects(i);
+    FPisos.reset();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TFrmCalculo::FormCreate(TObject*) {
+    FPisos = std::make_unique<TStringList>();
+    for (TTabSheet* s : {Calculo1, Calculo3, Calculo4, Calculo5, Calculo6}) s->SetTabVisible(false);
+    ts->SetActivePage(Dados);
+    CDSBarras->FieldDefs().Clear();
+    CDSBarras->FieldDefs().Add("Piso", TFieldType::ftString, 6);
+    CDSBarras->FieldDefs().Add("Barra", TFieldType::ftInteger);
+    CDSBarras->FieldDefs().Add("Laje", TFieldType::ftString, 6);
+    CDSBarras->FieldDefs().Add("SemiEncastraEsq", TFieldType::ftBoolean);
+    CDSBarras->FieldDefs().Add("SemiEncastraDir", TFieldType::ftBoolean);
+    CDSBarras->FieldDefs().Add("Altura", TFieldType::ftInteger);
+    CDSBarras->FieldDefs().Add("Vao", TFieldType::ftFloat);
+    CDSBarras->CreateDataSet();
+    CDSBarras->AddIndex("idx_PisoBarraLaje", "Piso;Barra;Laje");
+    CDSBarras->SetIndexName("idx_PisoBarraLaje");
+    if (FrmTabela && FrmTabela->Tabela->Active()) {
+        CDSCloneTabela->CloneCursor(FrmTabela->Tabela, true);
+        CDSCloneTabela->SetIndexFieldNames("LAJE");
+    }
+    for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6})
+        DefineCamposResultado(t);
+}
+
+void TFrmCalculo::FormDestroy(TObject*) {
+    FreePisos();
+    CDSDados->ControlType()->Clear();
+}
+
+void TFrmCalculo::FormCloseQuery(TObject*, bool& CanClose) {
+    if (CDSDados->State() == TDataSetState::dsEdit) CDSDados->Post();
+    CanClose = true;
+    if (!FModificado) return;
+    switch (MessageDlg(QStringLiteral("Quer gravar %1?").arg(FNomeFicheiro), mtConfirmation, mbYesNoCancel, 0)) {
+    case mrCancel:
+        CanClose = false;
+        break;
+    case mrYes:
+        // The user chose to save: a cancelled save dialog keeps the document open.
+        CanClose = Gravar();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmCalculo::FormClose(TObject*, TCloseAction& Action) {
+    if (OnDocumentClosing) OnDocumentClosing(this);
+    Action = TCloseAction::caFree;
+}
+
+// ---------------------------------------------------------------- commands
+
+void TFrmCalculo::NovoCalculo(int n) {
+    FNomeFicheiro = QStringLiteral("Calculo%1.qzl").arg(n);
+    SetCaption(FNomeFicheiro);
+    FModificado = false;
+    FSemTitulo = true;
+    try {
+        CDSDados->CreateDataSet();
+        CDSDados->SetLogChanges(false);
+        CDSDados->AddIndex("idx_pisoLaje", "Piso;Laje");
+        CDSDados->SetIndexName("idx_pisoLaje");
+    } catch (const Exception& e) {
+        MessageDlg(QStringLiteral("Erro desconhecido... ") + e.Message(), mtError, mbOK, 0);
+    }
+    ConfiguraGrid();
+}
+
+void TFrmCalculo::AbrirCalculo(const QString& FileName) {
+    FNomeFicheiro = FileName;
+    try {
+        auto temp = std::make_unique<TdaClientDataSet>(this);
+        temp->LoadFromFile(FileName);
+        CDSDados->CreateDataSet();
+        CDSDados->DisableControls();
+        for (temp->First(); !temp->Eof(); temp->Next()) {
+            CDSDados->Append();
+            for (int i = 0; i < temp->FieldCount(); ++i) CDSDados->Fields(i)->SetValue(temp->Fields(i)->Value());
+            CDSDados->Post();
+        }
+        temp.reset();
+        CDSDados->AddIndex("idx_pisoLaje", "Piso;Laje");
+        CDSDados->SetIndexName("idx_pisoLaje");
+        CDSDados->First();
+        CDSDados->EnableControls();
+        SetCaption(FNomeFicheiro);
+        FModificado = false;
+        FSemTitulo = false;
+        ConfiguraGrid();
+    } catch (const Exception& e) {
+        MessageDlg(QStringLiteral("Ficheiro inválido.\r") + e.Message(), mtError, mbOK, 0);
+        // Rows already taken in are not the user's changes: nothing to ask about on closing.
+        FModificado = false;
+        Close();
+    }
+}
+
+void TFrmCalculo::Save(const QString& fileName) {
+    CDSDados->SaveToFile(fileName);
+    FNomeFicheiro = fileName;
+    SetCaption(FNomeFicheiro);
+    FModificado = false;
+    FSemTitulo = false;
+}
+
+bool TFrmCalculo::Gravar() {
+    if (!FSemTitulo) {
+        Save(FNomeFicheiro);
+        return true;
+    }
+    SDGravar->SetFileName(FNomeFicheiro);
+    if (!SDGravar->Execute()) return false;
+    // The name is taken only once the file is written: a failed save claims nothing.
+    Save(SDGravar->FileName());
+    return true;
+}
+
+bool TFrmCalculo::GravarComo() {
+    SDGravar->SetFileName(QString());
+    if (!SDGravar->Execute()) return false;
+    Save(SDGravar->FileName());
+    return true;
+}
+
+void TFrmCalculo::ConfiguraGrid() {
+    for (const TLabelSpec& l : kDadosLabels)
+        if (TField* f = CDSDados->FindField(QLatin1String(l.Field))) f->SetDisplayLabel(QString::fromUtf8(l.Label));
+    for (const char* hidden : {"MomentoInicialEsq", "MomentoInicialDir", "Aco"})
+        if (TField* f = CDSDados->FindField(QLatin1String(hidden))) f->SetVisible(false);
+    if (TField* f = CDSDados->FindField("Continuidade")) f->SetDisplayFormat("0");
+    TStringList* lines = CDSDados->ControlType();
+    lines->Clear();
+    for (const char* line : {"SemiEncastraEsq;CheckBox;True;False", "SemiEncastraDir;CheckBox;True;False",
+                             "TestaVsd;CheckBox;True;False", "AlturaLaje;CustomEdit;DBCBAlturaLaje",
+                             "TipoLaje;CustomEdit;DBLCTipoLaje"})
+        lines->Add(QLatin1String(line));
+}
+
+// ---------------------------------------------------------------- result tables
+
+void TFrmCalculo::DefineCamposResultado(TClientDataSet* Dataset) {
+    Dataset->Close();
+    Dataset->FieldDefs().Clear();
+    for (const TFieldSpec& spec : kCamposResultado)
+        Dataset->FieldDefs().Add(QLatin1String(spec.Name), spec.Type, spec.Size);
+    Dataset->CreateDataSet();
+    Dataset->SetLogChanges(false);
+    Dataset->AddIndex("idx_PisoLaje", "Piso;Laje");
+    Dataset->SetIndexName("idx_PisoLaje");
+    for (int i = 0; i < Dataset->FieldCount(); ++i)
+        if (Dataset->Fields(i)->DataType() == TFieldType::ftFloat) Dataset->Fields(i)->SetDisplayFormat("0.00");
+    Dataset->FieldByName("ArmDirSeccao")->SetDisplayFormat("0.000");
+    Dataset->FieldByName("ArmEsqSeccao")->SetDisplayFormat("0.000");
+    Dataset->FieldByName("NTar")->SetDisplayFormat("0");
+    Dataset->FieldByName("DH_EI")->SetDisplayFormat("0");
+    for (int i : kHiddenResultFields) Dataset->Fields(i)->SetVisible(false);
+    for (const TLabelSpec& l : kResultadoLabels)
+        Dataset->FieldByName(QLatin1String(l.Field))->SetDisplayLabel(QString::fromUtf8(l.Label));
+    TField* flecha = Dataset->FieldByName("Flecha");
+    flecha->SetIndex(Dataset->FieldByName("LPrazo")->Index() - 1);
+    Dataset->FieldByName("Faq")->SetIndex(flecha->Index() + 1);
+}
+
+// ---------------------------------------------------------------- input rules
+
+void TFrmCalculo::CDSDadosNewRecord(TDataSet* DataSet) { DataSet->FieldByName("TestaVsd")->SetAsBoolean(true); }
+
+void TFrmCalculo::CDSDadosAfterPost(TDataSet*) {
+    FModificado = true;
+    SBCalculo->SetSimpleText(QString());
+}
+
+void TFrmCalculo::CDSDadosOldBeforePost(TDataSet* DataSet) {
+    // The checks warn and never block: the first failure ends the checks, the row is stored.
+    auto fail = [](const char* text) {
+        MessageDlg(QString::fromUtf8(text), mtError, mbOK, 0);
+        Abort();
+    };
+    try {
+        if (DataSet->FieldByName("FactorReducao")->IsNull()) DataSet->FieldByName("FactorReducao")->SetAsFloat(0.3);
+        const double carga = Num(DataSet, "CargaPontual");
+        const double distancia = Num(DataSet, "DistanciaApoioEsq");
+        const double vao = Num(DataSet, "Vao");
+        if (carga != 0 && distancia == 0)
+            fail("Se indicou uma carga pontual, indique também uma distância ao apoio esquerdo maior que zero.");
+        if (carga == 0 && distancia != 0)
+            fail("Se indicou uma distância ao apoio esquerdo, indique também o valor da carga pontual.");
+        if (distancia != 0 && !(vao > distancia))
+            fail("A distância ao apoio esquerdo não pode ser igual ou maior que o comprimento da Laje.");
+        if (DataSet->FieldByName("Piso")->AsString().trimmed().isEmpty() ||
+            DataSet->FieldByName("Laje")->AsString().trimmed().isEmpty())
+            fail("Cada laje tem que ser obrigatoriamente identificada preenchendo das duas primeiras colunas.");
+        if (vao == 0) fail("É obrigatório o preenchimento do comprimento da Laje.");
+        const bool semLigacoes = LinkEmpty(DataSet, "LigacaoApoioEsq") && LinkEmpty(DataSet, "LigacaoApoioDir");
+        if (DataSet->FieldByName("Continuidade")->IsNull() && semLigacoes)
+            DataSet->FieldByName("Continuidade")->SetAsFloat(8);
+        if (!semLigacoes) DataSet->FieldByName("Continuidade")->Clear();
+    } catch (const Exception& e) {
+        ShowMessage(QStringLiteral("Erro: ") + e.Message());
+    }
+}

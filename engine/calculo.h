@@ -1,0 +1,104 @@
+#pragma once
+// The calculation document: the engineer's input table (one row per slab, grouped by floor),
+// the five result tables, the beam work table, a clone of the slab table and the floor list,
+// with the commands new, open, save, save as and close, and the input rules of a row.
+
+#include "dataaware/daclient.h"
+#include "dataaware/dadatsrc.h"
+#include "platform/rtl/classes.h"
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+
+// One per floor of the document's floor list.
+class TValor : public TObject {
+    RTL_CLASS(TValor, TObject)
+public:
+    double AlturaMaxima = 0;
+    int NumBarras = 0;
+    bool AlturaDada = false;
+    bool VerificaCorte = false;
+    double AlturaAdoptada = 0;
+};
+
+class TFrmCalculo : public TForm {
+    RTL_CLASS(TFrmCalculo, TForm)
+public:
+    explicit TFrmCalculo(TComponent* owner);
+    ~TFrmCalculo() override;
+
+    TStatusBar* SBCalculo;
+    TPanel* Panel2;
+    TPanel* Panel1;
+    TPageControl* ts;
+    TTabSheet* Dados;
+    TTabSheet* Calculo1;
+    TTabSheet* Calculo3;
+    TTabSheet* Calculo4;
+    TTabSheet* Calculo5;
+    TTabSheet* Calculo6;
+    TTabSheet* TSCross;
+    TDBGrid* GridDados;
+    TDBGrid* GridCalculo1;
+    TDBGrid* GridCalculo3;
+    TDBGrid* GridCalculo4;
+    TDBGrid* GridCalculo5;
+    TDBGrid* GridCalculo6;
+    TDBGrid* GridCross;
+    TdaClientDataSet* CDSDados;
+    TdaDataSource* DSDados;
+    TdaClientDataSet* CDSCalculo1;
+    TdaClientDataSet* CDSCalculo3;
+    TdaClientDataSet* CDSCalculo4;
+    TdaClientDataSet* CDSCalculo5;
+    TdaClientDataSet* CDSCalculo6;
+    TdaDataSource* DSCalculo1;
+    TdaDataSource* DSCalculo3;
+    TdaDataSource* DSCalculo4;
+    TdaDataSource* DSCalculo5;
+    TdaDataSource* DSCalculo6;
+    TdaClientDataSet* CDSBarras;
+    TdaDataSource* DSBarras;
+    TdaClientDataSet* CDSCloneTabela;
+    TSaveDialog* SDGravar;
+
+    // --- document commands
+    void NovoCalculo(int n);
+    void AbrirCalculo(const QString& FileName);
+    // True when the document was saved (false when the user cancelled the save dialog).
+    bool Gravar();
+    bool GravarComo();
+    void ConfiguraGrid();
+
+    QString NomeFicheiro() const { return FNomeFicheiro; }
+    bool Modificado() const { return FModificado; }
+    bool SemTitulo() const { return FSemTitulo; }
+    TStringList* Pisos() const { return FPisos.get(); }
+
+    // Defines, creates and formats the result table on any client dataset.
+    static void DefineCamposResultado(TClientDataSet* Dataset);
+
+    // --- event handlers
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void CDSDadosNewRecord(TDataSet* DataSet);
+    void CDSDadosAfterPost(TDataSet* DataSet);
+    void CDSDadosOldBeforePost(TDataSet* DataSet);
+
+    // Called when a document closes, so the main window can update its format controls.
+    static inline std::function<void(TFrmCalculo*)> OnDocumentClosing;
+
+private:
+    void CreateInputFields();
+    void Save(const QString& fileName);
+    void FreePisos();
+
+    QString FNomeFicheiro;
+    bool FModificado = false;
+    bool FSemTitulo = false;
+    std::unique_ptr<TStringList> FPisos;
+};

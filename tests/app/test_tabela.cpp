@@ -1,0 +1,167 @@
+#include "app/programdir.h"
+#include "app/tabela.h"
+#include "platform/db/packet.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct TRecordingBox : IExceptionBox {
+    QStringList Shown;
+    void ShowException(const QString& message) override { Shown << message; }
+};
+
+struct ParametersFixture : ::testing::Test {
+    QTemporaryDir config;
+    QByteArray savedConfig;
+    TFakeDialogs dialogs;
+    TRecordingBox box;
+    void SetUp() override {
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        SetDialogService(&dialogs);
+        Application->SetExceptionBox(&box);
+        SetProgramDir(QStringLiteral(QUARZENO_BIN));
+    }
+    void TearDown() override {
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        SetDialogService(nullptr);
+        Application->SetExceptionBox(nullptr);
+        SetProgramDir(QString());
+    }
+    static std::unique_ptr<TFrmTabela> Create() {
+        auto form = std::make_unique<TFrmTabela>(nullptr);
+        form->AfterConstruction();
+        return form;
+    }
+    static QStringList Rows(TDataSet* t) {
+        QStringList out;
+        for (t->First(); !t->Eof(); t->Next())
+            out << t->Fields(0)->AsString() + "=" + t->Fields(1)->AsString();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ParametersFixture, TheSlabTableAndTheListOfHeights) {
+    QTemporaryDir program;
+    // A small range whose heights read 12, 12, 15, 12, 20.
+    TPacket p;
+    const char* names[] = {"LAJE", "ESP_TOTAL", "L_COMPRES", "BETAO", "VIGOTAS", "BLOCOS", "TIPO_VIGA", "P_PROPRIO",
+                           "MRD", "VRD", "MFCTK", "EI", "A235", "A400", "A500"};
+    for (const char* n : names) {
+        const QString name = QLatin1String(n);
+        const bool text = name == "LAJE" || name == "TIPO_VIGA";
+        const bool small = name == "ESP_TOTAL" || name == "L_COMPRES";
+        p.Fields.push_back({name, text ? TFieldType::ftString : small ? TFieldType::ftSmallint : TFieldType::ftFloat,
+                            name == "LAJE" ? 14 : text ? 3 : 0});
+    }
+    int i = 0;
+    for (int h : {12, 12, 15, 12, 20}) {
+        std::vector<QVariant> row(15);
+        row[0] = QStringLiteral("T%1").arg(++i);
+        row[1] = h;
+        p.Rows.push_back(row);
+    }
+    WritePacketFile(QDir(program.path()).filePath("dados.cds"), p);
+    SetProgramDir(program.path());
+    auto form = Create();
+    ASSERT_TRUE(form->Preparado());
+    EXPECT_EQ(form->ListaAlturas()->Count(), 3);
+    EXPECT_EQ(form->ListaAlturas()->Text(), "12\r\n15\r\n20\r\n");
+    EXPECT_EQ(form->Tabela->RecNo(), 1);
+    EXPECT_EQ(form->Tabela->FieldByName("MRD")->DisplayLabel(), "Mrd");
+    EXPECT_EQ(form->Tabela->FieldByName("MFCTK")->DisplayLabel(), "Mfctk");
+}
+
+TEST_F(ParametersFixture, TheShippedRangeAndTheReinforcementTables) {
+    auto form = Create();
+    ASSERT_TRUE(form->Preparado());
+    EXPECT_EQ(form->Tabela->RecordCount(), 47);
+    EXPECT_EQ(form->Tabela->FieldNames(),
+              QStringList({"LAJE", "ESP_TOTAL", "L_COMPRES", "BETAO", "VIGOTAS", "BLOCOS", "TIPO_VIGA", "P_PROPRIO",
+                           "MRD", "VRD", "MFCTK", "EI", "A235", "A400", "A500"}));
+    EXPECT_EQ(form->ListaAlturas()->Text(), "12\r\n15\r\n17\r\n20\r\n24\r\n28\r\n32\r\n");
+    EXPECT_EQ(Rows(form->CDSArmaduras),
+              QStringList({"4Ø6/m=1.13", "5Ø6/m=1.41", "4Ø8/m=2.01", "5Ø8/m=2.51", "4Ø10/m=3.14", "5Ø10/m=3.93",
+                           "4Ø12/m=4.52", "5Ø12/m=5.65", "6Ø12/m=6.78", "7Ø12/m=7.91", "8Ø12/m=9.04"}));
+    EXPECT_EQ(Rows(form->CDSArmDistribuicao),
+              QStringList({"CQ30=0.47", "AR30=0.7", "CQ38=0.76", "AR34=0.91", "AR38=1.13", "AR42=1.38",
+                           "AR46=1.67", "AR50=1.96", "AR55=2.38", "AR60=2.83", "AR65=3.32", "AR70=3.85"}));
+    EXPECT_EQ(Rows(form->CDSFerroTarugos),
+              QStringList({"2Ø6=0.56", "2Ø8=1", "2Ø10=1.57", "2Ø12=2.26", "2Ø16=4.02", "2Ø20=6.28", "2Ø25=9.82"}));
+    EXPECT_EQ(form->CDSArmDistribuicao->Fields(1)->DisplayLabel(), "Secção");
+    EXPECT_EQ(form->CDSFerroTarugos->Fields(1)->DisplayLabel(), "Secção");
+    EXPECT_EQ(form->CDSArmaduras->Fields(1)->DisplayLabel(), "Aco");
+}
+
+TEST_F(ParametersFixture, TheUserDetailsComeAndGoThroughTheRegistry) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // what the registry holds before the window is created
+        QStringList expected;          // Titulo, Nome, CodPostal, Fax, ExcelPath, CBAco, CBAcoDistribuicao
+        bool warned;
+    };
+    auto write = [](const QString& value, const QString& text) {
+        TRegistry reg;
+        reg.OpenKey("Software\\K9\\Quarzeno", true);
+        reg.WriteString(value, text);
+    };
+    const Case cases[] = {
+        {"first run shows the initial texts", [] {},
+         {"Eng.", "Nome", "CodPostal", "Fax", "", "A235", "A235"}, false},
+        {"an empty name comes back empty", [&] { write("Nome do Utilizador", ""); },
+         {"Eng.", "", "CodPostal", "Fax", "", "A235", "A235"}, false},
+        {"a typed grade comes back as typed", [&] { write("Aço Armadura Ordinária", "A 400 NR"); },
+         {"Eng.", "", "CodPostal", "Fax", "", "A 400 NR", "A235"}, false},
+        {"a value of another type stops the reading there",
+         [&] {
+             TRegistry reg;
+             reg.OpenKey("Software\\K9\\Quarzeno", true);
+             reg.WriteString("Título do Utilizador", "Arq.");
+             reg.WriteInteger("Código Postal", 4000);
+             reg.WriteString("Fax do Utilizador", "22 000");
+         },
+         {"Arq.", "", "CodPostal", "Fax", "", "A235", "A235"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        dialogs.Calls.clear();
+        auto form = Create();
+        EXPECT_TRUE(TRegistry().KeyExists("Software\\K9\\Quarzeno"));
+        EXPECT_EQ(QStringList({form->Titulo->Text(), form->Nome->Text(), form->CodPostal->Text(), form->Fax->Text(),
+                               form->ExcelPath->Text(), form->CBAco->Text(), form->CBAcoDistribuicao->Text()}),
+                  c.expected);
+        EXPECT_EQ(!dialogs.Calls.empty(), c.warned);
+        if (c.warned) {
+            EXPECT_EQ(dialogs.Calls[0].Text, "Erro ao consultar o Registry do Windows.");
+            EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
+        }
+    }
+    // Saving writes every text, the empty ones too.
+    auto form = Create();
+    form->Nome->SetText("");
+    form->CBAcoDistribuicao->SetText("A500");
+    form->BtnSaveUser->Click();
+    TRegistry reg;
+    reg.OpenKey("Software\\K9\\Quarzeno", false);
+    EXPECT_EQ(reg.ReadString("Nome do Utilizador"), "");
+    EXPECT_EQ(reg.ReadString("Aço Armadura Distribuição"), "A500");
+    EXPECT_EQ(reg.ReadString("Código Postal"), "CodPostal");  // the integer was replaced by the text
+}
+
+TEST_F(ParametersFixture, AMissingSlabTableStopsThePreparation) {
+    QTemporaryDir empty;
+    SetProgramDir(empty.path());
+    auto form = Create();
+    EXPECT_FALSE(form->Preparado());
+    ASSERT_EQ(box.Shown.size(), 1);
+    EXPECT_TRUE(box.Shown[0].contains(QDir(empty.path()).filePath("dados.cds"))) << box.Shown[0].toStdString();
+    EXPECT_FALSE(form->CDSArmaduras->Active());  // the later steps did not run
+    EXPECT_EQ(form->ListaAlturas(), nullptr);
+}
