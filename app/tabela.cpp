@@ -113,8 +113,8 @@ void TFrmTabela::BuildTablesPage() {
         auto* s = new TSplitter(this);
         s->SetName(name);
         s->SetParent(TSArmaduras);
+        s->SetAlign(TAlign::alTop);  // before the bounds: a splitter starts on the left edge
         s->SetBounds(0, top, 840, 3);
-        s->SetAlign(TAlign::alTop);
         return s;
     };
     TGroupBox* g1 = group("GBArmaduras", "Armaduras", TAlign::alTop);
