@@ -728,6 +728,9 @@ void TWinControl::DoExit() {
 void TWinControl::CNKeyDown(TMessage& m) {
     m.Result = 1;
     const auto key = static_cast<unsigned>(m.WParam);
+    // A menu shortcut of the form runs before the control hears the key.
+    if (TCustomForm* form = ParentForm())
+        if (form->IsShortCut(m)) return;
     if (Perform(CM_CHILDKEY, m.WParam, reinterpret_cast<intptr_t>(this)) != 0) return;
     unsigned mask = 0;
     switch (key) {

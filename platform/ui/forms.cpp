@@ -1,6 +1,7 @@
 #include "forms.h"
 #include "appcore.h"
 #include "hintwindow.h"
+#include "menus.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 
@@ -233,9 +234,18 @@ TModalResult TCustomForm::ShowModal() {
     return result;
 }
 
-bool TCustomForm::IsShortCut(TMessage& keyDown) {
-    (void)keyDown;
-    return false;
+bool TCustomForm::IsShortCut(TMessage& keyDown) { return FMenu && FMenu->IsShortCut(keyDown); }
+
+void TCustomForm::SetMenu(TMainMenu* menu) {
+    if (menu == FMenu) return;
+    if (FMenu) FMenu->RemoveFreeNotification(this);
+    FMenu = menu;
+    if (FMenu) FMenu->FreeNotification(this);
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+    TWinControl::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == FMenu) FMenu = nullptr;
 }
 
 void TCustomForm::SetActive(bool active) {

@@ -12,6 +12,7 @@
 class TCustomForm;
 class TTimer;
 class THintTracker;
+class TMainMenu;
 
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -113,6 +114,8 @@ public:
 
     // Keyboard shortcuts of the form's menus; true when one ran.
     virtual bool IsShortCut(TMessage& keyDown);
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* menu);
 
     // The form's own image, as the desktop shows it.
     QImage& Image();
@@ -140,6 +143,7 @@ protected:
     virtual void ActiveChanged() {}
     void VisibleChanging() override;
     void PaintWindow(TCanvas& canvas) override;
+    void Notification(TComponent* component, TOperation operation) override;
     void SetActive(bool active);
     void SetWindowFocus();
 
@@ -159,6 +163,7 @@ private:
     bool FCreated = false;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
+    TMainMenu* FMenu = nullptr;
     TModalResult FModalResult = mrNone;
     int FFocusCount = 0;
     QImage FImage;
