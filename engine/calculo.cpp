@@ -225,6 +225,27 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     SDGravar->SetFilter("Ficheiros de cálculo (*.qzl)|*.qzl|Todos os ficheiros (*.*)|*.*");
     SDGravar->SetOptions(ofOverwritePrompt | ofHideReadOnly);
 
+    MainMenu1 = new TMainMenu(this);
+    MainMenu1->SetName("MainMenu1");
+    SetMenu(MainMenu1);
+    Clculos1 = new TMenuItem(this);
+    Clculos1->SetName("Clculos1");
+    Clculos1->SetCaption("&Cálculos");
+    Clculos1->SetGroupIndex(3);
+    MainMenu1->Items()->Add(Clculos1);
+    auto calcItem = [this](const QString& name, const QString& caption, int tag, unsigned short key) {
+        auto* item = new TMenuItem(this);
+        item->SetName(name);
+        item->SetCaption(caption);
+        item->SetTag(tag);
+        item->SetShortCut(key);
+        item->OnClick = [this](TObject* s) { CalcularLajes(s); };
+        Clculos1->Add(item);
+        return item;
+    };
+    Simples1 = calcItem("Simples1", "&Simples", 5, VK_F5);
+    Cross1 = calcItem("Cross1", "&Completo", 10, VK_F10);
+
     CDSDados->OnNewRecord = [this](TDataSet* d) { CDSDadosNewRecord(d); };
     CDSDados->AfterPost = [this](TDataSet* d) { CDSDadosAfterPost(d); };
     CDSDados->BeforePost = [this](TDataSet* d) { CDSDadosOldBeforePost(d); };

@@ -5,12 +5,15 @@
 
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
+#include "engine/calculo_cross.h"
+#include "engine/calculo_laje.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
 
 // One per floor of the document's floor list.
 class TValor : public TObject {
@@ -63,6 +66,10 @@ public:
     TdaDataSource* DSBarras;
     TdaClientDataSet* CDSCloneTabela;
     TSaveDialog* SDGravar;
+    TMainMenu* MainMenu1;
+    TMenuItem* Clculos1;
+    TMenuItem* Simples1;
+    TMenuItem* Cross1;
 
     // --- document commands
     void NovoCalculo(int n);
@@ -80,6 +87,17 @@ public:
     // Defines, creates and formats the result table on any client dataset.
     static void DefineCamposResultado(TClientDataSet* Dataset);
 
+    // --- the calculation (a Sender with Tag 5 runs step 1 only)
+    void CalcularLajes(TObject* Sender);
+    // The input field at 1-based position n of the current input row, as a number.
+    double ValorDados(int n);
+    // The named field of the slab table's current row.
+    double ValorTabela(const QString& Name);
+    // The named input field of a slab, found by key; -50000.0 and a message when missing.
+    double ValorLaje(const QString& Piso, const QString& Laje, const QString& Name);
+    TField* CampoLaje(const QString& Piso, const QString& Laje, const QString& Name);
+    TClientDataSet* TabelaPasso(int Passo) const;
+
     // --- event handlers
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
@@ -93,11 +111,37 @@ public:
     static inline std::function<void(TFrmCalculo*)> OnDocumentClosing;
 
 private:
+    void IniciaCalculo();
+    void CopiaDados();
+    void MontaPisos(TDataSet* Dataset);
+    void TerminaCalculo(bool Simple);
+    void IdentificaLajesLigadas();
+    int CalculaPiso(int Passo, const QString& Piso, double AlturaExacta, double AlturaMinima);
+    void CrossPiso(int Passo, const QString& Piso);
+    void AcertaAlturas(int Passo, int Indice);
+    void EscolheLaje(int Passo, int i);
+    void GravaResultados(int Passo, const QString& Piso);
+    // The simple slabs of a floor (no link on either side), floors compared trimmed.
+    void FiltraLajesSimples(const QString& Piso);
+    void LimpaFiltroDados();
+    TParametrosAco ParametrosAco() const;
+    TLinhaTabela LinhaTabela() const;
+    TEntradaLaje EntradaDados() const;
+    void FiltraBarra(const QString& Piso, int Barra);
+    int CarregaBarra(const QString& Piso, int Barra);
+    double EscolheLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima);
+    void GravaResultadosCross(int Passo, int k);
+    void EnableAllControls();
     void CreateInputFields();
     void Save(const QString& fileName);
     void FreePisos();
 
     QString FNomeFicheiro;
+    std::vector<TDataSet*> FControlled;  // datasets whose controls a run has disabled
+    QString FPisoActual, FLajeActual;    // where the run is, for its error message
+    TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
+    TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
+    std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
     bool FModificado = false;
     bool FSemTitulo = false;
     std::unique_ptr<TStringList> FPisos;

@@ -1,0 +1,280 @@
+// Continuous slabs: the spans of each beam of a floor are loaded, the slab table is searched
+// for the first type on which every span passes the step (all spans end with one height),
+// and the span results are written into the step's result table.
+#include "calculo.h"
+#include "app/enquantocalcula.h"
+#include "app/tabela.h"
+#include "platform/rtl/sysutils.h"
+
+#include <cmath>
+
+namespace {
+
+TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
+
+QString FilterNumber(double v) { return QString::number(v, 'g', 15); }
+
+QString Quoted(const QString& text) { return QString(text).replace(u'\'', QStringLiteral("''")); }
+
+// The designation of the first row (in table order) whose area passes, else the last row's.
+QString Escolhe(TDataSet* table, const std::function<bool(double)>& passes) {
+    QString last;
+    for (table->First(); !table->Eof(); table->Next()) {
+        last = table->Fields(0)->AsString();
+        if (passes(table->Fields(1)->AsFloat())) return last;
+    }
+    return last;
+}
+
+int TarugosPorVao(double L) {
+    if (L <= 2.2) return 0;
+    if (L <= 4.2) return 1;
+    if (L <= 6.2) return 2;
+    if (L <= 8.2) return 3;
+    if (L <= 10.2) return 4;
+    return 5;
+}
+
+}  // namespace
+
+void TFrmCalculo::FiltraBarra(const QString& Piso, int Barra) {
+    CDSBarras->SetFilter(QStringLiteral("Piso='") + Quoted(Piso) + QStringLiteral("' and Barra=") + QString::number(Barra));
+    CDSBarras->SetFiltered(true);
+    CDSBarras->First();
+}
+
+int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
+    FVaos.clear();
+    FiltraBarra(Piso, Barra);
+    for (; !CDSBarras->Eof(); CDSBarras->Next()) {
+        TVaoBarra v;
+        v.Piso = CDSBarras->FieldByName("Piso")->AsString();
+        v.Laje = CDSBarras->FieldByName("Laje")->AsString();
+        v.SemiEncastraEsq = CDSBarras->FieldByName("SemiEncastraEsq")->AsBoolean();
+        v.SemiEncastraDir = CDSBarras->FieldByName("SemiEncastraDir")->AsBoolean();
+        v.Decidido = false;
+        v.Tramo.L = CDSBarras->FieldByName("Vao")->AsFloat();
+        FVaos.push_back(v);
+    }
+    CDSBarras->SetFilter(QString());
+    CDSBarras->SetFiltered(false);
+    // The slabs' own loads, read from the input table by floor and slab.
+    for (TVaoBarra& v : FVaos) {
+        FPisoActual = v.Piso;
+        FLajeActual = v.Laje;
+        v.Dados.Sobrecarga = ValorLaje(v.Piso, v.Laje, "Sobrecarga");
+        v.Dados.Revestimento = ValorLaje(v.Piso, v.Laje, "Revestimento");
+        v.Dados.ParedesDivisorias = ValorLaje(v.Piso, v.Laje, "ParedesDivisorias");
+        v.Dados.CargaPontual = ValorLaje(v.Piso, v.Laje, "CargaPontual");
+        v.Dados.DistanciaApoioEsq = ValorLaje(v.Piso, v.Laje, "DistanciaApoioEsq");
+        v.Dados.Vao = ValorLaje(v.Piso, v.Laje, "Vao");
+        v.Dados.FactorReducao = ValorLaje(v.Piso, v.Laje, "FactorReducao");
+        TField* flecha = CampoLaje(v.Piso, v.Laje, "Flecha");
+        v.FlechaDada = flecha && !flecha->IsNull();
+        v.Flecha = flecha ? flecha->AsFloat() : 0;
+    }
+    return static_cast<int>(FVaos.size());
+}
+
+double TFrmCalculo::EscolheLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima) {
+    TDataSet* tabela = FrmTabela->Tabela;
+    if (AlturaExacta > 0) {
+        tabela->SetFilter(QStringLiteral("ESP_TOTAL=") + FilterNumber(AlturaExacta));
+        tabela->SetFiltered(true);
+    } else if (AlturaMinima > 0) {
+        tabela->SetFilter(QStringLiteral("ESP_TOTAL>=") + FilterNumber(AlturaMinima));
+        tabela->SetFiltered(true);
+    } else {
+        tabela->SetFiltered(false);
+        tabela->SetFilter(QString());
+    }
+    tabela->First();
+    const int index = FPisos->IndexOf(Piso);
+    const bool verificaCorte = index >= 0 && static_cast<TValor*>(FPisos->Objects(index))->VerificaCorte;
+    if (tabela->IsEmpty() || n == 0) {
+        for (TVaoBarra& v : FVaos) v.TipoLaje = QStringLiteral("NÃO EXISTE");
+    } else {
+        int decididos = 0;
+        bool primeira = true;
+        for (int tentativa = 1; decididos < n; ++tentativa) {
+            if (tentativa % 3 == 0)
+                if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(".");
+            const TLinhaTabela linha = LinhaTabela();
+            for (TVaoBarra& v : FVaos) {
+                if (v.Decidido) continue;
+                v.Tramo.P_PROPRIO = linha.P_PROPRIO;
+                v.Tramo.Mrd = linha.MRD;
+                v.Tramo.L_COMPRES = linha.L_COMPRES;
+                v.Tramo.Vrd = linha.VRD;
+                v.Tramo.Mfctk = linha.MFCTK;
+                v.Tramo.EI = linha.EI;
+                v.Tramo.ESP_TOTAL = linha.ESP_TOTAL;
+                v.TipoLaje = linha.LAJE;
+            }
+            MomentosEncastramento(FVaos);
+            DistribuiMomentos(FVaos);
+            bool ok = true;
+            double maior = 0;
+            int j = -1, primeiroIndeciso = -1;
+            for (int k = 0; k < n && ok; ++k) {
+                TVaoBarra& v = FVaos[static_cast<size_t>(k)];
+                if (v.Decidido) continue;
+                if (primeiroIndeciso < 0) primeiroIndeciso = k;
+                if (std::fabs(v.Tramo.M) > maior) {
+                    maior = std::fabs(v.Tramo.M);
+                    j = k;
+                }
+                const bool corte = !verificaCorte || (v.Tramo.VL <= v.Tramo.Vrd && v.Tramo.VR <= v.Tramo.Vrd);
+                const bool flecha = !v.FlechaDada || v.TramoServico.DeltaLP <= v.Flecha;
+                const bool passo1 = v.Tramo.M <= v.Tramo.Mrd && corte;
+                const bool passo3 = passo1 && v.TramoServico.M <= v.Tramo.Mfctk;
+                switch (Passo) {
+                case 1: ok = passo1; break;
+                case 3: ok = passo3; break;
+                case 4: ok = passo3 && v.TramoServico.DeltaLP <= v.TramoServico.L400; break;
+                case 5: ok = passo3 && v.TramoServico.DeltaLP <= 1.5; break;
+                case 6: ok = passo3 && flecha; break;
+                default: ok = false; break;
+                }
+            }
+            // Every undecided span passing with no span moment: the lowest is decided, so the
+            // search always ends.
+            if (ok && j < 0) j = primeiroIndeciso;
+            if (ok && !tabela->Eof() && j >= 0) {
+                ++decididos;
+                FVaos[static_cast<size_t>(j)].Decidido = true;
+                if (primeira) {
+                    primeira = false;
+                    tabela->SetFilter(QStringLiteral("ESP_TOTAL=") + FilterNumber(linha.ESP_TOTAL));
+                    tabela->SetFiltered(true);
+                }
+                tabela->First();
+            } else if (!tabela->Eof()) {
+                tabela->Next();
+            } else {
+                for (TVaoBarra& v : FVaos) v.TipoLaje = QStringLiteral("NÃO EXISTE");
+                break;
+            }
+        }
+    }
+    for (int k = 1; k <= n; ++k) GravaResultadosCross(Passo, k);
+    return !tabela->Eof() && !tabela->IsEmpty() ? tabela->FieldByName("ESP_TOTAL")->AsFloat() : 0.0;
+}
+
+void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
+    TClientDataSet* t = TabelaPasso(Passo);
+    TVaoBarra& v = FVaos[static_cast<size_t>(k - 1)];
+    if (!t->FindKey({v.Piso, v.Laje})) {
+        MessageDlg("Erro. Não existe a laje.", mtError, mbOK, 0);
+        return;
+    }
+    FPisoActual = v.Piso;
+    FLajeActual = v.Laje;
+    const TTramo& u = v.Tramo;
+    const TTramoServico& s = v.TramoServico;
+    auto set = [t](const char* f, double x) { t->FieldByName(QLatin1String(f))->SetAsFloat(x); };
+    auto setOrClear = [t](const char* f, double x) {
+        if (x != 0) t->FieldByName(QLatin1String(f))->SetAsFloat(x);
+        else t->FieldByName(QLatin1String(f))->Clear();
+    };
+    auto text = [t](const char* f, const QString& x) { t->FieldByName(QLatin1String(f))->SetAsString(x); };
+
+    // Support steel over each support, from its moment.
+    const double tensao = TensaoAco(FParametros.Aco);
+    auto apoio = [&](double M, QString& barra) {
+        const double d = 0.01 * u.ESP_TOTAL - 0.025;
+        const double mu = FloatDiv(std::fabs(M), d * d * 13333);
+        const double omega = (1 + mu) * mu;
+        const double area = CheckFinite(FloatDiv(13.3 * d * omega * 100 * 100, tensao));
+        barra = area > 0 ? Escolhe(FrmTabela->CDSArmaduras, [area](double a) { return a >= area; }) : QString();
+        return area;
+    };
+    QString armEsq, armDir;
+    const double areaEsq = apoio(u.ML, armEsq);
+    const double areaDir = apoio(u.MR, armDir);
+    // Transverse ribs and distribution steel, read from the last row tried.
+    const int ntar = TarugosPorVao(u.L);
+    const double fyd = ValorTabela(FParametros.AcoDistribuicao);
+    const double necessidade = FloatDiv((u.L - 0.2) * 0.005 * fyd, ntar + 1);
+    const QString ferro = Escolhe(FrmTabela->CDSFerroTarugos, [necessidade](double a) { return a > necessidade; });
+    const double seccao = 0.01 * fyd;
+    const QString armDist = FParametros.AcoDistribuicao == QLatin1String("A500")
+                                ? Escolhe(FrmTabela->CDSArmDistribuicao, [seccao](double a) { return a > seccao; })
+                                : Escolhe(FrmTabela->CDSArmaduras, [seccao](double a) { return a > seccao; });
+    t->Edit();
+    set("VsdEsq", u.VL);
+    set("VsdDir", u.VR);
+    set("MsdMeio", u.M);
+    set("MsdEsq", u.ML);
+    set("MsdDir", u.MR);
+    setOrClear("MacApoioEsq", u.MacEsq);
+    setOrClear("MacApoioDir", u.MacDir);
+    set("Qt", u.q);
+    set("Qa", s.q);
+    set("Mfctk", s.M);
+    set("Flecha", s.Delta);
+    set("LPrazo", s.DeltaLP);
+    set("L400", s.L400);
+    set("NTar", ntar);
+    text("FerroTar", ferro);
+    text("ArmDist", armDist);
+    set("Faq", s.Faq);
+    set("Seccao", seccao);
+    setOrClear("ArmEsqSeccao", areaEsq);
+    text("ArmEsqArm", armEsq);
+    setOrClear("ArmDirSeccao", areaDir);
+    text("ArmDirArm", armDir);
+    text("TipoLaje", v.TipoLaje);
+    set("AlturaLaje", u.ESP_TOTAL);
+    set("DH_P_PROPRIO", u.P_PROPRIO);
+    set("DH_Mrd", u.Mrd);
+    set("DH_Vrd", u.Vrd);
+    set("DH_Mfctk", u.Mfctk);
+    set("DH_EI", u.EI);
+    set("Lc", u.L_COMPRES);
+    t->Post();
+}
+
+void TFrmCalculo::CrossPiso(int Passo, const QString& Piso) {
+    const int index = FPisos->IndexOf(Piso);
+    if (index < 0) return;
+    auto* valor = static_cast<TValor*>(FPisos->Objects(index));
+    double h = valor->AlturaAdoptada;
+    for (int b = 1; b <= valor->NumBarras; ++b) {
+        if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaLinha(QStringLiteral("CROSS: Piso ") + Piso);
+        const int n = CarregaBarra(Piso, b);
+        const double hb = EscolheLajeBarra(Passo, Piso, n, 0, h);
+        FiltraBarra(Piso, b);
+        if (!CDSBarras->IsEmpty()) {
+            CDSBarras->Edit();
+            CDSBarras->FieldByName("Altura")->SetAsInteger(static_cast<int>(std::llround(hb)));
+            CDSBarras->Post();
+        }
+        if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(QStringLiteral(" Altura: %1").arg(std::llround(hb)));
+        if (hb > h) h = hb;  // the next beam starts its search at this height
+    }
+}
+
+void TFrmCalculo::AcertaAlturas(int Passo, int Indice) {
+    const QString piso = FPisos->Strings(Indice);
+    auto* valor = static_cast<TValor*>(FPisos->Objects(Indice));
+    if (TFrmEnquantoCalcula* p = Progress()) {
+        p->MostraPisoLaje(piso, "-", "Acerto das alturas.");
+        p->AcrescentaLinha(QStringLiteral("Acerto das alturas das lajes do piso ") + piso);
+    }
+    const int hs = static_cast<int>(std::llround(valor->AlturaAdoptada));
+    int hm = hs;
+    for (int n = 1; n <= valor->NumBarras; ++n) {
+        FiltraBarra(piso, n);
+        if (!CDSBarras->IsEmpty() && CDSBarras->FieldByName("Altura")->AsInteger() > hm)
+            hm = CDSBarras->FieldByName("Altura")->AsInteger();
+    }
+    if (hs < hm) CalculaPiso(Passo, piso, hm, 0);
+    for (int n = 1; n <= valor->NumBarras; ++n) {
+        FiltraBarra(piso, n);
+        if (!CDSBarras->IsEmpty() && CDSBarras->FieldByName("Altura")->AsInteger() < hm) {
+            const int spans = CarregaBarra(piso, n);
+            EscolheLajeBarra(Passo, piso, spans, hm, 0);
+        }
+    }
+}

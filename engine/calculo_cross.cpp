@@ -1,0 +1,220 @@
+#include "calculo_cross.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kFactorCarga = 1.5;
+// The twelfth of the fixed-end moment is kept in extended precision.
+constexpr long double kDozeAvos = 1.0L / 12.0L;
+
+bool ApoiadoEsq(const std::vector<TVaoBarra>& vaos, size_t k) {
+    return k == 0 && !vaos.front().SemiEncastraEsq;
+}
+
+bool ApoiadoDir(const std::vector<TVaoBarra>& vaos, size_t k) {
+    return k + 1 == vaos.size() && !vaos.back().SemiEncastraDir;
+}
+
+// R is TTramo or TTramoServico: both carry the same analysis slots.
+template <class R, class Registo>
+void Rigidezes(std::vector<TVaoBarra>& vaos, Registo registo) {
+    const size_t n = vaos.size();
+    for (size_t k = 0; k < n; ++k) {
+        R& t = registo(vaos[k]);
+        const double c = ApoiadoEsq(vaos, k) || ApoiadoDir(vaos, k) ? 3 : 4;
+        t.K = FloatDiv(c * t.EI, t.L);
+    }
+    for (size_t k = 0; k < n; ++k) {
+        R& t = registo(vaos[k]);
+        t.DFL = k == 0 ? 0 : FloatDiv(t.K, registo(vaos[k - 1]).K + t.K);
+        t.DFR = k + 1 == n ? 0 : FloatDiv(t.K, registo(vaos[k + 1]).K + t.K);
+    }
+}
+
+// Fixed-end moments, MR still with the sign of the end moment (positive).
+// f multiplies the point load; bDir is the b of the pinned-right formulas.
+template <class R>
+void MomentosFixos(R& t, const TDadosVao& d, double f, double bDir, bool esq, bool dir) {
+    const double L = t.L;
+    const double P = d.CargaPontual;
+    const double a = d.DistanciaApoioEsq;
+    const double L2 = L * L;
+    if (esq) {
+        const double b = L - a;
+        t.MEL = 0;
+        t.MER = FloatDiv(f * P * a * b * (2 * a + b), 2 * L2);
+        t.ML = 0;
+        t.MR = CheckFinite(t.q * L2 / 8 + t.MER);
+    } else if (dir) {
+        const double b = bDir;
+        t.MER = 0;
+        t.MEL = FloatDiv(f * P * a * b * (2 * b + a), 2 * L2);
+        t.MR = 0;
+        t.ML = CheckFinite(t.q * L2 / 8 + t.MEL);
+    } else {
+        const double b = L - a;
+        t.MEL = FloatDiv(f * P * a * b * b, L2);
+        t.MER = FloatDiv(f * P * a * a * b, L2);
+        const double m = CheckFinite(static_cast<double>(t.q * L2 * kDozeAvos));
+        t.ML = CheckFinite(m + t.MEL);
+        t.MR = CheckFinite(m + t.MER);
+    }
+}
+
+// Steps shared by both passes once the fixed-end moments are in: sign, distribution, pinned
+// ends, sign back.
+template <class R, class Registo>
+void Distribui(std::vector<TVaoBarra>& vaos, Registo registo, double limite) {
+    std::vector<TExtremosTramo> extremos;
+    extremos.reserve(vaos.size());
+    for (TVaoBarra& v : vaos) {
+        R& t = registo(v);
+        t.MR = -t.MR;
+        extremos.push_back({t.ML, t.MR, t.DFL, t.DFR});
+    }
+    DistribuicaoCross(extremos, limite);
+    for (size_t k = 0; k < vaos.size(); ++k) {
+        R& t = registo(vaos[k]);
+        t.ML = extremos[k].ML;
+        t.MR = extremos[k].MR;
+    }
+    if (!vaos.front().SemiEncastraEsq) registo(vaos.front()).ML = 0;
+    if (!vaos.back().SemiEncastraDir) registo(vaos.back()).MR = 0;
+    for (TVaoBarra& v : vaos) registo(v).MR = -registo(v).MR;
+}
+
+// Shears, zero-shear abscissa and span moment from the support moments; RA and RB are the
+// point load's reactions as each pass takes them.
+template <class R>
+void EsforcosVao(R& t, const TDadosVao& d, double RA, double RB) {
+    const double L = t.L;
+    const double P = d.CargaPontual;
+    const double a = d.DistanciaApoioEsq;
+    t.VmL = FloatDiv(t.ML - t.MR, L);
+    t.VmR = -FloatDiv(t.ML - t.MR, L);
+    t.VL = CheckFinite(t.q * L / 2 + t.VmL + RA);
+    t.VR = CheckFinite(t.q * L / 2 + t.VmR + RB);
+    t.x0 = CheckFinite(L - FloatDiv(t.VR * L, t.VL + t.VR));
+    double m = -t.ML + t.VL * t.x0 - t.q * t.x0 * t.x0 / 2;
+    if (P != 0 && t.x0 > a) m -= (t.x0 - a) * P;
+    t.M = CheckFinite(m);
+}
+
+// The serviceability share of the imposed load (0.3 of it when the factor is 0).
+double Reduzida(const TDadosVao& d) {
+    return d.FactorReducao == 0 ? 0.3 * d.Sobrecarga : d.FactorReducao * d.Sobrecarga;
+}
+
+TTramo& RegistoELU(TVaoBarra& v) { return v.Tramo; }
+TTramoServico& RegistoELS(TVaoBarra& v) { return v.TramoServico; }
+
+}  // namespace
+
+int DistribuicaoCross(std::vector<TExtremosTramo>& Tramos, double Limite,
+                      const std::function<void(int No, double U)>& OnLiberta) {
+    const int n = static_cast<int>(Tramos.size());
+    int libertacoes = 0;
+    for (int ronda = 0;; ++ronda) {
+        if (ronda == kMaxRondasCross)
+            throw EMathError(QStringLiteral("A distribuição de momentos não converge"));
+        double U = 0;
+        int j = -1;
+        for (int i = 1; i < n; ++i) {
+            const double u = CheckFinite(Tramos[i - 1].MR + Tramos[i].ML);
+            if (std::fabs(u) > std::fabs(U)) {
+                U = u;
+                j = i - 1;
+            }
+        }
+        if (std::fabs(U) >= kLimiteLibertacao) {
+            TExtremosTramo& esq = Tramos[j];
+            TExtremosTramo& dir = Tramos[j + 1];
+            const double d = -U * esq.DFR;
+            esq.ML += d * 0.5;
+            esq.MR += d;
+            const double d2 = -U * dir.DFL;
+            dir.MR += d2 * 0.5;
+            dir.ML += d2;
+            ++libertacoes;
+            if (OnLiberta) OnLiberta(j, U);
+        }
+        if (std::fabs(U) < Limite) break;
+    }
+    return libertacoes;
+}
+
+void MomentosEncastramento(std::vector<TVaoBarra>& Vaos) {
+    if (Vaos.empty()) return;
+    Rigidezes<TTramo>(Vaos, RegistoELU);
+    for (size_t k = 0; k < Vaos.size(); ++k) {
+        TTramo& t = Vaos[k].Tramo;
+        const TDadosVao& d = Vaos[k].Dados;
+        t.q = kFactorCarga * (d.Sobrecarga + t.P_PROPRIO + d.Revestimento + d.ParedesDivisorias);
+        MomentosFixos(t, d, kFactorCarga, d.Vao - d.DistanciaApoioEsq, ApoiadoEsq(Vaos, k),
+                      ApoiadoDir(Vaos, k));
+    }
+    Distribui<TTramo>(Vaos, RegistoELU, kLimiteCrossELU);
+    for (TVaoBarra& v : Vaos) {
+        TTramo& t = v.Tramo;
+        const double P = v.Dados.CargaPontual;
+        const double RB = FloatDiv(P * v.Dados.DistanciaApoioEsq, t.L);
+        const double RA = P - RB;
+        EsforcosVao(t, v.Dados, RA * kFactorCarga, RB * kFactorCarga);
+        // Redistribution: half the support moments go to the span.
+        t.ML = t.ML / 2;
+        t.MR = t.MR / 2;
+        t.M = CheckFinite(t.M + (t.ML + t.MR) / 2);
+        const double total = t.VL + t.VR;
+        t.MacDir = t.VR <= t.Vrd ? 0 : CheckFinite(t.L - FloatDiv((t.VL + t.Vrd) * t.L, total));
+        t.MacEsq = t.VL <= t.Vrd ? 0 : CheckFinite(t.L - FloatDiv((t.VR + t.Vrd) * t.L, total));
+    }
+}
+
+void DistribuiMomentos(std::vector<TVaoBarra>& Vaos) {
+    if (Vaos.empty()) return;
+    for (TVaoBarra& v : Vaos) {
+        TTramoServico& s = v.TramoServico;
+        s.Piso = v.Piso;
+        s.Laje = v.Laje;
+        s.TipoLaje = v.TipoLaje;
+        s.SemiEncastraEsq = v.SemiEncastraEsq;
+        s.SemiEncastraDir = v.SemiEncastraDir;
+        s.L = v.Tramo.L;
+        s.P_PROPRIO = v.Tramo.P_PROPRIO;
+        s.Mrd = v.Tramo.Mrd;
+        s.Vrd = v.Tramo.Vrd;
+        s.Mfctk = v.Tramo.Mfctk;
+        s.EI = v.Tramo.EI;
+        s.ESP_TOTAL = v.Tramo.ESP_TOTAL;
+    }
+    Rigidezes<TTramoServico>(Vaos, RegistoELS);
+    for (size_t k = 0; k < Vaos.size(); ++k) {
+        TTramoServico& s = Vaos[k].TramoServico;
+        const TDadosVao& d = Vaos[k].Dados;
+        s.q = s.P_PROPRIO + Reduzida(d) + d.Revestimento + d.ParedesDivisorias;
+        MomentosFixos(s, d, 1, s.L - d.DistanciaApoioEsq, ApoiadoEsq(Vaos, k),
+                      ApoiadoDir(Vaos, k));
+    }
+    Distribui<TTramoServico>(Vaos, RegistoELS, kLimiteCrossELS);
+    for (TVaoBarra& v : Vaos) {
+        TTramoServico& s = v.TramoServico;
+        const TDadosVao& d = v.Dados;
+        const double P = d.CargaPontual;
+        const double a = d.DistanciaApoioEsq;
+        // The left support always takes the larger share of the point load.
+        const double RB = a <= s.L / 2 ? FloatDiv(P * a, s.L) : FloatDiv(P * (s.L - a), s.L);
+        EsforcosVao(s, d, P - RB, RB);
+        s.MCopia = s.M;
+        s.MLCopia = s.ML;
+        s.MRCopia = s.MR;
+        const double g = d.Revestimento + s.P_PROPRIO + d.ParedesDivisorias;
+        s.Faq = CheckFinite(FloatDiv(2 * g, g + d.FactorReducao * Reduzida(d)) + 1);
+        const double alivio = 1 - FloatDiv(s.MLCopia + s.MRCopia, 10 * s.MCopia);
+        s.Delta = CheckFinite(FloatDiv(alivio * (5.0 / 48.0) * s.L * s.L, s.EI) * s.MCopia * 100);
+        s.DeltaLP = CheckFinite(s.Faq * s.Delta);
+        s.L400 = 0.0025 * s.L * 100;
+    }
+}

@@ -1,0 +1,224 @@
+// The road of one calculation: prepare the tables, copy the input into the five result
+// tables, list the floors, chain the linked slabs into beams, then for each check step and
+// floor settle the height of the simple slabs, solve the beams and even the heights out.
+#include "calculo.h"
+#include "app/enquantocalcula.h"
+#include "app/tabela.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/beep.h"
+
+namespace {
+
+TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
+
+const char* const kCopiedFields[] = {
+    "Piso", "Laje", "Vao", "Sobrecarga", "Revestimento", "ParedesDivisorias", "Continuidade",
+    "CargaPontual", "DistanciaApoioEsq", "FactorReducao", "LigacaoApoioEsq", "LigacaoApoioDir",
+    "MomentoInicialEsq", "MomentoInicialDir", "SemiEncastraEsq", "SemiEncastraDir",
+};
+
+}  // namespace
+
+TClientDataSet* TFrmCalculo::TabelaPasso(int Passo) const {
+    switch (Passo) {
+    case 1: return CDSCalculo1;
+    case 3: return CDSCalculo3;
+    case 4: return CDSCalculo4;
+    case 5: return CDSCalculo5;
+    case 6: return CDSCalculo6;
+    default: return nullptr;
+    }
+}
+
+double TFrmCalculo::ValorDados(int n) { return CDSDados->Fields(n - 1)->AsFloat(); }
+
+double TFrmCalculo::ValorTabela(const QString& Name) { return FrmTabela->Tabela->FieldByName(Name)->AsFloat(); }
+
+TField* TFrmCalculo::CampoLaje(const QString& Piso, const QString& Laje, const QString& Name) {
+    if (CDSDados->FindKey({Piso, Laje})) return CDSDados->FieldByName(Name);
+    MessageBeep();
+    MessageDlg(QStringLiteral("Erro na procura dos dados da laje ") + Laje + QStringLiteral(" do piso ") + Piso,
+               mtError, mbOK, 0);
+    return nullptr;
+}
+
+double TFrmCalculo::ValorLaje(const QString& Piso, const QString& Laje, const QString& Name) {
+    TField* f = CampoLaje(Piso, Laje, Name);
+    return f ? f->AsFloat() : -50000.0;
+}
+
+void TFrmCalculo::CalcularLajes(TObject* Sender) {
+    if (TFrmEnquantoCalcula* p = Progress()) {
+        p->Output->Lines()->Clear();
+        p->Show();
+    }
+    const auto* component = dynamic_cast<TComponent*>(Sender);
+    const bool simple = component && component->Tag() == 5;
+    try {
+        IniciaCalculo();
+        CopiaDados();
+        FreePisos();
+        FPisos = std::make_unique<TStringList>();
+        MontaPisos(CDSDados);
+        IdentificaLajesLigadas();
+        for (int passo : {1, 3, 4, 5, 6}) {
+            if (simple && passo > 1) break;
+            if (TFrmEnquantoCalcula* p = Progress()) {
+                p->MostraPasso(passo);
+                p->AcrescentaLinha(QStringLiteral("Passo %1").arg(passo));
+                p->AcrescentaLinha(QString(46, u'-'));
+            }
+            for (int i = 0; i < FPisos->Count(); ++i) {
+                const QString piso = FPisos->Strings(i);
+                auto* valor = static_cast<TValor*>(FPisos->Objects(i));
+                int h = CalculaPiso(passo, piso, valor->AlturaMaxima, 0);
+                // The floor's height only grows pass after pass; the bound is a safety net.
+                for (int guard = 0; guard < 1000; ++guard) {
+                    const int previous = h;
+                    h = CalculaPiso(passo, piso, valor->AlturaMaxima, previous);
+                    if (h == previous) break;
+                }
+                valor->AlturaAdoptada = h;
+                CrossPiso(passo, piso);
+                AcertaAlturas(passo, i);
+            }
+        }
+        TerminaCalculo(simple);
+    } catch (const Exception& e) {
+        // Whatever ended the run, the windows come back usable.
+        EnableAllControls();
+        TerminaCalculo(simple);
+        QString where;
+        if (!FPisoActual.isEmpty())
+            where = QStringLiteral(" (piso %1, laje %2)").arg(FPisoActual, FLajeActual);
+        MessageDlg(e.Message() + where, mtError, mbOK, 0);
+    }
+}
+
+void TFrmCalculo::IniciaCalculo() {
+    if (CDSDados->State() == TDataSetState::dsEdit) CDSDados->Post();
+    if (TFrmEnquantoCalcula* p = Progress()) {
+        p->BtnOK->SetEnabled(false);
+        p->Show();
+    }
+    for (TTabSheet* s : {Calculo1, Calculo3, Calculo4, Calculo5, Calculo6}) s->SetTabVisible(false);
+    FControlled.clear();
+    FControlled = {CDSDados, CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6};
+    if (FrmTabela)
+        for (TDataSet* t : std::initializer_list<TDataSet*>{FrmTabela->Tabela, FrmTabela->CDSArmaduras,
+                                                          FrmTabela->CDSArmDistribuicao, FrmTabela->CDSFerroTarugos})
+            FControlled.push_back(t);
+    for (TDataSet* t : FControlled) t->DisableControls();
+    for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) t->EmptyDataSet();
+    FParametros = ParametrosAco();
+    FPisoActual.clear();
+    FLajeActual.clear();
+}
+
+void TFrmCalculo::EnableAllControls() {
+    for (TDataSet* t : FControlled) t->EnableControls();
+    FControlled.clear();
+}
+
+void TFrmCalculo::CopiaDados() {
+    CDSDados->SetFilter(QString());
+    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
+        for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) {
+            t->Append();
+            for (const char* name : kCopiedFields)
+                t->FieldByName(QLatin1String(name))->SetValue(CDSDados->FieldByName(QLatin1String(name))->Value());
+            t->Post();
+        }
+    }
+}
+
+void TFrmCalculo::MontaPisos(TDataSet* Dataset) {
+    Dataset->SetFilter(QString());
+    Dataset->SetFiltered(false);
+    for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) {
+        const QString name = Dataset->FieldByName("Piso")->AsString().trimmed();
+        const double altura = Dataset->FieldByName("AlturaLaje")->AsFloat();
+        const bool testa = Dataset->FieldByName("TestaVsd")->AsBoolean();
+        const int index = FPisos->IndexOf(name);
+        if (index < 0) {
+            auto* v = new TValor;
+            v->AlturaMaxima = altura;
+            v->AlturaDada = altura != 0;
+            v->VerificaCorte = testa;
+            v->NumBarras = 0;
+            FPisos->AddObject(name, v);
+        } else {
+            auto* v = static_cast<TValor*>(FPisos->Objects(index));
+            if (altura > v->AlturaMaxima) {
+                v->AlturaMaxima = altura;
+                v->AlturaDada = true;
+            }
+            v->VerificaCorte = v->VerificaCorte || testa;
+        }
+    }
+}
+
+void TFrmCalculo::TerminaCalculo(bool Simple) {
+    EnableAllControls();
+    Calculo1->SetTabVisible(true);
+    ts->SetActivePage(Calculo1);
+    if (!Simple)
+        for (TTabSheet* s : {Calculo3, Calculo4, Calculo5, Calculo6}) s->SetTabVisible(true);
+    SBCalculo->SetSimpleText("Cálculo terminado.");
+    if (TFrmEnquantoCalcula* p = Progress()) {
+        p->BtnOK->SetEnabled(true);
+        if (p->Visible() && p->BtnOK->CanFocus()) p->BtnOK->SetFocus();
+        p->AcrescentaLinha("Cálculo terminado.");
+        p->MostraPisoLaje(QString(), QString(), QString());
+    }
+}
+
+void TFrmCalculo::IdentificaLajesLigadas() {
+    if (TFrmEnquantoCalcula* p = Progress()) p->MostraPisoLaje("Todos", "-", QString());
+    auto heads = std::make_unique<TdaClientDataSet>(this);
+    heads->CloneCursor(CDSDados, true);
+    heads->SetFilter("LigacaoApoioEsq = NULL and LigacaoApoioDir <>''");
+    heads->SetFiltered(true);
+    CDSBarras->EmptyDataSet();
+    auto stop = [&](const QString& message) {
+        MessageDlg(message, mtError, mbOK, 0);
+        CDSDados->SetFilter(QString());
+        CDSDados->SetFiltered(false);
+        CDSBarras->EmptyDataSet();
+        for (int i = 0; i < FPisos->Count(); ++i) static_cast<TValor*>(FPisos->Objects(i))->NumBarras = 0;
+    };
+    auto append = [&](const QString& piso, int barra, TDataSet* row) {
+        CDSBarras->AppendRecord({piso, barra, row->FieldByName("Laje")->Value(),
+                                 row->FieldByName("SemiEncastraEsq")->Value(),
+                                 row->FieldByName("SemiEncastraDir")->Value(), 0,
+                                 row->FieldByName("Vao")->Value()});
+    };
+    for (heads->First(); !heads->Eof(); heads->Next()) {
+        const QString storedPiso = heads->FieldByName("Piso")->AsString();
+        const QString piso = storedPiso.trimmed();
+        const QString head = heads->FieldByName("Laje")->AsString();
+        const int index = FPisos->IndexOf(piso);
+        if (index < 0) continue;
+        auto* valor = static_cast<TValor*>(FPisos->Objects(index));
+        const int barra = ++valor->NumBarras;
+        append(piso, barra, heads.get());
+        QStringList chain{head};
+        QString next = heads->FieldByName("LigacaoApoioDir")->AsString();
+        while (!next.trimmed().isEmpty()) {
+            if (!CDSDados->FindKey({storedPiso, next})) {
+                stop(QStringLiteral("Erro: A laje ") + head + QStringLiteral(" não liga à ") +
+                     CDSDados->FieldByName("Laje")->AsString());
+                return;
+            }
+            const QString found = CDSDados->FieldByName("Laje")->AsString();
+            // A chain that comes back to one of its slabs would never end.
+            if (chain.contains(found)) {
+                stop(QStringLiteral("Erro: A laje ") + head + QStringLiteral(" volta a ligar à ") + found);
+                return;
+            }
+            chain << found;
+            append(piso, barra, CDSDados);
+            next = CDSDados->FieldByName("LigacaoApoioDir")->AsString().trimmed();
+        }
+    }
+}

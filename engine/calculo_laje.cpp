@@ -1,0 +1,292 @@
+#include "calculo_laje.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kMsgContinuidade = QStringLiteral("A continuidade só pode variar entre 8 e 12.");
+
+// Loads and dimensions shared by the steps of one evaluation.
+struct TContexto {
+    double L, L2, P, a, b, c, Qt, Qa;
+};
+
+// Nearest integer, halves to the even one.
+double ArredondaPar(double x) {
+    const double f = std::floor(x);
+    const double resto = x - f;
+    if (resto > 0.5) return f + 1;
+    if (resto < 0.5) return f;
+    return std::fmod(f, 2.0) == 0 ? f : f + 1;
+}
+
+// Walks the table from its first row until `para` holds and takes that row's designation;
+// the last row when it never holds, nothing for an empty table.
+template <typename Para>
+QString ProcuraArmadura(const TTabelaArmadura& tabela, Para para) {
+    for (const TLinhaArmadura& linha : tabela)
+        if (para(linha.Area)) return linha.Nome;
+    return tabela.empty() ? QString() : tabela.back().Nome;
+}
+
+// Point-load mid-span moment (design) of the continuity case.
+double MomentoCargaPontual(const TContexto& x) {
+    if (x.L * 0.5 >= x.a) return 1.5 * (x.P * x.a * 0.5);
+    return 1.5 * (x.P * (x.L - x.a) * 0.5);
+}
+
+// Neither end semi-fixed.
+void Continuidade(const TContexto& x, double Mp, TResultadoLaje& r, const TMensagemErro& erro) {
+    double* v = r.Valor;
+    const double parteP = FloatDiv(1.5 * x.P * (x.L - x.a), x.L);
+    v[slVsdEsq] = parteP + x.Qt * x.L * 0.5;
+    v[slVsdDir] = 1.5 * x.P - parteP + x.Qt * x.L * 0.5;
+
+    const double cr = ArredondaPar(x.c);
+    const bool valida = cr >= 8 && cr <= 12;
+    double k = 1.0;
+    if (cr == 9) k = 0.8;
+    else if (cr == 10) k = 2.0 / 3.0;
+    else if (cr == 11) k = 4.0 / 7.0;
+    else if (cr == 12) k = 0.5;
+    if (!valida && erro) erro(kMsgContinuidade);
+
+    v[slMsdMeio] = FloatDiv(x.L2 * x.Qt, x.c) + Mp * k;
+    v[slMfctk] = FloatDiv(x.L2 * x.Qa, x.c) + (2.0 / 3.0) * Mp;
+
+    double servico = 0, calculo = 0;
+    if (cr == 9) {
+        servico = x.L2 * x.Qa / 72 + (2.0 / 3.0) * Mp;
+        calculo = x.L2 * x.Qt / 72 + 0.05 * Mp;
+    } else if (cr == 10) {
+        servico = x.L2 * x.Qa * 0.025 + (2.0 / 3.0) * Mp;
+        calculo = x.L2 * x.Qt * 0.025 + Mp / 12;
+    } else if (cr == 11) {
+        servico = 3 * x.L2 * x.Qa / 88 + (2.0 / 3.0) * Mp;
+        calculo = 3 * x.L2 * x.Qt / 88 + 3 * Mp / 28;
+    } else if (cr == 12) {
+        servico = x.L2 * x.Qa / 24 + (2.0 / 3.0) * Mp;
+        calculo = x.L2 * x.Qt / 24 + 0.125 * Mp;
+    } else if (!valida && erro) {
+        erro(kMsgContinuidade);
+    }
+    v[slMServicoEsq] = v[slMServicoDir] = servico;
+    v[slMsdEsq] = v[slMsdDir] = calculo;
+}
+
+// Point load Pd on a beam fixed at both ends, or fixed at one end and simply supported at the
+// other, added to the distributed-load values.
+void AcrescentaCargaPontual(const TContexto& x, bool esq, bool dir, double* v) {
+    const double Pd = 1.5 * x.P;
+    const double L3 = x.L2 * x.L;
+    const double a = x.a, b = x.b;
+    if (esq && dir) {
+        v[slVsdEsq] += FloatDiv(Pd * b * b * (2 * a + x.L), L3);
+        v[slVsdDir] += FloatDiv(Pd * a * a * (2 * b + x.L), L3);
+        v[slMsdMeio] += FloatDiv(2 * Pd * a * a * b * b, L3);
+        v[slMsdEsq] += FloatDiv(Pd * a * b * b, x.L2);
+        v[slMsdDir] += FloatDiv(Pd * a * a * b, x.L2);
+    } else if (esq) {
+        const double rDir = FloatDiv(Pd * a * a * (3 * x.L - a), 2 * L3);
+        v[slVsdEsq] += Pd - rDir;
+        v[slVsdDir] += rDir;
+        v[slMsdMeio] += rDir * b;
+        v[slMsdEsq] += FloatDiv(Pd * b * (x.L2 - b * b), 2 * x.L2);
+    } else {
+        const double rEsq = FloatDiv(Pd * b * b * (3 * x.L - b), 2 * L3);
+        v[slVsdEsq] += rEsq;
+        v[slVsdDir] += Pd - rEsq;
+        v[slMsdMeio] += rEsq * a;
+        v[slMsdDir] += FloatDiv(Pd * a * (x.L2 - a * a), 2 * x.L2);
+    }
+}
+
+// Either end semi-fixed: the fully fixed values first.
+void SemiEncastrada(const TContexto& x, bool esq, bool dir, TResultadoLaje& r) {
+    double* v = r.Valor;
+    const double L = x.L, Qt = x.Qt, L2 = x.L2;
+    if (esq && dir) {
+        v[slVsdEsq] = 0.5 * Qt * L;
+        v[slVsdDir] = v[slVsdEsq];
+        v[slMsdMeio] = L2 * Qt / 24;
+        v[slMsdEsq] = L2 * Qt / 12;
+        v[slMsdDir] = L2 * Qt / 12;
+    } else if (esq) {
+        v[slVsdEsq] = 5 * Qt * L / 8;
+        v[slVsdDir] = 3 * Qt * L / 8;
+        v[slMsdMeio] = L2 * Qt / 14.2;
+        v[slMsdEsq] = L2 * Qt / 8;
+        v[slMsdDir] = 0;
+    } else {
+        v[slVsdEsq] = 3 * Qt * L / 8;
+        v[slVsdDir] = 5 * Qt * L / 8;
+        v[slMsdMeio] = L2 * Qt / 14.2;
+        v[slMsdEsq] = 0;
+        v[slMsdDir] = L2 * Qt / 8;
+    }
+    v[slMfctk] = FloatDiv(L2 * x.Qa, x.c) + (2.0 / 3.0) * (x.P * x.a * 0.5);
+    v[slMServicoEsq] = v[slMServicoDir] = 0;
+    if (x.P != 0) AcrescentaCargaPontual(x, esq, dir, v);
+}
+
+// The fixed-end moments are halved; the mid-span moment takes a quarter of the mean of the
+// fully fixed moments (both ends) or a quarter of the one fully fixed moment.
+void ReduzSemiEncastramento(bool esq, bool dir, double* v) {
+    const double mEsq = v[slMsdEsq], mDir = v[slMsdDir];
+    if (esq && dir) {
+        v[slMsdEsq] = mEsq * 0.5;
+        v[slMsdDir] = mDir * 0.5;
+        v[slMsdMeio] += 0.25 * ((mEsq + mDir) / 2);
+    } else if (esq) {
+        v[slMsdEsq] = mEsq * 0.5;
+        v[slMsdDir] = 0;
+        v[slMsdMeio] += 0.25 * mEsq;
+    } else {
+        v[slMsdEsq] = 0;
+        v[slMsdDir] = mDir * 0.5;
+        v[slMsdMeio] += 0.25 * mDir;
+    }
+}
+
+void Flechas(const TDadosLaje& d, const TContexto& x, double* v) {
+    const TEntradaLaje& e = d.Entrada;
+    const TLinhaTabela& t = d.Linha;
+    const double s6 = v[slMfctk];
+    v[slFlecha] = FloatDiv((5.0 / 48.0) * x.L2, t.EI) * s6 *
+                  (1 - FloatDiv(v[slMServicoEsq] + v[slMServicoDir], 10 * s6)) * 100;
+    const double permanentes = t.P_PROPRIO + e.Revestimento + e.ParedesDivisorias;
+    v[slFaq] = 1 + FloatDiv(2 * permanentes, permanentes + e.FactorReducao * e.Sobrecarga);
+    v[slLPrazo] = v[slFaq] * v[slFlecha];
+    v[slL400] = 0.0025 * x.L * 100;
+}
+
+void ArmadurasApoio(const TDadosLaje& d, TResultadoLaje& r) {
+    const TParametrosAco& p = d.Parametros;
+    const double fyd = TensaoAco(p.Aco);
+    if (fyd == 0)
+        throw EZeroDivide(QStringLiteral("Aço das armaduras ordinárias desconhecido: \"%1\". "
+                                         "Use A235, A400 ou A500.").arg(p.Aco));
+    const double dUtil = d.Linha.ESP_TOTAL * 0.01 - 0.025;
+    auto lado = [&](int momento, int seccao, int texto) {
+        const double mu = FloatDiv(r.Valor[momento], dUtil * dUtil * 13333.0);
+        const double omega = mu * (1 + mu);
+        const double As = FloatDiv(dUtil * omega * 100 * 100 * 13.3, fyd);
+        r.Valor[seccao] = As;
+        r.Texto[texto] = As > 0 ? ProcuraArmadura(p.Armaduras, [As](double aco) { return As <= aco; })
+                                : QString();
+    };
+    lado(slMsdEsq, slArmEsqSeccao, txArmEsqArm);
+    lado(slMsdDir, slArmDirSeccao, txArmDirArm);
+}
+
+double NumeroTarugos(double L) {
+    if (L <= 2.2) return 0;
+    if (L <= 4.2) return 1;
+    if (L <= 6.2) return 2;
+    if (L <= 8.2) return 3;
+    if (L <= 10.2) return 4;
+    return 5;
+}
+
+// The slab table's column named by the grade (field names ignore letter case).
+double ColunaAco(const TLinhaTabela& t, const QString& grade) {
+    if (SameText(grade, QStringLiteral("A235"))) return t.A235;
+    if (SameText(grade, QStringLiteral("A400"))) return t.A400;
+    if (SameText(grade, QStringLiteral("A500"))) return t.A500;
+    throw EDatabaseError(QStringLiteral("Aço das armaduras de distribuição desconhecido: \"%1\". "
+                                        "Use A235, A400 ou A500.").arg(grade));
+}
+
+void TarugosEDistribuicao(const TDadosLaje& d, const TContexto& x, TResultadoLaje& r) {
+    const TParametrosAco& p = d.Parametros;
+    const QString& g = p.AcoDistribuicao;
+    const double coluna = ColunaAco(d.Linha, g);
+
+    const double At = coluna * 0.005 * (x.L - 0.2) / (r.Valor[slNTar] + 1);
+    r.Texto[txFerroTar] = ProcuraArmadura(p.FerroTarugos, [At](double s) { return s > At; });
+
+    const double seccao = coluna * 0.01;
+    r.Valor[slSeccao] = seccao;
+    const TTabelaArmadura& tabela = g == QStringLiteral("A500") ? p.ArmDistribuicao : p.Armaduras;
+    r.Texto[txArmDist] = ProcuraArmadura(tabela, [seccao](double s) { return s > seccao; });
+}
+
+void Macicamentos(const TDadosLaje& d, const TContexto& x, double* v) {
+    const double VRD = d.Linha.VRD;
+    const double vMax = std::max(v[slVsdEsq], v[slVsdDir]);
+    if (VRD >= vMax) {
+        v[slMacApoioEsq] = v[slMacApoioDir] = 0;
+        return;
+    }
+    v[slMacApoioEsq] = x.L * 0.5 - FloatDiv(VRD * x.L * 0.5, v[slVsdEsq]);
+    v[slMacApoioDir] = x.L * 0.5 - FloatDiv(VRD * x.L * 0.5, v[slVsdDir]);
+}
+
+}  // namespace
+
+void TResultadoLaje::Limpa() {
+    std::fill(std::begin(Valor), std::end(Valor), 0.0);
+    for (QString& t : Texto) t.clear();
+}
+
+TResultadoLaje& EntradaLaje(TResultadosLaje& Resultados, int i) {
+    if (i < 1) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
+    if (Resultados.size() < size_t(i)) Resultados.resize(size_t(i));
+    return Resultados[size_t(i) - 1];
+}
+
+double TensaoAco(const QString& Grade) {
+    const QString g = UpperCase(Grade);
+    if (g == QStringLiteral("A235")) return 204.0;
+    if (g == QStringLiteral("A400")) return 348.0;
+    if (g == QStringLiteral("A500")) return 435.0;
+    return 0;
+}
+
+void CalculaLaje(const TDadosLaje& Dados, TResultadoLaje& Resultado,
+                 const TMensagemErro& MostraErro) {
+    const TEntradaLaje& e = Dados.Entrada;
+    const TLinhaTabela& t = Dados.Linha;
+    TResultadoLaje& r = Resultado;
+    double* v = r.Valor;
+
+    r.Limpa();
+    v[slVao] = e.Vao;
+    v[slAltura] = t.ESP_TOTAL;
+    r.Texto[txTipoLaje] = t.LAJE;
+
+    v[slQt] = 1.5 * (t.P_PROPRIO + e.Sobrecarga + e.Revestimento + e.ParedesDivisorias);
+    v[slQa] = t.P_PROPRIO + e.FactorReducao * e.Sobrecarga + e.Revestimento + e.ParedesDivisorias;
+
+    TContexto x;
+    x.L = e.Vao;
+    x.L2 = e.Vao * e.Vao;
+    x.P = e.CargaPontual;
+    x.a = e.DistanciaApoioEsq;
+    x.b = e.Vao - e.DistanciaApoioEsq;
+    x.c = e.Continuidade;
+    x.Qt = v[slQt];
+    x.Qa = v[slQa];
+
+    const bool esq = e.SemiEncastraEsq, dir = e.SemiEncastraDir;
+    const bool semiEncastrada = esq || dir;
+    if (semiEncastrada)
+        SemiEncastrada(x, esq, dir, r);
+    else
+        Continuidade(x, MomentoCargaPontual(x), r, MostraErro);
+
+    // Deflection, support steel and solid zones use the fully fixed moments.
+    Flechas(Dados, x, v);
+    ArmadurasApoio(Dados, r);
+    v[slNTar] = NumeroTarugos(x.L);
+    TarugosEDistribuicao(Dados, x, r);
+    Macicamentos(Dados, x, v);
+
+    if (semiEncastrada) ReduzSemiEncastramento(esq, dir, v);
+
+    for (int i = 1; i <= kSlotsLaje; ++i) CheckFinite(v[i]);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The design formulae of one simple slab (a slab linked to no other over its supports),
+// evaluated against one row of the slab table. Plain records in, one slab entry out: the
+// dataset-driven steps fill the records and read the entry's slots by number.
+//
+// Units: spans and distances m, loads kN/m2, point load kN, moments kNm, shears kN,
+// deflections cm, steel sections cm2 per metre width, heights cm.
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Numeric slots of a slab entry (1-based).
+enum TSlotLaje : int {
+    slQt = 1,            // design load
+    slQa = 2,            // service load, imposed load reduced
+    slVsdEsq = 3,
+    slVsdDir = 4,
+    slMsdMeio = 5,
+    slMfctk = 6,         // mid-span service moment, the cracking-check demand
+    slMServicoEsq = 7,   // service support moments, used by the deflection only
+    slMServicoDir = 8,
+    slMsdEsq = 9,
+    slMsdDir = 10,
+    slFlecha = 11,       // instantaneous deflection
+    slLPrazo = 12,
+    slL400 = 13,
+    slNTar = 14,
+    slArmEsqSeccao = 15,
+    slArmDirSeccao = 16,
+    slFaq = 17,
+    slSeccao = 18,       // distribution steel section
+    slAltura = 19,       // ESP_TOTAL of the row tried: AlturaLaje and Ht
+    slDHPProprio = 20,   // 20..25 and 29: the accepted row, filled by the slab choice
+    slDHMrd = 21,
+    slDHVrd = 22,
+    slDHMfctk = 23,
+    slDHEI = 24,
+    slEspTotal = 25,
+    slMacApoioEsq = 26,
+    slMacApoioDir = 27,
+    slVao = 28,
+    slLc = 29,
+};
+
+// Text slots of a slab entry (1-based); the sixth stays empty.
+enum TTextoLaje : int {
+    txArmEsqArm = 1,
+    txArmDirArm = 2,
+    txFerroTar = 3,
+    txArmDist = 4,
+    txTipoLaje = 5,
+};
+
+constexpr int kSlotsLaje = 29;
+constexpr int kTextosLaje = 6;
+
+// One slab entry: Valor[1..29] and Texto[1..6]; index 0 is unused.
+struct TResultadoLaje {
+    double Valor[kSlotsLaje + 1] = {};
+    QString Texto[kTextosLaje + 1];
+
+    void Limpa();
+};
+
+// The work record of the floor being calculated: one entry per simple slab, no fixed limit.
+using TResultadosLaje = std::vector<TResultadoLaje>;
+
+// Entry i (1-based, the slab's position on the floor); the record grows to hold it.
+// Raises EListError for i < 1.
+TResultadoLaje& EntradaLaje(TResultadosLaje& Resultados, int i);
+
+// The input row of the slab (null numbers read 0).
+struct TEntradaLaje {
+    double Vao = 0;
+    double Sobrecarga = 0;
+    double Revestimento = 0;
+    double ParedesDivisorias = 0;
+    double Continuidade = 0;
+    double CargaPontual = 0;
+    double DistanciaApoioEsq = 0;
+    double FactorReducao = 0;
+    bool SemiEncastraEsq = false;
+    bool SemiEncastraDir = false;
+    // Not read by the formulae: the acceptance of a row reads these two, and a simple slab
+    // has no links, so its initial moments never enter.
+    bool TestaVsd = false;
+    std::optional<double> Flecha;  // the typed deflection limit; none when null
+    double MomentoInicialEsq = 0;
+    double MomentoInicialDir = 0;
+};
+
+// The slab-table row being tried.
+struct TLinhaTabela {
+    QString LAJE;
+    double ESP_TOTAL = 0;
+    double L_COMPRES = 0;
+    double P_PROPRIO = 0;
+    double MRD = 0;
+    double VRD = 0;
+    double MFCTK = 0;
+    double EI = 0;
+    // One column per steel grade.
+    double A235 = 0;
+    double A400 = 0;
+    double A500 = 0;
+};
+
+// One row of a reinforcement table: designation and area (cm2).
+struct TLinhaArmadura {
+    QString Nome;
+    double Area = 0;
+};
+
+// A reinforcement table in its stored order (ascending area).
+using TTabelaArmadura = std::vector<TLinhaArmadura>;
+
+// The parameters window's steel grades and reinforcement tables.
+struct TParametrosAco {
+    QString Aco;              // support steel grade (CBAco)
+    QString AcoDistribuicao;  // distribution and rib steel grade (CBAcoDistribuicao)
+    TTabelaArmadura Armaduras;        // Armadura, Aco
+    TTabelaArmadura ArmDistribuicao;  // Malhasol, Seccao
+    TTabelaArmadura FerroTarugos;     // Ferro, Seccao
+};
+
+// Everything one evaluation reads.
+struct TDadosLaje {
+    TEntradaLaje Entrada;
+    TLinhaTabela Linha;
+    TParametrosAco Parametros;
+};
+
+// Receives each message the formulae give for invalid input (an error box for the user).
+using TMensagemErro = std::function<void(const QString& Mensagem)>;
+
+// Design strength of a steel grade, upper-cased first: A235 204, A400 348, A500 435, else 0.
+double TensaoAco(const QString& Grade);
+
+// Clears Resultado and fills it for one slab and one table row. Slots 20..25 and 29 stay 0
+// (the slab choice copies the accepted row into them).
+// An invalid Continuidade reports its message through MostraErro (twice) and goes on.
+// Raises EZeroDivide / EInvalidOp / EOverflow for arithmetic that cannot be done (a zero span,
+// EI, continuity, ...), EZeroDivide when the support grade is not one of the three, and
+// EDatabaseError when the distribution grade names no steel column of the slab table.
+void CalculaLaje(const TDadosLaje& Dados, TResultadoLaje& Resultado,
+                 const TMensagemErro& MostraErro = {});

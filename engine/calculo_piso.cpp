@@ -1,0 +1,235 @@
+// The simple slabs of one floor: each takes the first slab type that passes the step, the
+// floor's height settles pass after pass, and the results go to the step's result table.
+#include "calculo.h"
+#include "app/enquantocalcula.h"
+#include "app/tabela.h"
+#include "platform/rtl/sysutils.h"
+
+#include <cmath>
+
+namespace {
+
+TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
+
+// A number inside a filter text: the filter reads '.' whatever the locale says.
+QString FilterNumber(double v) { return QString::number(v, 'g', 15); }
+
+// A floor name inside a filter text: its quotes doubled.
+QString Quoted(const QString& text) { return QString(text).replace(u'\'', QStringLiteral("''")); }
+
+double Number(TDataSet* ds, const char* name) { return ds->FieldByName(QLatin1String(name))->AsFloat(); }
+
+}  // namespace
+
+void TFrmCalculo::FiltraLajesSimples(const QString& Piso) {
+    // Floors compare trimmed: a row typed " 1" belongs to floor "1".
+    CDSDados->SetFilter(QString());
+    CDSDados->SetOnFilterRecord([Piso](TDataSet* ds, bool& accept) {
+        accept = ds->FieldByName("Piso")->AsString().trimmed() == Piso &&
+                 ds->FieldByName("LigacaoApoioEsq")->IsNull() && ds->FieldByName("LigacaoApoioDir")->IsNull();
+    });
+    CDSDados->SetFiltered(true);
+    CDSDados->First();
+}
+
+void TFrmCalculo::LimpaFiltroDados() {
+    CDSDados->SetFiltered(false);
+    CDSDados->SetOnFilterRecord(nullptr);
+    CDSDados->SetFilter(QString());
+}
+
+TParametrosAco TFrmCalculo::ParametrosAco() const {
+    TParametrosAco p;
+    if (!FrmTabela) return p;
+    p.Aco = FrmTabela->CBAco->Text();
+    p.AcoDistribuicao = FrmTabela->CBAcoDistribuicao->Text();
+    auto read = [](TDataSet* t, TTabelaArmadura& out) {
+        const TBookmark mark = t->GetBookmark();
+        for (t->First(); !t->Eof(); t->Next()) out.push_back({t->Fields(0)->AsString(), t->Fields(1)->AsFloat()});
+        if (mark) t->GotoBookmark(mark);
+    };
+    read(FrmTabela->CDSArmaduras, p.Armaduras);
+    read(FrmTabela->CDSArmDistribuicao, p.ArmDistribuicao);
+    read(FrmTabela->CDSFerroTarugos, p.FerroTarugos);
+    return p;
+}
+
+TLinhaTabela TFrmCalculo::LinhaTabela() const {
+    TDataSet* t = FrmTabela->Tabela;
+    TLinhaTabela l;
+    l.LAJE = t->FieldByName("LAJE")->AsString();
+    l.ESP_TOTAL = Number(t, "ESP_TOTAL");
+    l.L_COMPRES = Number(t, "L_COMPRES");
+    l.P_PROPRIO = Number(t, "P_PROPRIO");
+    l.MRD = Number(t, "MRD");
+    l.VRD = Number(t, "VRD");
+    l.MFCTK = Number(t, "MFCTK");
+    l.EI = Number(t, "EI");
+    l.A235 = Number(t, "A235");
+    l.A400 = Number(t, "A400");
+    l.A500 = Number(t, "A500");
+    return l;
+}
+
+TEntradaLaje TFrmCalculo::EntradaDados() const {
+    TEntradaLaje e;
+    TDataSet* d = CDSDados;
+    e.Vao = Number(d, "Vao");
+    e.Sobrecarga = Number(d, "Sobrecarga");
+    e.Revestimento = Number(d, "Revestimento");
+    e.ParedesDivisorias = Number(d, "ParedesDivisorias");
+    e.Continuidade = Number(d, "Continuidade");
+    e.CargaPontual = Number(d, "CargaPontual");
+    e.DistanciaApoioEsq = Number(d, "DistanciaApoioEsq");
+    e.FactorReducao = Number(d, "FactorReducao");
+    e.SemiEncastraEsq = d->FieldByName("SemiEncastraEsq")->AsBoolean();
+    e.SemiEncastraDir = d->FieldByName("SemiEncastraDir")->AsBoolean();
+    e.TestaVsd = d->FieldByName("TestaVsd")->AsBoolean();
+    if (!d->FieldByName("Flecha")->IsNull()) e.Flecha = Number(d, "Flecha");
+    e.MomentoInicialEsq = Number(d, "MomentoInicialEsq");
+    e.MomentoInicialDir = Number(d, "MomentoInicialDir");
+    return e;
+}
+
+void TFrmCalculo::EscolheLaje(int Passo, int i) {
+    TResultadoLaje& r = EntradaLaje(FResultados, i);
+    TDataSet* tabela = FrmTabela->Tabela;
+    if (tabela->IsEmpty()) {
+        // No row of the table has what the slab asks for (a typed height or type).
+        r.Limpa();
+        r.Texto[txTipoLaje] = QStringLiteral("NÃO EXISTE");
+        return;
+    }
+    TDadosLaje dados{EntradaDados(), {}, FParametros};
+    const auto erro = [](const QString& m) { MessageDlg(m, mtError, mbOK, 0); };
+    tabela->First();
+    for (int n = 1;; ++n) {
+        if (n % 3 == 0)
+            if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(".");
+        dados.Linha = LinhaTabela();
+        CalculaLaje(dados, r, erro);
+        const double vrd = dados.Linha.VRD;
+        const bool corte = !dados.Entrada.TestaVsd || (vrd >= r.Valor[slVsdEsq] && vrd >= r.Valor[slVsdDir]);
+        const bool flecha = !dados.Entrada.Flecha || *dados.Entrada.Flecha >= r.Valor[slLPrazo];
+        const bool passo1 = dados.Linha.MRD >= r.Valor[slMsdMeio] && corte;
+        const bool passo3 = passo1 && dados.Linha.MFCTK >= r.Valor[slMfctk];
+        bool aceite = false;
+        switch (Passo) {
+        case 1: aceite = passo1; break;
+        case 3: aceite = passo3; break;
+        case 4: aceite = passo3 && r.Valor[slLPrazo] <= r.Valor[slL400]; break;
+        case 5: aceite = passo3 && r.Valor[slLPrazo] <= 1.5; break;
+        case 6: aceite = passo3 && flecha; break;
+        default: break;
+        }
+        if (aceite) return;
+        if (tabela->Eof()) {
+            r.Texto[txTipoLaje] = QStringLiteral("NÃO EXISTE");
+            return;
+        }
+        tabela->Next();
+    }
+}
+
+int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta, double AlturaMinima) {
+    TDataSet* tabela = FrmTabela->Tabela;
+    FResultados.clear();
+    FiltraLajesSimples(Piso);
+    int i = 1;
+    double hmax = 0;
+    while (!CDSDados->Eof()) {
+        const QString laje = CDSDados->FieldByName("Laje")->AsString();
+        FPisoActual = Piso;
+        FLajeActual = laje;
+        const QString tipo = CDSDados->FieldByName("TipoLaje")->AsString();
+        if (!tipo.trimmed().isEmpty()) {
+            tabela->SetFilter(QStringLiteral("LAJE='") + Quoted(TrimLeft(tipo)) + QStringLiteral("'"));
+            tabela->SetFiltered(true);
+        } else if (AlturaExacta > 0) {
+            tabela->SetFilter(QStringLiteral("ESP_TOTAL=") + FilterNumber(AlturaExacta));
+            tabela->SetFiltered(true);
+        } else if (AlturaMinima > 0) {
+            tabela->SetFilter(QStringLiteral("ESP_TOTAL>=") + FilterNumber(AlturaMinima));
+            tabela->SetFiltered(true);
+        } else {
+            tabela->SetFiltered(false);
+            tabela->SetFilter(QString());
+        }
+        if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaLinha(QStringLiteral("Piso ") + Piso + QStringLiteral("; Laje ") + laje);
+        EscolheLaje(Passo, i);
+        TResultadoLaje& r = EntradaLaje(FResultados, i);
+        if (r.Valor[slAltura] > hmax) hmax = r.Valor[slAltura];
+        if (TFrmEnquantoCalcula* p = Progress())
+            p->AcrescentaTexto(QStringLiteral(" Altura: %1").arg(std::llround(r.Valor[slAltura])));
+        if (!tabela->Eof() && !tabela->IsEmpty()) {
+            const TLinhaTabela l = LinhaTabela();
+            r.Valor[slDHPProprio] = l.P_PROPRIO;
+            r.Valor[slDHMrd] = l.MRD;
+            r.Valor[slDHVrd] = l.VRD;
+            r.Valor[slDHMfctk] = l.MFCTK;
+            r.Valor[slDHEI] = l.EI;
+            r.Valor[slEspTotal] = l.ESP_TOTAL;
+            r.Valor[slLc] = l.L_COMPRES;
+        }
+        CDSDados->Next();
+        ++i;
+    }
+    GravaResultados(Passo, Piso);
+    tabela->SetFiltered(false);
+    tabela->SetFilter(QString());
+    return static_cast<int>(std::llround(hmax));
+}
+
+void TFrmCalculo::GravaResultados(int Passo, const QString& Piso) {
+    TClientDataSet* t = TabelaPasso(Passo);
+    FiltraLajesSimples(Piso);
+    int i = 1;
+    auto set = [t](const char* field, double v) { t->FieldByName(QLatin1String(field))->SetAsFloat(v); };
+    auto setOrClear = [t](const char* field, double v) {
+        if (v != 0) t->FieldByName(QLatin1String(field))->SetAsFloat(v);
+        else t->FieldByName(QLatin1String(field))->Clear();
+    };
+    auto text = [t](const char* field, const QString& v) { t->FieldByName(QLatin1String(field))->SetAsString(v); };
+    while (!CDSDados->Eof()) {
+        if (t->FindKey({CDSDados->FieldByName("Piso")->Value(), CDSDados->FieldByName("Laje")->Value()})) {
+            const TResultadoLaje& r = EntradaLaje(FResultados, i);
+            const double* v = r.Valor;
+            t->Edit();
+            text("TipoLaje", r.Texto[txTipoLaje]);
+            set("AlturaLaje", v[slAltura]);
+            set("Ht", v[slAltura]);
+            set("Qt", v[slQt]);
+            set("Qa", v[slQa]);
+            set("Mfctk", v[slMfctk]);
+            set("MsdMeio", v[slMsdMeio]);
+            set("MsdEsq", v[slMsdEsq]);
+            set("MsdDir", v[slMsdDir]);
+            set("VsdEsq", v[slVsdEsq]);
+            set("VsdDir", v[slVsdDir]);
+            set("Flecha", v[slFlecha]);
+            set("LPrazo", v[slLPrazo]);
+            set("L400", v[slL400]);
+            set("NTar", v[slNTar]);
+            text("FerroTar", r.Texto[txFerroTar]);
+            text("ArmDist", r.Texto[txArmDist]);
+            set("Faq", v[slFaq]);
+            set("Seccao", v[slSeccao]);
+            setOrClear("ArmEsqSeccao", v[slArmEsqSeccao]);
+            text("ArmEsqArm", r.Texto[txArmEsqArm]);
+            setOrClear("ArmDirSeccao", v[slArmDirSeccao]);
+            text("ArmDirArm", r.Texto[txArmDirArm]);
+            setOrClear("MacApoioEsq", v[slMacApoioEsq]);
+            setOrClear("MacApoioDir", v[slMacApoioDir]);
+            set("DH_P_PROPRIO", v[slDHPProprio]);
+            set("DH_Mrd", v[slDHMrd]);
+            set("DH_Vrd", v[slDHVrd]);
+            set("DH_Mfctk", v[slDHMfctk]);
+            set("DH_EI", v[slDHEI]);
+            set("Lc", v[slLc]);
+            t->Post();
+        }
+        CDSDados->Next();
+        ++i;
+    }
+    LimpaFiltroDados();
+}

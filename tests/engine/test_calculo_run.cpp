@@ -1,0 +1,120 @@
+#include "app/enquantocalcula.h"
+#include "app/programdir.h"
+#include "app/tabela.h"
+#include "engine/calculo.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunFixture : ::testing::Test {
+    TFakeDialogs dialogs;
+    QTemporaryDir config;
+    QByteArray savedConfig;
+    TFrmCalculo* doc = nullptr;
+    TMenuItem* simple = nullptr;
+    TMenuItem* complete = nullptr;
+
+    void SetUp() override {
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        SetDialogService(&dialogs);
+        SetProgramDir(QStringLiteral(QUARZENO_BIN));
+        if (!FrmTabela) {
+            FrmTabela = new TFrmTabela(Application);
+            FrmTabela->AfterConstruction();
+        }
+        if (!FrmEnquantoCalcula) {
+            FrmEnquantoCalcula = new TFrmEnquantoCalcula(Application);
+            FrmEnquantoCalcula->AfterConstruction();
+        }
+        doc = new TFrmCalculo(Application);
+        doc->AfterConstruction();
+        doc->NovoCalculo(1);
+        simple = doc->Simples1;
+        complete = doc->Cross1;
+    }
+    void TearDown() override {
+        delete doc;
+        SetDialogService(nullptr);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+    void Row(const QVariantList& values) { doc->CDSDados->AppendRecord(values); }
+    QString Result(TClientDataSet* t, const QString& piso, const QString& laje, const QString& field) {
+        if (!t->FindKey({piso, laje})) return "missing";
+        return t->FieldByName(field)->AsString();
+    }
+};
+
+}  // namespace
+
+TEST_F(RunFixture, ASimpleRunFillsOnlyTheFirstTable) {
+    Row({"1", "L1", 4.0, 2.0, 1.5, 1.0});
+    doc->CalcularLajes(simple);
+    EXPECT_TRUE(dialogs.Calls.empty());
+    EXPECT_NE(Result(doc->CDSCalculo1, "1", "L1", "TipoLaje"), "");
+    EXPECT_EQ(Result(doc->CDSCalculo3, "1", "L1", "TipoLaje"), "");  // copied input only
+    EXPECT_EQ(Result(doc->CDSCalculo3, "1", "L1", "Vao"), "4");
+    EXPECT_TRUE(doc->Calculo1->TabVisible());
+    EXPECT_FALSE(doc->Calculo3->TabVisible());
+    EXPECT_EQ(doc->ts->ActivePage(), doc->Calculo1);
+    EXPECT_EQ(doc->SBCalculo->SimpleText(), "Cálculo terminado.");
+    EXPECT_TRUE(FrmEnquantoCalcula->BtnOK->Enabled());
+}
+
+TEST_F(RunFixture, ACompleteRunShowsEveryTabAndChecksEachStep) {
+    Row({"1", "L1", 5.5, 3.0, 1.5, 1.0});
+    doc->CalcularLajes(complete);
+    for (TTabSheet* s : {doc->Calculo1, doc->Calculo3, doc->Calculo4, doc->Calculo5, doc->Calculo6})
+        EXPECT_TRUE(s->TabVisible()) << s->Name().toStdString();
+    EXPECT_EQ(doc->ts->ActivePage(), doc->Calculo1);
+    // A later step asks more of the slab: its height never drops.
+    const double h1 = Result(doc->CDSCalculo1, "1", "L1", "AlturaLaje").toDouble();
+    const double h4 = Result(doc->CDSCalculo4, "1", "L1", "AlturaLaje").toDouble();
+    EXPECT_GT(h1, 0);
+    EXPECT_GE(h4, h1);
+}
+
+TEST_F(RunFixture, AnEmptyDocumentAndFloorNamesIgnoringCase) {
+    doc->CalcularLajes(complete);
+    EXPECT_EQ(doc->CDSCalculo1->RecordCount(), 0);
+    EXPECT_EQ(doc->Pisos()->Count(), 0);
+    EXPECT_EQ(doc->SBCalculo->SimpleText(), "Cálculo terminado.");
+    Row({"Cave", "L1", 4.0, 2.0});
+    Row({"cave", "L2", 4.0, 2.0});
+    doc->CalcularLajes(simple);
+    EXPECT_EQ(doc->Pisos()->Count(), 1);
+}
+
+TEST_F(RunFixture, LinkedSlabsMakeOneBeamAndABrokenLinkNone) {
+    Row({"1", "L1", 4.0, 2.0, 1.5, 1.0, {}, {}, {}, {}, {}, {}, {}, {}, "L2"});
+    Row({"1", "L2", 5.0, 2.0, 1.5, 1.0, {}, {}, {}, {}, {}, {}, {}, "L1"});
+    doc->CalcularLajes(simple);
+    EXPECT_TRUE(dialogs.Calls.empty()) << (dialogs.Calls.empty() ? "" : dialogs.Calls[0].Text.toStdString());
+    ASSERT_EQ(doc->CDSBarras->RecordCount(), 2);
+    doc->CDSBarras->SetFiltered(false);
+    doc->CDSBarras->First();
+    EXPECT_EQ(doc->CDSBarras->FieldByName("Barra")->AsInteger(), 1);
+    EXPECT_EQ(doc->CDSBarras->FieldByName("Laje")->AsString(), "L1");
+    EXPECT_NE(Result(doc->CDSCalculo1, "1", "L1", "TipoLaje"), "");
+    EXPECT_EQ(Result(doc->CDSCalculo1, "1", "L1", "AlturaLaje"), Result(doc->CDSCalculo1, "1", "L2", "AlturaLaje"));
+
+    doc->CDSDados->First();
+    doc->CDSDados->Edit();
+    doc->CDSDados->FieldByName("LigacaoApoioDir")->SetAsString("L9");
+    doc->CDSDados->Post();
+    dialogs.Calls.clear();
+    doc->CalcularLajes(simple);
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith("Erro: A laje L1 não liga à ")) << dialogs.Calls[0].Text.toStdString();
+    EXPECT_EQ(doc->CDSBarras->RecordCount(), 0);
+}
+
+TEST_F(RunFixture, ATypedHeightHoldsTheWholeFloor) {
+    Row({"1", "L1", 3.0, 2.0, 1.5, 1.0, 24.0});
+    Row({"1", "L2", 3.0, 2.0, 1.5, 1.0});
+    doc->CalcularLajes(simple);
+    EXPECT_EQ(Result(doc->CDSCalculo1, "1", "L1", "AlturaLaje"), "24");
+    EXPECT_EQ(Result(doc->CDSCalculo1, "1", "L2", "AlturaLaje"), "24");
+}
