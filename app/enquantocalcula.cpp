@@ -1,4 +1,5 @@
 #include "enquantocalcula.h"
+#include "platform/rtl/services.h"
 
 TFrmEnquantoCalcula* FrmEnquantoCalcula = nullptr;
 
@@ -65,6 +66,7 @@ TFrmEnquantoCalcula::TFrmEnquantoCalcula(TComponent* owner) : TForm(owner) {
     Output->SetParent(this);
     Output->SetAlign(TAlign::alClient);
     Output->SetScrollBars(ssVertical);
+    Output->SetWordWrap(false);  // log lines are short; wrapping would measure every word
     Output->SetReadOnly(true);
     Output->Lines()->SetText("Aguarde, por favor...");
 
@@ -78,10 +80,18 @@ void TFrmEnquantoCalcula::FormClose(TObject*, TCloseAction& Action) { Action = T
 
 void TFrmEnquantoCalcula::BtnOKClick(TObject*) { Hide(); }
 
+void TFrmEnquantoCalcula::Repinta() {
+    const quint32 now = Clock().GetTickCount();
+    if (FPintado && now - FUltimaPintura < PaintInterval) return;
+    FPintado = true;
+    FUltimaPintura = now;
+    Update();
+}
+
 void TFrmEnquantoCalcula::MostraPisoLaje(const QString& Piso, const QString& Laje, const QString&) {
     LabelPiso->SetCaption(Piso);
     LabelLaje->SetCaption(Laje);
-    Update();
+    Repinta();
 }
 
 // The newest line stays in view, as in a log.
@@ -90,7 +100,7 @@ static void ShowEnd(TMemo* memo) { memo->SetSelStart(memo->GetTextLen()); }
 void TFrmEnquantoCalcula::AcrescentaLinha(const QString& Texto) {
     Output->Lines()->Add(Texto);
     ShowEnd(Output);
-    Update();
+    Repinta();
 }
 
 void TFrmEnquantoCalcula::AcrescentaTexto(const QString& Texto) {
@@ -98,10 +108,10 @@ void TFrmEnquantoCalcula::AcrescentaTexto(const QString& Texto) {
     if (lines->Count() == 0) lines->Add(Texto);
     else lines->SetStrings(lines->Count() - 1, lines->Strings(lines->Count() - 1) + Texto);
     ShowEnd(Output);
-    Update();
+    Repinta();
 }
 
 void TFrmEnquantoCalcula::MostraPasso(int Passo) {
     LabelPasso->SetCaption(QString::number(Passo));
-    Update();
+    Repinta();
 }

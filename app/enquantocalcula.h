@@ -29,9 +29,19 @@ public:
     void AcrescentaTexto(const QString& Texto);
     void MostraPasso(int Passo);
 
+    // The window paints at once, but not more often than the eye can follow: a long run
+    // writes thousands of lines, and whatever is skipped is painted by the next call or
+    // when the program is idle again.
+    static constexpr quint32 PaintInterval = 40;
+
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void BtnOKClick(TObject* Sender);
+
+private:
+    void Repinta();
+    bool FPintado = false;
+    quint32 FUltimaPintura = 0;
 };
 
 extern TFrmEnquantoCalcula* FrmEnquantoCalcula;

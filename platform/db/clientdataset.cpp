@@ -100,6 +100,7 @@ void TClientDataSet::InternalOpen() {
 
 void TClientDataSet::InternalClose() {
     FData.reset();
+    FOrderStale = true;
     FOrder.clear();
     FView.clear();
     FIndexSlots.clear();
@@ -191,14 +192,22 @@ bool TClientDataSet::RowLess(qint64 a, qint64 b) const {
 }
 
 void TClientDataSet::RebuildView() {
-    FOrder.clear();
     FView.clear();
-    if (!FData) return;
-    FOrder.reserve(FData->Rows.size());
-    for (size_t i = 0; i < FData->Rows.size(); ++i)
-        if (!FData->Rows[i].Deleted) FOrder.push_back(FData->Base + static_cast<qint64>(i));
-    if (!FIndexSlots.empty())
-        std::sort(FOrder.begin(), FOrder.end(), [this](qint64 a, qint64 b) { return RowLess(a, b); });
+    if (!FData) {
+        FOrder.clear();
+        return;
+    }
+    // A new filter keeps the order: only new data or another index sorts again.
+    if (FOrderStale || FOrderVersion != FData->Version) {
+        FOrder.clear();
+        FOrder.reserve(FData->Rows.size());
+        for (size_t i = 0; i < FData->Rows.size(); ++i)
+            if (!FData->Rows[i].Deleted) FOrder.push_back(FData->Base + static_cast<qint64>(i));
+        if (!FIndexSlots.empty())
+            std::sort(FOrder.begin(), FOrder.end(), [this](qint64 a, qint64 b) { return RowLess(a, b); });
+        FOrderVersion = FData->Version;
+        FOrderStale = false;
+    }
     FView.reserve(FOrder.size());
     for (qint64 id : FOrder)
         if (RowPassesFilter(id)) FView.push_back(id);
@@ -249,7 +258,7 @@ qint64 TClientDataSet::InternalPost(qint64 id, const std::vector<QVariant>& valu
     ++FData->Version;
     InsertSorted(FOrder, posted);
     if (RowPassesFilter(posted)) InsertSorted(FView, posted);
-    FViewVersion = FData->Version;
+    FViewVersion = FOrderVersion = FData->Version;
     return posted;
 }
 
@@ -260,7 +269,7 @@ void TClientDataSet::InternalDelete(qint64 id) {
     EraseSorted(FView, id);
     FData->Rows[static_cast<size_t>(id - FData->Base)].Deleted = true;
     ++FData->Version;
-    FViewVersion = FData->Version;
+    FViewVersion = FOrderVersion = FData->Version;
 }
 
 // ---------------------------------------------------------------- indexes
@@ -292,6 +301,7 @@ void TClientDataSet::SelectIndex(const QString& fields, TIndexOptions options) {
         indexSlots.push_back(f->FieldNo() - 1);
     }
     FIndexSlots = std::move(indexSlots);
+    FOrderStale = true;
     FIndexCaseInsensitive.assign(FIndexSlots.size(), (options & ixCaseInsensitive) != 0);
     FIndexDescending = (options & ixDescending) != 0;
 }

@@ -90,6 +90,8 @@ private:
 
     std::shared_ptr<TCDSData> FData;
     quint64 FViewVersion = 0;
+    quint64 FOrderVersion = 0;   // data version FOrder was sorted for
+    bool FOrderStale = true;     // the index changed since
     std::vector<qint64> FOrder;   // every live row in index order
     std::vector<qint64> FView;    // the visible rows, in index order
     std::vector<TIndexDef> FIndexDefs;

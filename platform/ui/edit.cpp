@@ -554,6 +554,7 @@ void TCustomEdit::BuildLines(std::vector<TEditLine>& lines) const {
 const std::vector<TCustomEdit::TEditLine>& TCustomEdit::VisualLines() const {
     if (!FLinesValid) {
         FVisual.clear();
+        FWidest = -1;
         BuildLines(FVisual);
         if (FVisual.empty()) FVisual.push_back({0, 0, 0});
         FLinesValid = true;
@@ -609,9 +610,13 @@ int TCustomEdit::VisibleLineCount() const {
 }
 
 int TCustomEdit::WidestLine() const {
+    const auto& lines = VisualLines();
+    // Measuring every line is slow on a long text: once per layout is enough.
+    if (FWidest >= 0) return FWidest;
     const QString display = DisplayText();
     int widest = 0;
-    for (const TEditLine& l : VisualLines()) widest = std::max(widest, TextWidth(display.mid(l.Start, l.Length)));
+    for (const TEditLine& l : lines) widest = std::max(widest, TextWidth(display.mid(l.Start, l.Length)));
+    FWidest = widest;
     return widest;
 }
 
@@ -624,7 +629,7 @@ void TCustomEdit::SetTopLine(int line) {
 }
 
 void TCustomEdit::SetScrollX(int x) {
-    x = std::clamp(x, 0, std::max(0, WidestLine() + 1 - TextAreaWidth()));
+    x = x <= 0 ? 0 : std::clamp(x, 0, std::max(0, WidestLine() + 1 - TextAreaWidth()));
     if (x == FScrollX) return;
     FScrollX = x;
     Invalidate();
@@ -648,7 +653,7 @@ void TCustomEdit::ScrollCaretIntoView() {
     int x = FScrollX;
     if (caret - x > area - 1) x = caret - area + 1;
     if (caret < x) x = caret;
-    FScrollX = std::clamp(x, 0, std::max(0, WidestLine() + 1 - area));
+    FScrollX = x <= 0 ? 0 : std::clamp(x, 0, std::max(0, WidestLine() + 1 - area));
 }
 
 TPoint TCustomEdit::CaretPoint() const {

@@ -227,6 +227,7 @@ private:
     int FTopLine = 0;
     mutable std::vector<TEditLine> FVisual;
     mutable bool FLinesValid = false;
+    mutable int FWidest = -1;  // the widest visual line, -1 until measured
     mutable std::optional<QFont> FFontCache;
 
 protected:

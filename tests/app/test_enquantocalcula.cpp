@@ -1,4 +1,5 @@
 #include "app/enquantocalcula.h"
+#include "platform/rtl/services.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -60,12 +61,19 @@ TEST_F(ProgressFixture, StepsLabelsAndTheOnlyWayOut) {
 }
 
 TEST_F(ProgressFixture, EachCallPaintsAtOnceWithoutTheEventLoop) {
+    TFakeClock clock;
+    SetClock(&clock);
     form->Show();
     form->PaintNow();
     const QImage before = form->Image().copy();
     form->AcrescentaLinha("CROSS: Piso 1");  // no ProcessMessages: the call itself paints
     EXPECT_NE(form->Image(), before);
     const QImage afterLine = form->Image().copy();
-    form->MostraPasso(3);
+    form->MostraPasso(3);  // within the paint interval: shown by the next paint
+    EXPECT_EQ(form->Image(), afterLine);
+    clock.Advance(TFrmEnquantoCalcula::PaintInterval);
+    form->MostraPasso(4);
     EXPECT_NE(form->Image(), afterLine);
+    EXPECT_EQ(form->LabelPasso->Caption(), "4");
+    SetClock(nullptr);
 }
