@@ -15,6 +15,11 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 
+// Values inside a dataset filter: a number with '.' whatever the locale, a text quoted with
+// its own quotes doubled.
+QString FilterNumber(double v);
+QString FilterText(const QString& text);
+
 // One per floor of the document's floor list.
 class TValor : public TObject {
     RTL_CLASS(TValor, TObject)
@@ -128,6 +133,8 @@ private:
     TLinhaTabela LinhaTabela() const;
     TEntradaLaje EntradaDados() const;
     void FiltraBarra(const QString& Piso, int Barra);
+    // The slab table by exact height, else by minimum height, else unfiltered.
+    void FiltraAlturas(double AlturaExacta, double AlturaMinima);
     int CarregaBarra(const QString& Piso, int Barra);
     double EscolheLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima);
     void GravaResultadosCross(int Passo, int k);

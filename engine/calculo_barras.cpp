@@ -12,10 +12,6 @@ namespace {
 
 TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
 
-QString FilterNumber(double v) { return QString::number(v, 'g', 15); }
-
-QString Quoted(const QString& text) { return QString(text).replace(u'\'', QStringLiteral("''")); }
-
 // The designation of the first row (in table order) whose area passes, else the last row's.
 QString Escolhe(TDataSet* table, const std::function<bool(double)>& passes) {
     QString last;
@@ -26,19 +22,10 @@ QString Escolhe(TDataSet* table, const std::function<bool(double)>& passes) {
     return last;
 }
 
-int TarugosPorVao(double L) {
-    if (L <= 2.2) return 0;
-    if (L <= 4.2) return 1;
-    if (L <= 6.2) return 2;
-    if (L <= 8.2) return 3;
-    if (L <= 10.2) return 4;
-    return 5;
-}
-
 }  // namespace
 
 void TFrmCalculo::FiltraBarra(const QString& Piso, int Barra) {
-    CDSBarras->SetFilter(QStringLiteral("Piso='") + Quoted(Piso) + QStringLiteral("' and Barra=") + QString::number(Barra));
+    CDSBarras->SetFilter(QStringLiteral("Piso=") + FilterText(Piso) + QStringLiteral(" and Barra=") + QString::number(Barra));
     CDSBarras->SetFiltered(true);
     CDSBarras->First();
 }
@@ -78,16 +65,7 @@ int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
 
 double TFrmCalculo::EscolheLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima) {
     TDataSet* tabela = FrmTabela->Tabela;
-    if (AlturaExacta > 0) {
-        tabela->SetFilter(QStringLiteral("ESP_TOTAL=") + FilterNumber(AlturaExacta));
-        tabela->SetFiltered(true);
-    } else if (AlturaMinima > 0) {
-        tabela->SetFilter(QStringLiteral("ESP_TOTAL>=") + FilterNumber(AlturaMinima));
-        tabela->SetFiltered(true);
-    } else {
-        tabela->SetFiltered(false);
-        tabela->SetFilter(QString());
-    }
+    FiltraAlturas(AlturaExacta, AlturaMinima);
     tabela->First();
     const int index = FPisos->IndexOf(Piso);
     const bool verificaCorte = index >= 0 && static_cast<TValor*>(FPisos->Objects(index))->VerificaCorte;
@@ -145,8 +123,7 @@ double TFrmCalculo::EscolheLajeBarra(int Passo, const QString& Piso, int n, doub
                 FVaos[static_cast<size_t>(j)].Decidido = true;
                 if (primeira) {
                     primeira = false;
-                    tabela->SetFilter(QStringLiteral("ESP_TOTAL=") + FilterNumber(linha.ESP_TOTAL));
-                    tabela->SetFiltered(true);
+                    FiltraAlturas(linha.ESP_TOTAL, 0);
                 }
                 tabela->First();
             } else if (!tabela->Eof()) {
@@ -193,7 +170,7 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     const double areaEsq = apoio(u.ML, armEsq);
     const double areaDir = apoio(u.MR, armDir);
     // Transverse ribs and distribution steel, read from the last row tried.
-    const int ntar = TarugosPorVao(u.L);
+    const int ntar = static_cast<int>(NumeroTarugos(u.L));
     const double fyd = ValorTabela(FParametros.AcoDistribuicao);
     const double necessidade = FloatDiv((u.L - 0.2) * 0.005 * fyd, ntar + 1);
     const QString ferro = Escolhe(FrmTabela->CDSFerroTarugos, [necessidade](double a) { return a > necessidade; });

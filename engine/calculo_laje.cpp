@@ -183,15 +183,6 @@ void ArmadurasApoio(const TDadosLaje& d, TResultadoLaje& r) {
     lado(slMsdDir, slArmDirSeccao, txArmDirArm);
 }
 
-double NumeroTarugos(double L) {
-    if (L <= 2.2) return 0;
-    if (L <= 4.2) return 1;
-    if (L <= 6.2) return 2;
-    if (L <= 8.2) return 3;
-    if (L <= 10.2) return 4;
-    return 5;
-}
-
 // The slab table's column named by the grade (field names ignore letter case).
 double ColunaAco(const TLinhaTabela& t, const QString& grade) {
     if (SameText(grade, QStringLiteral("A235"))) return t.A235;
@@ -227,6 +218,16 @@ void Macicamentos(const TDadosLaje& d, const TContexto& x, double* v) {
 }
 
 }  // namespace
+
+double NumeroTarugos(double L) {
+    if (L <= 2.2) return 0;
+    if (L <= 4.2) return 1;
+    if (L <= 6.2) return 2;
+    if (L <= 8.2) return 3;
+    if (L <= 10.2) return 4;
+    return 5;
+}
+
 
 void TResultadoLaje::Limpa() {
     std::fill(std::begin(Valor), std::end(Valor), 0.0);

@@ -135,6 +135,9 @@ struct TDadosLaje {
 // Receives each message the formulae give for invalid input (an error box for the user).
 using TMensagemErro = std::function<void(const QString& Mensagem)>;
 
+// The number of transverse ribs of a span (m): none up to 2.2, then one more every 2 m, 5 at most.
+double NumeroTarugos(double L);
+
 // Design strength of a steel grade, upper-cased first: A235 204, A400 348, A500 435, else 0.
 double TensaoAco(const QString& Grade);
 

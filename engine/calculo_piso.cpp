@@ -11,15 +11,29 @@ namespace {
 
 TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
 
-// A number inside a filter text: the filter reads '.' whatever the locale says.
-QString FilterNumber(double v) { return QString::number(v, 'g', 15); }
-
-// A floor name inside a filter text: its quotes doubled.
-QString Quoted(const QString& text) { return QString(text).replace(u'\'', QStringLiteral("''")); }
-
 double Number(TDataSet* ds, const char* name) { return ds->FieldByName(QLatin1String(name))->AsFloat(); }
 
 }  // namespace
+
+QString FilterNumber(double v) { return QString::number(v, 'g', 15); }
+
+QString FilterText(const QString& text) {
+    return QStringLiteral("'") + QString(text).replace(u'\'', QStringLiteral("''")) + QStringLiteral("'");
+}
+
+void TFrmCalculo::FiltraAlturas(double AlturaExacta, double AlturaMinima) {
+    TDataSet* tabela = FrmTabela->Tabela;
+    if (AlturaExacta > 0) {
+        tabela->SetFilter(QStringLiteral("ESP_TOTAL=") + FilterNumber(AlturaExacta));
+        tabela->SetFiltered(true);
+    } else if (AlturaMinima > 0) {
+        tabela->SetFilter(QStringLiteral("ESP_TOTAL>=") + FilterNumber(AlturaMinima));
+        tabela->SetFiltered(true);
+    } else {
+        tabela->SetFiltered(false);
+        tabela->SetFilter(QString());
+    }
+}
 
 void TFrmCalculo::FiltraLajesSimples(const QString& Piso) {
     // Floors compare trimmed: a row typed " 1" belongs to floor "1".
@@ -143,17 +157,10 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
         FLajeActual = laje;
         const QString tipo = CDSDados->FieldByName("TipoLaje")->AsString();
         if (!tipo.trimmed().isEmpty()) {
-            tabela->SetFilter(QStringLiteral("LAJE='") + Quoted(TrimLeft(tipo)) + QStringLiteral("'"));
-            tabela->SetFiltered(true);
-        } else if (AlturaExacta > 0) {
-            tabela->SetFilter(QStringLiteral("ESP_TOTAL=") + FilterNumber(AlturaExacta));
-            tabela->SetFiltered(true);
-        } else if (AlturaMinima > 0) {
-            tabela->SetFilter(QStringLiteral("ESP_TOTAL>=") + FilterNumber(AlturaMinima));
+            tabela->SetFilter(QStringLiteral("LAJE=") + FilterText(TrimLeft(tipo)));
             tabela->SetFiltered(true);
         } else {
-            tabela->SetFiltered(false);
-            tabela->SetFilter(QString());
+            FiltraAlturas(AlturaExacta, AlturaMinima);
         }
         if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaLinha(QStringLiteral("Piso ") + Piso + QStringLiteral("; Laje ") + laje);
         EscolheLaje(Passo, i);
