@@ -1,5 +1,6 @@
 #include "enquantocalcula.h"
 #include "platform/rtl/services.h"
+#include "platform/ui/appcore.h"
 
 TFrmEnquantoCalcula* FrmEnquantoCalcula = nullptr;
 
@@ -74,18 +75,59 @@ TFrmEnquantoCalcula::TFrmEnquantoCalcula(TComponent* owner) : TForm(owner) {
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
+TFrmEnquantoCalcula::~TFrmEnquantoCalcula() {
+    if (FAdiado) Output->Lines()->EndUpdate();
+}
+
 void TFrmEnquantoCalcula::FormCreate(TObject*) { Hide(); }
 
 void TFrmEnquantoCalcula::FormClose(TObject*, TCloseAction& Action) { Action = TCloseAction::caNone; }
 
 void TFrmEnquantoCalcula::BtnOKClick(TObject*) { Hide(); }
 
-void TFrmEnquantoCalcula::Repinta() {
-    const quint32 now = Clock().GetTickCount();
-    if (FPintado && now - FUltimaPintura < PaintInterval) return;
+namespace {
+constexpr unsigned kMostraPendente = WM_USER + 1;
+
+// The newest line stays in view, as in a log.
+void ShowEnd(TMemo* memo) { memo->SetSelStart(memo->GetTextLen()); }
+}  // namespace
+
+void TFrmEnquantoCalcula::Adia() {
+    // A memo rebuilds its whole text on every change: a long log is gathered between paints.
+    if (FAdiado) return;
+    FAdiado = true;
+    Output->Lines()->BeginUpdate();
+}
+
+void TFrmEnquantoCalcula::Mostra() {
     FPintado = true;
-    FUltimaPintura = now;
+    FUltimaPintura = Clock().GetTickCount();
+    if (FAdiado) {
+        FAdiado = false;
+        Output->Lines()->EndUpdate();
+        ShowEnd(Output);
+    }
     Update();
+}
+
+void TFrmEnquantoCalcula::Repinta() {
+    if (FPintado && Clock().GetTickCount() - FUltimaPintura < PaintInterval) {
+        if (!FPendente) {
+            FPendente = true;
+            PostMessage(this, kMostraPendente);
+        }
+        return;
+    }
+    Mostra();
+}
+
+void TFrmEnquantoCalcula::Dispatch(TMessage& message) {
+    if (message.Msg == kMostraPendente) {
+        FPendente = false;
+        Mostra();
+        return;
+    }
+    TForm::Dispatch(message);
 }
 
 void TFrmEnquantoCalcula::MostraPisoLaje(const QString& Piso, const QString& Laje, const QString&) {
@@ -94,20 +136,17 @@ void TFrmEnquantoCalcula::MostraPisoLaje(const QString& Piso, const QString& Laj
     Repinta();
 }
 
-// The newest line stays in view, as in a log.
-static void ShowEnd(TMemo* memo) { memo->SetSelStart(memo->GetTextLen()); }
-
 void TFrmEnquantoCalcula::AcrescentaLinha(const QString& Texto) {
+    Adia();
     Output->Lines()->Add(Texto);
-    ShowEnd(Output);
     Repinta();
 }
 
 void TFrmEnquantoCalcula::AcrescentaTexto(const QString& Texto) {
+    Adia();
     TStringList* lines = Output->Lines();
     if (lines->Count() == 0) lines->Add(Texto);
     else lines->SetStrings(lines->Count() - 1, lines->Strings(lines->Count() - 1) + Texto);
-    ShowEnd(Output);
     Repinta();
 }
 

@@ -11,6 +11,7 @@ class TFrmEnquantoCalcula : public TForm {
     RTL_CLASS(TFrmEnquantoCalcula, TForm)
 public:
     explicit TFrmEnquantoCalcula(TComponent* owner);
+    ~TFrmEnquantoCalcula() override;
 
     TPanel* Panel1;
     TAnimate* Distrai;
@@ -38,9 +39,15 @@ public:
     void FormClose(TObject* Sender, TCloseAction& Action);
     void BtnOKClick(TObject* Sender);
 
+    void Dispatch(TMessage& message) override;
+
 private:
+    void Adia();
     void Repinta();
+    void Mostra();
     bool FPintado = false;
+    bool FAdiado = false;    // lines are gathered in the log; the memo's text follows at the next paint
+    bool FPendente = false;  // a paint is posted for when the program is idle again
     quint32 FUltimaPintura = 0;
 };
 

@@ -767,7 +767,16 @@ QString NormalizeBreaks(const QString& text) {
 TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), FLines(std::make_unique<TStringList>()) {
     SetBounds(Left(), Top(), 185, 89);
     FLines->OnChange = [this](TObject*) {
-        if (!FSyncingLines) SetText(FLines->Text());
+        if (FSyncingLines) return;
+        // The lines are already what the text will say: no need to split it again.
+        FSyncingLines = true;
+        try {
+            SetText(FLines->Text());
+        } catch (...) {
+            FSyncingLines = false;
+            throw;
+        }
+        FSyncingLines = false;
     };
 }
 
@@ -779,6 +788,7 @@ void TCustomMemo::SetLines(const TStringList* lines) {
 
 void TCustomMemo::TextChanged(bool byUser) {
     (void)byUser;
+    if (FSyncingLines) return;
     FSyncingLines = true;
     try {
         FLines->SetText(Text());
