@@ -118,3 +118,37 @@ TEST_F(RunFixture, ATypedHeightHoldsTheWholeFloor) {
     EXPECT_EQ(Result(doc->CDSCalculo1, "1", "L1", "AlturaLaje"), "24");
     EXPECT_EQ(Result(doc->CDSCalculo1, "1", "L2", "AlturaLaje"), "24");
 }
+
+TEST_F(RunFixture, HeightsSettleAcrossTheFloorAndItsBeams) {
+    const QVariant _;
+    // A short and a long simple slab: the passes bring the short one up to the long one.
+    Row({"1", "C1", 3.0, 2.0, 1.5, 1.0});
+    Row({"1", "C2", 6.0, 2.0, 1.5, 1.0});
+    // A floor whose beam needs more than its simple slab: the simple slab is redone higher.
+    Row({"2", "S1", 2.5, 2.0, 1.5, 1.0});
+    Row({"2", "B1", 6.5, 2.0, 1.5, 1.0, _, _, _, _, _, _, _, _, "B2"});
+    Row({"2", "B2", 6.5, 2.0, 1.5, 1.0, _, _, _, _, _, _, _, "B1"});
+    // Two beams: the second, shorter one starts its search at the first one's height.
+    Row({"3", "P1", 6.5, 3.0, 1.5, 1.0, _, _, _, _, _, _, _, _, "P2"});
+    Row({"3", "P2", 6.5, 3.0, 1.5, 1.0, _, _, _, _, _, _, _, "P1"});
+    Row({"3", "Q1", 2.5, 1.0, 1.0, 0.0, _, _, _, _, _, _, _, _, "Q2"});
+    Row({"3", "Q2", 2.5, 1.0, 1.0, 0.0, _, _, _, _, _, _, _, "Q1"});
+    doc->CalcularLajes(simple);
+    EXPECT_TRUE(dialogs.Calls.empty()) << (dialogs.Calls.empty() ? "" : dialogs.Calls[0].Text.toStdString());
+    TClientDataSet* r = doc->CDSCalculo1;
+    EXPECT_EQ(Result(r, "1", "C1", "AlturaLaje"), Result(r, "1", "C2", "AlturaLaje"));
+    EXPECT_GT(Result(r, "1", "C2", "AlturaLaje").toDouble(), 12);
+    EXPECT_EQ(Result(r, "2", "S1", "AlturaLaje"), Result(r, "2", "B1", "AlturaLaje"));
+    EXPECT_GT(Result(r, "2", "B1", "AlturaLaje").toDouble(), 12);
+    EXPECT_EQ(Result(r, "3", "Q1", "AlturaLaje"), Result(r, "3", "P1", "AlturaLaje"));
+}
+
+TEST_F(RunFixture, ASlabNoTypeCarriesKeepsTheLastRowTried) {
+    Row({"1", "L1", 12.0, 10.0, 3.0, 3.0});
+    doc->CalcularLajes(simple);
+    TClientDataSet* r = doc->CDSCalculo1;
+    EXPECT_EQ(Result(r, "1", "L1", "TipoLaje"), "NÃO EXISTE");
+    EXPECT_EQ(Result(r, "1", "L1", "AlturaLaje"), "32");  // the last row of the range
+    EXPECT_EQ(Result(r, "1", "L1", "DH_Mrd"), "0");
+    EXPECT_GT(Result(r, "1", "L1", "MsdMeio").toDouble(), 0);  // the last row's values stand
+}
