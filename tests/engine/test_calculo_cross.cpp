@@ -530,3 +530,25 @@ TEST(CrossErros, AnEmptyBeamIsLeftAlone) {
 }
 
 }  // namespace
+
+TEST(CrossQuatroVaos, SupportMomentsMatchTheElasticSolution) {
+    struct Case {
+        std::vector<double> spans;
+        bool fixedLeft;
+    };
+    const Case cases[] = {{{4, 4, 4, 4}, false}, {{3, 5.5, 4, 6}, false}, {{4.5, 3.5, 5, 4}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spans[1]);
+        auto b = Barra({c.spans[0], c.spans[1], c.spans[2], c.spans[3]});
+        b[0].SemiEncastraEsq = c.fixedLeft;
+        Calcula(b);
+        std::vector<TCargaVao> loads;
+        for (double L : c.spans) loads.push_back({L, kQu, 0, 0});
+        const auto m = TresMomentos(loads, c.fixedLeft, false);
+        // The distribution stops below 0.01 kNm of unbalance; the halved moments follow it.
+        for (size_t k = 0; k + 1 < b.size(); ++k) {
+            EXPECT_NEAR(b[k].Tramo.MR, m[k + 1] / 2, 0.01) << k;
+            EXPECT_NEAR(b[k + 1].Tramo.ML, m[k + 1] / 2, 0.01) << k;
+        }
+    }
+}
