@@ -38,9 +38,11 @@ void TFrmCalculo::FiltraAlturas(double AlturaExacta, double AlturaMinima) {
 void TFrmCalculo::FiltraLajesSimples(const QString& Piso) {
     // Floors compare trimmed: a row typed " 1" belongs to floor "1".
     CDSDados->SetFilter(QString());
-    CDSDados->SetOnFilterRecord([Piso](TDataSet* ds, bool& accept) {
-        accept = ds->FieldByName("Piso")->AsString().trimmed() == Piso &&
-                 ds->FieldByName("LigacaoApoioEsq")->IsNull() && ds->FieldByName("LigacaoApoioDir")->IsNull();
+    TField* piso = CDSDados->FieldByName("Piso");
+    TField* esq = CDSDados->FieldByName("LigacaoApoioEsq");
+    TField* dir = CDSDados->FieldByName("LigacaoApoioDir");
+    CDSDados->SetOnFilterRecord([=](TDataSet*, bool& accept) {
+        accept = esq->IsNull() && dir->IsNull() && piso->AsString().trimmed() == Piso;
     });
     CDSDados->SetFiltered(true);
     CDSDados->First();

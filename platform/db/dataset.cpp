@@ -24,6 +24,7 @@ TDataSet::~TDataSet() {
     DestroyDynamicFields();
     for (TField* f : FFields) f->FDataSet = nullptr;
     FFields.clear();
+    FieldListChanged();
 }
 
 // ---------------------------------------------------------------- fields
@@ -35,9 +36,18 @@ TField* TDataSet::Fields(int index) const {
 }
 
 TField* TDataSet::FindField(const QString& name) const {
-    for (TField* f : FFields)
-        if (f->FFieldName.compare(name, Qt::CaseInsensitive) == 0) return f;
-    return nullptr;
+    // Looked up thousands of times per calculation: by hash, as written first.
+    if (!FFieldNamesValid) {
+        FFieldsByName.clear();
+        FFieldsByFoldedName.clear();
+        for (auto it = FFields.rbegin(); it != FFields.rend(); ++it) {
+            FFieldsByName.insert((*it)->FFieldName, *it);
+            FFieldsByFoldedName.insert((*it)->FFieldName.toCaseFolded(), *it);
+        }
+        FFieldNamesValid = true;
+    }
+    if (TField* f = FFieldsByName.value(name)) return f;
+    return FFieldsByFoldedName.value(name.toCaseFolded());
 }
 
 TField* TDataSet::FieldByName(const QString& name) const {
@@ -77,6 +87,7 @@ void TDataSet::CreateFieldsFromDefs() {
             f->FDataSet = this;
             FFields.push_back(f);
             FDynamicFields.push_back(f);
+            FieldListChanged();
         }
     }
     BindFields();
@@ -121,6 +132,7 @@ void TDataSet::BindFields() {
 void TDataSet::DestroyDynamicFields() {
     const auto dynamic = FDynamicFields;
     FDynamicFields.clear();
+    FieldListChanged();
     for (TField* f : dynamic) {
         FFields.erase(std::remove(FFields.begin(), FFields.end(), f), FFields.end());
         f->FDataSet = nullptr;

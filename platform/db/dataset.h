@@ -6,6 +6,7 @@
 
 #include "fields.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -173,6 +174,7 @@ protected:
     void CreateFieldsFromDefs();
     void DestroyDynamicFields();
     void SetFieldDefsFromFields();
+    void FieldListChanged() { FFieldNamesValid = false; }
     // Repositions the window on a row after a change (no event).
     enum class TResyncMode { Keep, Center, Top, Bottom };
     void ResyncOn(qint64 id, TResyncMode mode);
@@ -222,6 +224,9 @@ private:
 
     TFieldDefs FFieldDefs;
     std::vector<TField*> FFields;          // display order (Index)
+    // Fields by name, as written and case-folded; rebuilt after the field list changes.
+    mutable QHash<QString, TField*> FFieldsByName, FFieldsByFoldedName;
+    mutable bool FFieldNamesValid = false;
     std::vector<TField*> FDataFields;      // physical order (FieldNo)
     std::vector<TDataSource*> FDataSources;
     TDataSetState FState = TDataSetState::dsInactive;

@@ -56,15 +56,20 @@ void TField::SetDataSet(TDataSet* dataSet) {
     if (FDataSet) {
         auto& list = FDataSet->FFields;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        FDataSet->FieldListChanged();
     }
     FDataSet = dataSet;
-    if (FDataSet) FDataSet->FFields.push_back(this);
+    if (FDataSet) {
+        FDataSet->FFields.push_back(this);
+        FDataSet->FieldListChanged();
+    }
 }
 
 void TField::SetFieldName(const QString& name) {
     if (FDataSet && FDataSet->Active())
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
     FFieldName = name;
+    if (FDataSet) FDataSet->FieldListChanged();
 }
 
 static void LayoutChanged(TDataSet* ds, TDataEvent event = TDataEvent::deLayoutChange) {
