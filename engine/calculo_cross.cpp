@@ -87,11 +87,12 @@ void Distribui(std::vector<TVaoBarra>& vaos, Registo registo, double limite) {
 }
 
 // Shears, zero-shear abscissa and span moment from the support moments; RA and RB are the
-// point load's reactions as each pass takes them.
+// point load's reactions as each pass takes them, and factor the pass's load factor.
 template <class R>
-void EsforcosVao(R& t, const TDadosVao& d, double RA, double RB) {
+void EsforcosVao(R& t, const TDadosVao& d, double RA, double RB, double factor) {
     const double L = t.L;
-    const double P = d.CargaPontual;
+    // The point load enters the span moment with the same factor as its reactions.
+    const double P = factor * d.CargaPontual;
     const double a = d.DistanciaApoioEsq;
     t.VmL = FloatDiv(t.ML - t.MR, L);
     t.VmR = -FloatDiv(t.ML - t.MR, L);
@@ -162,7 +163,7 @@ void MomentosEncastramento(std::vector<TVaoBarra>& Vaos) {
         const double P = v.Dados.CargaPontual;
         const double RB = FloatDiv(P * v.Dados.DistanciaApoioEsq, t.L);
         const double RA = P - RB;
-        EsforcosVao(t, v.Dados, RA * kFactorCarga, RB * kFactorCarga);
+        EsforcosVao(t, v.Dados, RA * kFactorCarga, RB * kFactorCarga, kFactorCarga);
         // Redistribution: half the support moments go to the span.
         t.ML = t.ML / 2;
         t.MR = t.MR / 2;
@@ -204,9 +205,9 @@ void DistribuiMomentos(std::vector<TVaoBarra>& Vaos) {
         const TDadosVao& d = v.Dados;
         const double P = d.CargaPontual;
         const double a = d.DistanciaApoioEsq;
-        // The left support always takes the larger share of the point load.
-        const double RB = a <= s.L / 2 ? FloatDiv(P * a, s.L) : FloatDiv(P * (s.L - a), s.L);
-        EsforcosVao(s, d, P - RB, RB);
+        // Each support takes the share of the point load that statics gives it.
+        const double RB = FloatDiv(P * a, s.L);
+        EsforcosVao(s, d, P - RB, RB, 1);
         s.MCopia = s.M;
         s.MLCopia = s.ML;
         s.MRCopia = s.MR;

@@ -248,8 +248,8 @@ TEST(CrossUmVao, SemiFixedAtOneEnd) {
 }
 
 TEST(CrossUmVao, PointLoadReactions) {
-    // P = 10 kN at a = 0.7 L: the ultimate pass puts 0.3 P x 1.5 on the left support, the
-    // serviceability pass 0.7 P.
+    // P = 10 kN at a = 0.7 L: the left support takes 0.3 P in both passes (x 1.5 in the
+    // ultimate one).
     auto b = Barra({4});
     b[0].Dados.CargaPontual = 10;
     b[0].Dados.DistanciaApoioEsq = 2.8;
@@ -261,11 +261,11 @@ TEST(CrossUmVao, PointLoadReactions) {
     ExpectRel(t.x0, 16.0 / 9, "x0");
     ExpectRel(t.M, 24 * 16.0 / 9 - kQu * (256.0 / 81) / 2, "M");
     const TTramoServico& s = b[0].TramoServico;
-    ExpectRel(s.VL, kQs * 2 + 7, "VL");
-    ExpectRel(s.VR, kQs * 2 + 3, "VR");
+    ExpectRel(s.VL, kQs * 2 + 3, "VL");
+    ExpectRel(s.VR, kQs * 2 + 7, "VR");
 }
 
-TEST(CrossUmVao, PointLoadBeforeZeroShearEntersUnfactored) {
+TEST(CrossUmVao, PointLoadBeforeZeroShearEntersFactored) {
     // P = 10 at a = 1.2: VL = 19.5 + 10.5 = 30, VR = 19.5 + 4.5 = 24, x0 = 4 - 96/54 = 20/9.
     auto b = Barra({4});
     b[0].Dados.CargaPontual = 10;
@@ -273,7 +273,7 @@ TEST(CrossUmVao, PointLoadBeforeZeroShearEntersUnfactored) {
     MomentosEncastramento(b);
     const TTramo& t = b[0].Tramo;
     ExpectRel(t.x0, 20.0 / 9, "x0");
-    ExpectRel(t.M, 30 * 20.0 / 9 - kQu * (400.0 / 81) / 2 - (20.0 / 9 - 1.2) * 10, "M");
+    ExpectRel(t.M, 30 * 20.0 / 9 - kQu * (400.0 / 81) / 2 - (20.0 / 9 - 1.2) * 10 * 1.5, "M");
 }
 
 TEST(CrossUmVao, NoReductionFactorTakesThirtyPercent) {
