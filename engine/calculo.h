@@ -15,6 +15,8 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 
+#include <optional>
+
 // Values inside a dataset filter: a number with '.' whatever the locale, a text quoted with
 // its own quotes doubled.
 QString FilterNumber(double v);
@@ -147,6 +149,7 @@ private:
     std::vector<TDataSet*> FControlled;  // datasets whose controls a run has disabled
     QString FPisoActual, FLajeActual;    // where the run is, for its error message
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
+    std::optional<QString> FFiltroPiso;  // the floor CDSDados shows its simple slabs of
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
     bool FModificado = false;

@@ -36,6 +36,12 @@ void TFrmCalculo::FiltraAlturas(double AlturaExacta, double AlturaMinima) {
 }
 
 void TFrmCalculo::FiltraLajesSimples(const QString& Piso) {
+    // Already showing this floor (the results are written right after the pass): from the top.
+    if (FFiltroPiso && *FFiltroPiso == Piso && CDSDados->Filtered()) {
+        CDSDados->First();
+        return;
+    }
+    FFiltroPiso = Piso;
     // Floors compare trimmed: a row typed " 1" belongs to floor "1".
     CDSDados->SetFilter(QString());
     TField* piso = CDSDados->FieldByName("Piso");
@@ -49,6 +55,7 @@ void TFrmCalculo::FiltraLajesSimples(const QString& Piso) {
 }
 
 void TFrmCalculo::LimpaFiltroDados() {
+    FFiltroPiso.reset();
     CDSDados->SetFiltered(false);
     CDSDados->SetOnFilterRecord(nullptr);
     CDSDados->SetFilter(QString());
