@@ -1,4 +1,5 @@
 #include "tabela.h"
+#include "componentes.h"
 #include "programdir.h"
 #include "splash.h"
 
@@ -9,30 +10,6 @@ TFrmTabela* FrmTabela = nullptr;
 namespace {
 
 const QString kRegistryKey = QStringLiteral("Software\\K9\\Quarzeno");
-
-TdaClientDataSet* NewTable(TComponent* owner, const QString& name) {
-    auto* t = new TdaClientDataSet(owner);
-    t->SetName(name);
-    return t;
-}
-
-TdaDataSource* NewSource(TComponent* owner, const QString& name, TDataSet* dataSet) {
-    auto* s = new TdaDataSource(owner);
-    s->SetName(name);
-    s->SetDataSet(dataSet);
-    return s;
-}
-
-TDBGrid* NewGrid(TComponent* owner, TWinControl* parent, const QString& name, TDataSource* source,
-                 bool readOnly) {
-    auto* g = new TDBGrid(owner);
-    g->SetName(name);
-    g->SetParent(parent);
-    g->SetAlign(TAlign::alClient);
-    g->SetDataSource(source);
-    g->SetReadOnly(readOnly);
-    return g;
-}
 
 struct TReinforcementRow {
     const char* Name;

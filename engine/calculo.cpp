@@ -1,4 +1,5 @@
 #include "calculo.h"
+#include "app/componentes.h"
 #include "app/tabela.h"
 #include "platform/rtl/exceptions.h"
 
@@ -50,18 +51,9 @@ const TLabelSpec kDadosLabels[] = {
     {"TestaVsd", "Verifica~Transverso"},
 };
 
-// The result table: the first 20 input fields, then the computed ones.
-const TFieldSpec kCamposResultado[] = {
-    {"Piso", TFieldType::ftString, 6},         {"Laje", TFieldType::ftString, 6},
-    {"Vao", TFieldType::ftFloat, 0},           {"Sobrecarga", TFieldType::ftFloat, 0},
-    {"Revestimento", TFieldType::ftFloat, 0},  {"ParedesDivisorias", TFieldType::ftFloat, 0},
-    {"AlturaLaje", TFieldType::ftFloat, 0},    {"TipoLaje", TFieldType::ftString, 15},
-    {"Continuidade", TFieldType::ftFloat, 0},  {"CargaPontual", TFieldType::ftFloat, 0},
-    {"DistanciaApoioEsq", TFieldType::ftFloat, 0}, {"Flecha", TFieldType::ftFloat, 0},
-    {"FactorReducao", TFieldType::ftFloat, 0}, {"LigacaoApoioEsq", TFieldType::ftString, 6},
-    {"LigacaoApoioDir", TFieldType::ftString, 6}, {"MomentoInicialEsq", TFieldType::ftFloat, 0},
-    {"MomentoInicialDir", TFieldType::ftFloat, 0}, {"SemiEncastraEsq", TFieldType::ftBoolean, 0},
-    {"SemiEncastraDir", TFieldType::ftBoolean, 0}, {"TestaVsd", TFieldType::ftBoolean, 0},
+// The result table: the first 20 input fields (all but Aco), then the computed ones.
+constexpr int kCamposDadosNoResultado = 20;
+const TFieldSpec kCamposCalculados[] = {
     {"Qt", TFieldType::ftFloat, 0},            {"Qa", TFieldType::ftFloat, 0},
     {"MsdMeio", TFieldType::ftFloat, 0},       {"MsdEsq", TFieldType::ftFloat, 0},
     {"MsdDir", TFieldType::ftFloat, 0},        {"Mfctk", TFieldType::ftFloat, 0},
@@ -120,19 +112,6 @@ const TLabelSpec kResultadoLabels[] = {
 };
 
 const int kHiddenResultFields[] = {3, 4, 5, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 35, 37, 38, 46, 47, 48, 49};
-
-TdaClientDataSet* NewTable(TComponent* owner, const QString& name) {
-    auto* t = new TdaClientDataSet(owner);
-    t->SetName(name);
-    return t;
-}
-
-TdaDataSource* NewSource(TComponent* owner, const QString& name, TDataSet* dataSet) {
-    auto* s = new TdaDataSource(owner);
-    s->SetName(name);
-    s->SetDataSet(dataSet);
-    return s;
-}
 
 // A field's numeric value, with an empty field counting as 0.
 double Num(TDataSet* ds, const char* name) { return ds->FieldByName(QLatin1String(name))->AsFloat(); }
@@ -202,13 +181,7 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     TSCross = page("TSCross", "Cross");
     TSCross->SetTabVisible(false);
     auto grid = [this](const QString& name, TTabSheet* sheet, TDataSource* source, bool readOnly) {
-        auto* g = new TDBGrid(this);
-        g->SetName(name);
-        g->SetParent(sheet);
-        g->SetAlign(TAlign::alClient);
-        g->SetDataSource(source);
-        g->SetReadOnly(readOnly);
-        return g;
+        return NewGrid(this, sheet, name, source, readOnly);
     };
     GridDados = grid("GridDados", Dados, DSDados, false);
     GridCalculo1 = grid("GridCalculo1", Calculo1, DSCalculo1, true);
@@ -417,8 +390,11 @@ void TFrmCalculo::ConfiguraGrid() {
 void TFrmCalculo::DefineCamposResultado(TClientDataSet* Dataset) {
     Dataset->Close();
     Dataset->FieldDefs().Clear();
-    for (const TFieldSpec& spec : kCamposResultado)
+    auto add = [Dataset](const TFieldSpec& spec) {
         Dataset->FieldDefs().Add(QLatin1String(spec.Name), spec.Type, spec.Size);
+    };
+    for (int i = 0; i < kCamposDadosNoResultado; ++i) add(kCamposDados[i]);
+    for (const TFieldSpec& spec : kCamposCalculados) add(spec);
     Dataset->CreateDataSet();
     Dataset->SetLogChanges(false);
     Dataset->AddIndex("idx_PisoLaje", "Piso;Laje");

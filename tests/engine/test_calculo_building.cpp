@@ -1,36 +1,13 @@
 // A small building run end to end, its results checked against values worked out by hand.
-#include "app/enquantocalcula.h"
-#include "app/programdir.h"
-#include "app/tabela.h"
-#include "engine/calculo.h"
+#include "engine_fixture.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cmath>
 
 namespace {
 
-struct BuildingFixture : ::testing::Test {
-    TFakeDialogs dialogs;
-    QTemporaryDir config;
-    QByteArray savedConfig;
-    TFrmCalculo* doc = nullptr;
-
+struct BuildingFixture : EngineFixture {
     void SetUp() override {
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        SetDialogService(&dialogs);
-        SetProgramDir(QStringLiteral(QUARZENO_BIN));
-        if (!FrmTabela) {
-            FrmTabela = new TFrmTabela(Application);
-            FrmTabela->AfterConstruction();
-        }
-        doc = new TFrmCalculo(Application);
-        doc->AfterConstruction();
-        doc->NovoCalculo(1);
-        // Piso, Laje, Vao, Sobrecarga, Revestimento, Divisórias, AlturaLaje, TipoLaje, Continuidade,
-        // CargaPontual, DistanciaApoioEsq, Flecha, FactorReducao, LigacaoEsq, LigacaoDir, MomEsq, MomDir,
-        // SemiEsq, SemiDir, TestaVsd
+        EngineFixture::SetUp();
         const QVariant _;
         Row({"1", "L1", 4.5, 2.0, 1.5, 1.0});
         Row({"1", "L2", 4.0, 2.0, 1.5, 1.0, _, _, _, _, _, _, _, _, "L3"});
@@ -41,12 +18,6 @@ struct BuildingFixture : ::testing::Test {
         Row({"3", "L1", 3.0, 2.0, 1.0, 0.0, _, "Q15-4 1V5"});
         doc->CalcularLajes(doc->Simples1);
     }
-    void TearDown() override {
-        delete doc;
-        SetDialogService(nullptr);
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-    }
-    void Row(const QVariantList& values) { doc->CDSDados->AppendRecord(values); }
     double Value(const QString& piso, const QString& laje, const QString& field) {
         TClientDataSet* t = doc->CDSCalculo1;
         EXPECT_TRUE(t->FindKey({piso, laje})) << piso.toStdString() << " " << laje.toStdString();
@@ -64,7 +35,7 @@ constexpr double kTol = 1e-9;
 }  // namespace
 
 TEST_F(BuildingFixture, RunsWithoutComplaint) {
-    EXPECT_TRUE(dialogs.Calls.empty()) << (dialogs.Calls.empty() ? "" : dialogs.Calls[0].Text.toStdString());
+    EXPECT_TRUE(dialogs.Calls.empty()) << FirstMessage();
     EXPECT_EQ(doc->Pisos()->Count(), 3);
 }
 

@@ -1,49 +1,14 @@
-#include "app/enquantocalcula.h"
-#include "app/programdir.h"
-#include "app/tabela.h"
-#include "engine/calculo.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "engine_fixture.h"
 
 namespace {
 
-struct RunFixture : ::testing::Test {
-    TFakeDialogs dialogs;
-    QTemporaryDir config;
-    QByteArray savedConfig;
-    TFrmCalculo* doc = nullptr;
+struct RunFixture : EngineFixture {
     TMenuItem* simple = nullptr;
     TMenuItem* complete = nullptr;
-
     void SetUp() override {
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        SetDialogService(&dialogs);
-        SetProgramDir(QStringLiteral(QUARZENO_BIN));
-        if (!FrmTabela) {
-            FrmTabela = new TFrmTabela(Application);
-            FrmTabela->AfterConstruction();
-        }
-        if (!FrmEnquantoCalcula) {
-            FrmEnquantoCalcula = new TFrmEnquantoCalcula(Application);
-            FrmEnquantoCalcula->AfterConstruction();
-        }
-        doc = new TFrmCalculo(Application);
-        doc->AfterConstruction();
-        doc->NovoCalculo(1);
+        EngineFixture::SetUp();
         simple = doc->Simples1;
         complete = doc->Cross1;
-    }
-    void TearDown() override {
-        delete doc;
-        SetDialogService(nullptr);
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-    }
-    void Row(const QVariantList& values) { doc->CDSDados->AppendRecord(values); }
-    QString Result(TClientDataSet* t, const QString& piso, const QString& laje, const QString& field) {
-        if (!t->FindKey({piso, laje})) return "missing";
-        return t->FieldByName(field)->AsString();
     }
 };
 
@@ -91,7 +56,7 @@ TEST_F(RunFixture, LinkedSlabsMakeOneBeamAndABrokenLinkNone) {
     Row({"1", "L1", 4.0, 2.0, 1.5, 1.0, {}, {}, {}, {}, {}, {}, {}, {}, "L2"});
     Row({"1", "L2", 5.0, 2.0, 1.5, 1.0, {}, {}, {}, {}, {}, {}, {}, "L1"});
     doc->CalcularLajes(simple);
-    EXPECT_TRUE(dialogs.Calls.empty()) << (dialogs.Calls.empty() ? "" : dialogs.Calls[0].Text.toStdString());
+    EXPECT_TRUE(dialogs.Calls.empty()) << FirstMessage();
     ASSERT_EQ(doc->CDSBarras->RecordCount(), 2);
     doc->CDSBarras->SetFiltered(false);
     doc->CDSBarras->First();
@@ -134,7 +99,7 @@ TEST_F(RunFixture, HeightsSettleAcrossTheFloorAndItsBeams) {
     Row({"3", "Q1", 2.5, 1.0, 1.0, 0.0, _, _, _, _, _, _, _, _, "Q2"});
     Row({"3", "Q2", 2.5, 1.0, 1.0, 0.0, _, _, _, _, _, _, _, "Q1"});
     doc->CalcularLajes(simple);
-    EXPECT_TRUE(dialogs.Calls.empty()) << (dialogs.Calls.empty() ? "" : dialogs.Calls[0].Text.toStdString());
+    EXPECT_TRUE(dialogs.Calls.empty()) << FirstMessage();
     TClientDataSet* r = doc->CDSCalculo1;
     EXPECT_EQ(Result(r, "1", "C1", "AlturaLaje"), Result(r, "1", "C2", "AlturaLaje"));
     EXPECT_GT(Result(r, "1", "C2", "AlturaLaje").toDouble(), 12);
