@@ -15,6 +15,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 
+#include <map>
 #include <optional>
 
 // Values inside a dataset filter: a number with '.' whatever the locale, a text quoted with
@@ -128,9 +129,9 @@ private:
     void AcertaAlturas(int Passo, int Indice);
     void EscolheLaje(int Passo, int i);
     void GravaResultados(int Passo, const QString& Piso);
-    // The simple slabs of a floor (no link on either side), floors compared trimmed.
-    void FiltraLajesSimples(const QString& Piso);
-    void LimpaFiltroDados();
+    // The simple slabs of each floor (no link on either side), floors compared trimmed.
+    void ListaLajesSimples();
+    const std::vector<TBookmark>& LajesSimples(const QString& Piso) const;
     TParametrosAco ParametrosAco() const;
     TLinhaTabela LinhaTabela() const;
     TEntradaLaje EntradaDados() const;
@@ -149,7 +150,7 @@ private:
     std::vector<TDataSet*> FControlled;  // datasets whose controls a run has disabled
     QString FPisoActual, FLajeActual;    // where the run is, for its error message
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
-    std::optional<QString> FFiltroPiso;  // the floor CDSDados shows its simple slabs of
+    std::map<QString, std::vector<TBookmark>> FLajesSimples;  // per trimmed floor name
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
     bool FModificado = false;

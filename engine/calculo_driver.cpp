@@ -60,6 +60,7 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
         FreePisos();
         FPisos = std::make_unique<TStringList>();
         MontaPisos(CDSDados);
+        ListaLajesSimples();
         IdentificaLajesLigadas();
         for (int passo : {1, 3, 4, 5, 6}) {
             if (simple && passo > 1) break;

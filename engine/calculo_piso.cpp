@@ -35,30 +35,22 @@ void TFrmCalculo::FiltraAlturas(double AlturaExacta, double AlturaMinima) {
     }
 }
 
-void TFrmCalculo::FiltraLajesSimples(const QString& Piso) {
-    // Already showing this floor (the results are written right after the pass): from the top.
-    if (FFiltroPiso && *FFiltroPiso == Piso && CDSDados->Filtered()) {
-        CDSDados->First();
-        return;
-    }
-    FFiltroPiso = Piso;
-    // Floors compare trimmed: a row typed " 1" belongs to floor "1".
-    CDSDados->SetFilter(QString());
+void TFrmCalculo::ListaLajesSimples() {
+    // The simple slabs of each floor (no link on either side), in the input's index order, so
+    // that a floor's pass visits its own rows without filtering the whole input again.
+    FLajesSimples.clear();
     TField* piso = CDSDados->FieldByName("Piso");
     TField* esq = CDSDados->FieldByName("LigacaoApoioEsq");
     TField* dir = CDSDados->FieldByName("LigacaoApoioDir");
-    CDSDados->SetOnFilterRecord([=](TDataSet*, bool& accept) {
-        accept = esq->IsNull() && dir->IsNull() && piso->AsString().trimmed() == Piso;
-    });
-    CDSDados->SetFiltered(true);
-    CDSDados->First();
+    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next())
+        if (esq->IsNull() && dir->IsNull())
+            FLajesSimples[piso->AsString().trimmed()].push_back(CDSDados->GetBookmark());
 }
 
-void TFrmCalculo::LimpaFiltroDados() {
-    FFiltroPiso.reset();
-    CDSDados->SetFiltered(false);
-    CDSDados->SetOnFilterRecord(nullptr);
-    CDSDados->SetFilter(QString());
+const std::vector<TBookmark>& TFrmCalculo::LajesSimples(const QString& Piso) const {
+    static const std::vector<TBookmark> none;
+    auto it = FLajesSimples.find(Piso);
+    return it == FLajesSimples.end() ? none : it->second;
 }
 
 TParametrosAco TFrmCalculo::ParametrosAco() const {
@@ -157,10 +149,10 @@ void TFrmCalculo::EscolheLaje(int Passo, int i) {
 int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta, double AlturaMinima) {
     TDataSet* tabela = FrmTabela->Tabela;
     FResultados.clear();
-    FiltraLajesSimples(Piso);
-    int i = 1;
+    const std::vector<TBookmark>& lajes = LajesSimples(Piso);
     double hmax = 0;
-    while (!CDSDados->Eof()) {
+    for (int i = 1; i <= static_cast<int>(lajes.size()); ++i) {
+        CDSDados->GotoBookmark(lajes[static_cast<size_t>(i - 1)]);
         const QString laje = CDSDados->FieldByName("Laje")->AsString();
         FPisoActual = Piso;
         FLajeActual = laje;
@@ -187,8 +179,6 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
             r.Valor[slEspTotal] = l.ESP_TOTAL;
             r.Valor[slLc] = l.L_COMPRES;
         }
-        CDSDados->Next();
-        ++i;
     }
     GravaResultados(Passo, Piso);
     tabela->SetFiltered(false);
@@ -198,15 +188,15 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
 
 void TFrmCalculo::GravaResultados(int Passo, const QString& Piso) {
     TClientDataSet* t = TabelaPasso(Passo);
-    FiltraLajesSimples(Piso);
-    int i = 1;
+    const std::vector<TBookmark>& lajes = LajesSimples(Piso);
     auto set = [t](const char* field, double v) { t->FieldByName(QLatin1String(field))->SetAsFloat(v); };
     auto setOrClear = [t](const char* field, double v) {
         if (v != 0) t->FieldByName(QLatin1String(field))->SetAsFloat(v);
         else t->FieldByName(QLatin1String(field))->Clear();
     };
     auto text = [t](const char* field, const QString& v) { t->FieldByName(QLatin1String(field))->SetAsString(v); };
-    while (!CDSDados->Eof()) {
+    for (int i = 1; i <= static_cast<int>(lajes.size()); ++i) {
+        CDSDados->GotoBookmark(lajes[static_cast<size_t>(i - 1)]);
         if (t->FindKey({CDSDados->FieldByName("Piso")->Value(), CDSDados->FieldByName("Laje")->Value()})) {
             const TResultadoLaje& r = EntradaLaje(FResultados, i);
             const double* v = r.Valor;
@@ -244,8 +234,5 @@ void TFrmCalculo::GravaResultados(int Passo, const QString& Piso) {
             set("Lc", v[slLc]);
             t->Post();
         }
-        CDSDados->Next();
-        ++i;
     }
-    LimpaFiltroDados();
 }
