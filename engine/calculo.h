@@ -135,7 +135,9 @@ private:
     TParametrosAco ParametrosAco() const;
     TLinhaTabela LinhaTabela() const;
     TEntradaLaje EntradaDados() const;
-    void FiltraBarra(const QString& Piso, int Barra);
+    // The first span of a beam in the beam table; false when the beam has none.
+    bool VaiParaBarra(const QString& Piso, int Barra);
+    bool NaBarra(const QString& Piso, int Barra) const;
     // The slab table by exact height, else by minimum height, else unfiltered.
     void FiltraAlturas(double AlturaExacta, double AlturaMinima);
     int CarregaBarra(const QString& Piso, int Barra);

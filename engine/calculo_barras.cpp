@@ -24,16 +24,19 @@ QString Escolhe(TDataSet* table, const std::function<bool(double)>& passes) {
 
 }  // namespace
 
-void TFrmCalculo::FiltraBarra(const QString& Piso, int Barra) {
-    CDSBarras->SetFilter(QStringLiteral("Piso=") + FilterText(Piso) + QStringLiteral(" and Barra=") + QString::number(Barra));
-    CDSBarras->SetFiltered(true);
-    CDSBarras->First();
+bool TFrmCalculo::VaiParaBarra(const QString& Piso, int Barra) {
+    // The beam table is indexed on floor, beam and slab: a beam's spans follow its first one.
+    return CDSBarras->FindKey({Piso, Barra});
+}
+
+bool TFrmCalculo::NaBarra(const QString& Piso, int Barra) const {
+    return !CDSBarras->Eof() && CDSBarras->FieldByName("Piso")->AsString() == Piso &&
+           CDSBarras->FieldByName("Barra")->AsInteger() == Barra;
 }
 
 int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
     FVaos.clear();
-    FiltraBarra(Piso, Barra);
-    for (; !CDSBarras->Eof(); CDSBarras->Next()) {
+    for (bool found = VaiParaBarra(Piso, Barra); found && NaBarra(Piso, Barra); CDSBarras->Next()) {
         TVaoBarra v;
         v.Piso = CDSBarras->FieldByName("Piso")->AsString();
         v.Laje = CDSBarras->FieldByName("Laje")->AsString();
@@ -43,8 +46,6 @@ int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
         v.Tramo.L = CDSBarras->FieldByName("Vao")->AsFloat();
         FVaos.push_back(v);
     }
-    CDSBarras->SetFilter(QString());
-    CDSBarras->SetFiltered(false);
     // The slabs' own loads, read from the input table by floor and slab.
     for (TVaoBarra& v : FVaos) {
         FPisoActual = v.Piso;
@@ -221,8 +222,7 @@ void TFrmCalculo::CrossPiso(int Passo, const QString& Piso) {
         if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaLinha(QStringLiteral("CROSS: Piso ") + Piso);
         const int n = CarregaBarra(Piso, b);
         const double hb = EscolheLajeBarra(Passo, Piso, n, 0, h);
-        FiltraBarra(Piso, b);
-        if (!CDSBarras->IsEmpty()) {
+        if (VaiParaBarra(Piso, b)) {
             CDSBarras->Edit();
             CDSBarras->FieldByName("Altura")->SetAsInteger(static_cast<int>(std::llround(hb)));
             CDSBarras->Post();
@@ -242,14 +242,12 @@ void TFrmCalculo::AcertaAlturas(int Passo, int Indice) {
     const int hs = static_cast<int>(std::llround(valor->AlturaAdoptada));
     int hm = hs;
     for (int n = 1; n <= valor->NumBarras; ++n) {
-        FiltraBarra(piso, n);
-        if (!CDSBarras->IsEmpty() && CDSBarras->FieldByName("Altura")->AsInteger() > hm)
+        if (VaiParaBarra(piso, n) && CDSBarras->FieldByName("Altura")->AsInteger() > hm)
             hm = CDSBarras->FieldByName("Altura")->AsInteger();
     }
     if (hs < hm) CalculaPiso(Passo, piso, hm, 0);
     for (int n = 1; n <= valor->NumBarras; ++n) {
-        FiltraBarra(piso, n);
-        if (!CDSBarras->IsEmpty() && CDSBarras->FieldByName("Altura")->AsInteger() < hm) {
+        if (VaiParaBarra(piso, n) && CDSBarras->FieldByName("Altura")->AsInteger() < hm) {
             const int spans = CarregaBarra(piso, n);
             EscolheLajeBarra(Passo, piso, spans, hm, 0);
         }
