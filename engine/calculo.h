@@ -132,6 +132,8 @@ private:
     // The simple slabs of each floor (no link on either side), floors compared trimmed.
     void ListaLajesSimples();
     const std::vector<TBookmark>& LajesSimples(const QString& Piso) const;
+    // The floor name as a slab's row holds it (surrounding blanks and all), for key searches.
+    QString PisoGuardado(const QString& Piso, const QString& Laje) const;
     TParametrosAco ParametrosAco() const;
     TLinhaTabela LinhaTabela() const;
     TEntradaLaje EntradaDados() const;
@@ -153,6 +155,7 @@ private:
     QString FPisoActual, FLajeActual;    // where the run is, for its error message
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
     std::map<QString, std::vector<TBookmark>> FLajesSimples;  // per trimmed floor name
+    std::map<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
     bool FModificado = false;

@@ -38,8 +38,8 @@ int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
     FVaos.clear();
     for (bool found = VaiParaBarra(Piso, Barra); found && NaBarra(Piso, Barra); CDSBarras->Next()) {
         TVaoBarra v;
-        v.Piso = CDSBarras->FieldByName("Piso")->AsString();
         v.Laje = CDSBarras->FieldByName("Laje")->AsString();
+        v.Piso = PisoGuardado(CDSBarras->FieldByName("Piso")->AsString(), v.Laje);
         v.SemiEncastraEsq = CDSBarras->FieldByName("SemiEncastraEsq")->AsBoolean();
         v.SemiEncastraDir = CDSBarras->FieldByName("SemiEncastraDir")->AsBoolean();
         v.Decidido = false;

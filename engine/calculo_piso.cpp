@@ -39,12 +39,21 @@ void TFrmCalculo::ListaLajesSimples() {
     // The simple slabs of each floor (no link on either side), in the input's index order, so
     // that a floor's pass visits its own rows without filtering the whole input again.
     FLajesSimples.clear();
+    FPisosGuardados.clear();
     TField* piso = CDSDados->FieldByName("Piso");
+    TField* laje = CDSDados->FieldByName("Laje");
     TField* esq = CDSDados->FieldByName("LigacaoApoioEsq");
     TField* dir = CDSDados->FieldByName("LigacaoApoioDir");
-    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next())
-        if (esq->IsNull() && dir->IsNull())
-            FLajesSimples[piso->AsString().trimmed()].push_back(CDSDados->GetBookmark());
+    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
+        const QString stored = piso->AsString();
+        FPisosGuardados[{stored.trimmed(), laje->AsString()}] = stored;
+        if (esq->IsNull() && dir->IsNull()) FLajesSimples[stored.trimmed()].push_back(CDSDados->GetBookmark());
+    }
+}
+
+QString TFrmCalculo::PisoGuardado(const QString& Piso, const QString& Laje) const {
+    auto it = FPisosGuardados.find({Piso, Laje});
+    return it == FPisosGuardados.end() ? Piso : it->second;
 }
 
 const std::vector<TBookmark>& TFrmCalculo::LajesSimples(const QString& Piso) const {

@@ -117,3 +117,16 @@ TEST_F(RunFixture, ASlabNoTypeCarriesKeepsTheLastRowTried) {
     EXPECT_EQ(Result(r, "1", "L1", "DH_Mrd"), "0");
     EXPECT_GT(Result(r, "1", "L1", "MsdMeio").toDouble(), 0);  // the last row's values stand
 }
+
+TEST_F(RunFixture, AFloorTypedWithBlanksIsTheSameFloor) {
+    const QVariant _;
+    Row({" 1", "L1", 4.0, 2.0, 1.5, 1.0, _, _, _, _, _, _, _, _, "L2"});
+    Row({" 1", "L2", 5.0, 2.0, 1.5, 1.0, _, _, _, _, _, _, _, "L1"});
+    Row({"1", "L3", 4.0, 2.0, 1.5, 1.0});
+    doc->CalcularLajes(simple);
+    EXPECT_TRUE(dialogs.Calls.empty()) << FirstMessage();
+    EXPECT_EQ(doc->Pisos()->Count(), 1);
+    EXPECT_NE(Result(doc->CDSCalculo1, " 1", "L1", "TipoLaje"), "");
+    EXPECT_NE(Result(doc->CDSCalculo1, " 1", "L2", "TipoLaje"), "");
+    EXPECT_NE(Result(doc->CDSCalculo1, "1", "L3", "TipoLaje"), "");
+}
