@@ -15,6 +15,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/menus.h"
 
+#include <array>
 #include <map>
 #include <optional>
 
@@ -136,6 +137,7 @@ private:
     QString PisoGuardado(const QString& Piso, const QString& Laje) const;
     TParametrosAco ParametrosAco() const;
     TLinhaTabela LinhaTabela() const;
+    void LocalizaCamposTabela();
     TEntradaLaje EntradaDados() const;
     // The first span of a beam in the beam table; false when the beam has none.
     bool VaiParaBarra(const QString& Piso, int Barra);
@@ -155,6 +157,7 @@ private:
     QString FPisoActual, FLajeActual;    // where the run is, for its error message
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
     std::map<QString, std::vector<TBookmark>> FLajesSimples;  // per trimmed floor name
+    std::array<TField*, 11> FCamposTabela{};                   // the slab table's fields the run reads
     std::map<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved

@@ -112,6 +112,7 @@ void TFrmCalculo::IniciaCalculo() {
     for (TDataSet* t : FControlled) t->DisableControls();
     for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) t->EmptyDataSet();
     FParametros = ParametrosAco();
+    if (FrmTabela) LocalizaCamposTabela();
     FPisoActual.clear();
     FLajeActual.clear();
 }

@@ -11,8 +11,6 @@ namespace {
 
 TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
 
-double Number(TDataSet* ds, const char* name) { return ds->FieldByName(QLatin1String(name))->AsFloat(); }
-
 }  // namespace
 
 QString FilterNumber(double v) { return QString::number(v, 'g', 15); }
@@ -78,40 +76,49 @@ TParametrosAco TFrmCalculo::ParametrosAco() const {
     return p;
 }
 
-TLinhaTabela TFrmCalculo::LinhaTabela() const {
+void TFrmCalculo::LocalizaCamposTabela() {
     TDataSet* t = FrmTabela->Tabela;
+    const char* const names[] = {"LAJE", "ESP_TOTAL", "L_COMPRES", "P_PROPRIO", "MRD", "VRD",
+                                 "MFCTK", "EI", "A235", "A400", "A500"};
+    for (size_t k = 0; k < std::size(names); ++k) FCamposTabela[k] = t->FieldByName(QLatin1String(names[k]));
+}
+
+TLinhaTabela TFrmCalculo::LinhaTabela() const {
+    // Read thousands of times per run: through the fields found once.
+    TField* const* f = FCamposTabela.data();
     TLinhaTabela l;
-    l.LAJE = t->FieldByName("LAJE")->AsString();
-    l.ESP_TOTAL = Number(t, "ESP_TOTAL");
-    l.L_COMPRES = Number(t, "L_COMPRES");
-    l.P_PROPRIO = Number(t, "P_PROPRIO");
-    l.MRD = Number(t, "MRD");
-    l.VRD = Number(t, "VRD");
-    l.MFCTK = Number(t, "MFCTK");
-    l.EI = Number(t, "EI");
-    l.A235 = Number(t, "A235");
-    l.A400 = Number(t, "A400");
-    l.A500 = Number(t, "A500");
+    l.LAJE = f[0]->AsString();
+    l.ESP_TOTAL = f[1]->AsFloat();
+    l.L_COMPRES = f[2]->AsFloat();
+    l.P_PROPRIO = f[3]->AsFloat();
+    l.MRD = f[4]->AsFloat();
+    l.VRD = f[5]->AsFloat();
+    l.MFCTK = f[6]->AsFloat();
+    l.EI = f[7]->AsFloat();
+    l.A235 = f[8]->AsFloat();
+    l.A400 = f[9]->AsFloat();
+    l.A500 = f[10]->AsFloat();
     return l;
 }
 
 TEntradaLaje TFrmCalculo::EntradaDados() const {
+    // The input fields by their fixed positions in the input table (1-based, as ValorDados).
+    auto field = [this](int n) { return CDSDados->Fields(n - 1); };
     TEntradaLaje e;
-    TDataSet* d = CDSDados;
-    e.Vao = Number(d, "Vao");
-    e.Sobrecarga = Number(d, "Sobrecarga");
-    e.Revestimento = Number(d, "Revestimento");
-    e.ParedesDivisorias = Number(d, "ParedesDivisorias");
-    e.Continuidade = Number(d, "Continuidade");
-    e.CargaPontual = Number(d, "CargaPontual");
-    e.DistanciaApoioEsq = Number(d, "DistanciaApoioEsq");
-    e.FactorReducao = Number(d, "FactorReducao");
-    e.SemiEncastraEsq = d->FieldByName("SemiEncastraEsq")->AsBoolean();
-    e.SemiEncastraDir = d->FieldByName("SemiEncastraDir")->AsBoolean();
-    e.TestaVsd = d->FieldByName("TestaVsd")->AsBoolean();
-    if (!d->FieldByName("Flecha")->IsNull()) e.Flecha = Number(d, "Flecha");
-    e.MomentoInicialEsq = Number(d, "MomentoInicialEsq");
-    e.MomentoInicialDir = Number(d, "MomentoInicialDir");
+    e.Vao = field(3)->AsFloat();
+    e.Sobrecarga = field(4)->AsFloat();
+    e.Revestimento = field(5)->AsFloat();
+    e.ParedesDivisorias = field(6)->AsFloat();
+    e.Continuidade = field(9)->AsFloat();
+    e.CargaPontual = field(10)->AsFloat();
+    e.DistanciaApoioEsq = field(11)->AsFloat();
+    if (!field(12)->IsNull()) e.Flecha = field(12)->AsFloat();
+    e.FactorReducao = field(13)->AsFloat();
+    e.MomentoInicialEsq = field(16)->AsFloat();
+    e.MomentoInicialDir = field(17)->AsFloat();
+    e.SemiEncastraEsq = field(18)->AsBoolean();
+    e.SemiEncastraDir = field(19)->AsBoolean();
+    e.TestaVsd = field(20)->AsBoolean();
     return e;
 }
 
