@@ -138,6 +138,8 @@ private:
     TParametrosAco ParametrosAco() const;
     TLinhaTabela LinhaTabela() const;
     void LocalizaCamposTabela();
+    // A field by a name written in the code, found once per run.
+    TField* Campo(TDataSet* ds, const char* name);
     TEntradaLaje EntradaDados() const;
     // The first span of a beam in the beam table; false when the beam has none.
     bool VaiParaBarra(const QString& Piso, int Barra);
@@ -158,6 +160,7 @@ private:
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
     std::map<QString, std::vector<TBookmark>> FLajesSimples;  // per trimmed floor name
     std::array<TField*, 11> FCamposTabela{};                   // the slab table's fields the run reads
+    std::map<std::pair<const TDataSet*, const char*>, TField*> FCampos;  // Campo's memory
     std::map<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved

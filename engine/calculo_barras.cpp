@@ -150,12 +150,12 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     FLajeActual = v.Laje;
     const TTramo& u = v.Tramo;
     const TTramoServico& s = v.TramoServico;
-    auto set = [t](const char* f, double x) { t->FieldByName(QLatin1String(f))->SetAsFloat(x); };
-    auto setOrClear = [t](const char* f, double x) {
-        if (x != 0) t->FieldByName(QLatin1String(f))->SetAsFloat(x);
-        else t->FieldByName(QLatin1String(f))->Clear();
+    auto set = [this, t](const char* f, double x) { Campo(t, f)->SetAsFloat(x); };
+    auto setOrClear = [this, t](const char* f, double x) {
+        if (x != 0) Campo(t, f)->SetAsFloat(x);
+        else Campo(t, f)->Clear();
     };
-    auto text = [t](const char* f, const QString& x) { t->FieldByName(QLatin1String(f))->SetAsString(x); };
+    auto text = [this, t](const char* f, const QString& x) { Campo(t, f)->SetAsString(x); };
 
     // Support steel over each support, from its moment.
     const double tensao = TensaoAco(FParametros.Aco);

@@ -19,6 +19,12 @@ const char* const kCopiedFields[] = {
 
 }  // namespace
 
+TField* TFrmCalculo::Campo(TDataSet* ds, const char* name) {
+    TField*& f = FCampos[{ds, name}];
+    if (!f) f = ds->FieldByName(QLatin1String(name));
+    return f;
+}
+
 TClientDataSet* TFrmCalculo::TabelaPasso(int Passo) const {
     switch (Passo) {
     case 1: return CDSCalculo1;
@@ -112,6 +118,7 @@ void TFrmCalculo::IniciaCalculo() {
     for (TDataSet* t : FControlled) t->DisableControls();
     for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) t->EmptyDataSet();
     FParametros = ParametrosAco();
+    FCampos.clear();
     if (FrmTabela) LocalizaCamposTabela();
     FPisoActual.clear();
     FLajeActual.clear();
@@ -128,7 +135,7 @@ void TFrmCalculo::CopiaDados() {
         for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) {
             t->Append();
             for (const char* name : kCopiedFields)
-                t->FieldByName(QLatin1String(name))->SetValue(CDSDados->FieldByName(QLatin1String(name))->Value());
+                Campo(t, name)->SetValue(Campo(CDSDados, name)->Value());
             t->Post();
         }
     }

@@ -205,12 +205,12 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
 void TFrmCalculo::GravaResultados(int Passo, const QString& Piso) {
     TClientDataSet* t = TabelaPasso(Passo);
     const std::vector<TBookmark>& lajes = LajesSimples(Piso);
-    auto set = [t](const char* field, double v) { t->FieldByName(QLatin1String(field))->SetAsFloat(v); };
-    auto setOrClear = [t](const char* field, double v) {
-        if (v != 0) t->FieldByName(QLatin1String(field))->SetAsFloat(v);
-        else t->FieldByName(QLatin1String(field))->Clear();
+    auto set = [this, t](const char* field, double v) { Campo(t, field)->SetAsFloat(v); };
+    auto setOrClear = [this, t](const char* field, double v) {
+        if (v != 0) Campo(t, field)->SetAsFloat(v);
+        else Campo(t, field)->Clear();
     };
-    auto text = [t](const char* field, const QString& v) { t->FieldByName(QLatin1String(field))->SetAsString(v); };
+    auto text = [this, t](const char* field, const QString& v) { Campo(t, field)->SetAsString(v); };
     for (int i = 1; i <= static_cast<int>(lajes.size()); ++i) {
         CDSDados->GotoBookmark(lajes[static_cast<size_t>(i - 1)]);
         if (t->FindKey({CDSDados->FieldByName("Piso")->Value(), CDSDados->FieldByName("Laje")->Value()})) {
