@@ -228,7 +228,10 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
 }
 
-TFrmCalculo::~TFrmCalculo() { FreePisos(); }
+TFrmCalculo::~TFrmCalculo() {
+    BeforeDestruction();
+    FreePisos();
+}
 
 void TFrmCalculo::CreateInputFields() {
     for (const TFieldSpec& spec : kCamposDados) {

@@ -55,9 +55,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
 
 TCustomForm::~TCustomForm() {
     Destroying();
-    if (FCreated && OnDestroy) {
-        try { OnDestroy(this); } catch (...) { ShowException(std::current_exception()); }
-    }
+    BeforeDestruction();
     auto& forms = Screen->FForms;
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     if (Screen->FActiveForm == this) Screen->FActiveForm = nullptr;
@@ -68,6 +66,17 @@ TCustomForm::~TCustomForm() {
     DestroyComponents();
     while (ControlCount() > 0) Controls(ControlCount() - 1)->SetParent(nullptr);
     FHost.reset();
+}
+
+void TCustomForm::BeforeDestruction() {
+    if (!FCreated || FDestroyed) return;
+    FDestroyed = true;
+    if (!OnDestroy) return;
+    try {
+        OnDestroy(this);
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
 }
 
 void TCustomForm::AfterConstruction() {

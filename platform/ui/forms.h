@@ -72,6 +72,9 @@ public:
 
     // Runs OnCreate: called once the form's components exist (CreateForm does it).
     virtual void AfterConstruction();
+    // Runs OnDestroy, once. A form class whose OnDestroy handler uses its own members calls it
+    // first thing in its destructor, while those members still exist.
+    void BeforeDestruction();
     // Names a form from its design name; a second instance under the same owner becomes
     // Name_1, then Name_2 and so on, as the platform names forms it creates again.
     void SetFormName(const QString& name);
@@ -161,6 +164,7 @@ private:
     bool FActive = false;
     bool FModal = false;
     bool FCreated = false;
+    bool FDestroyed = false;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     TMainMenu* FMenu = nullptr;
