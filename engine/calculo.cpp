@@ -3,6 +3,8 @@
 #include "app/tabela.h"
 #include "platform/rtl/exceptions.h"
 
+#include <span>
+
 namespace {
 
 struct TFieldSpec {
@@ -31,7 +33,8 @@ struct TLabelSpec {
     const char* Label;
 };
 
-const TLabelSpec kDadosLabels[] = {
+// Labels of the input fields that the result tables show under the same words.
+const TLabelSpec kRotulosComuns[] = {
     {"Vao", "Vão~(m)"},
     {"Sobrecarga", "Sobrecarga~(kN/m2)"},
     {"Revestimento", "Revestimento~(kN/m2)"},
@@ -42,10 +45,14 @@ const TLabelSpec kDadosLabels[] = {
     {"DistanciaApoioEsq", "Distância~Apoio Esq.~(m)"},
     {"Flecha", "Flecha~(cm)"},
     {"FactorReducao", "Factor~Reduzido"},
-    {"LigacaoApoioEsq", "Ligação~Apoio Esq."},
-    {"LigacaoApoioDir", "Ligação~Apoio Dir."},
     {"MomentoInicialEsq", "Momento~Inicial Esq.~(kNm)"},
     {"MomentoInicialDir", "Momento~Inicial Dir.~(kNm)"},
+};
+
+// Labels the input grid alone shows.
+const TLabelSpec kRotulosDados[] = {
+    {"LigacaoApoioEsq", "Ligação~Apoio Esq."},
+    {"LigacaoApoioDir", "Ligação~Apoio Dir."},
     {"SemiEncastraEsq", "Encastramento~Esq."},
     {"SemiEncastraDir", "Encastramento~Dir."},
     {"TestaVsd", "Verifica~Transverso"},
@@ -71,19 +78,8 @@ const TFieldSpec kCamposCalculados[] = {
     {"DH_Mfctk", TFieldType::ftFloat, 0},      {"DH_EI", TFieldType::ftFloat, 0},
 };
 
-const TLabelSpec kResultadoLabels[] = {
-    {"Vao", "Vão~(m)"},
-    {"Sobrecarga", "Sobrecarga~(kN/m2)"},
-    {"Revestimento", "Revestimento~(kN/m2)"},
-    {"ParedesDivisorias", "Divisórias~(kN/m2)"},
-    {"AlturaLaje", "Altura~da Laje~(cm)"},
-    {"TipoLaje", "Tipo~Laje"},
-    {"CargaPontual", "Carga~Pontual~(kN)"},
-    {"DistanciaApoioEsq", "Distância~Apoio Esq.~(m)"},
-    {"Flecha", "Flecha~(cm)"},
-    {"FactorReducao", "Factor~Reduzido"},
-    {"MomentoInicialEsq", "Momento~Inicial Esq.~(kNm)"},
-    {"MomentoInicialDir", "Momento~Inicial Dir.~(kNm)"},
+// Labels of the computed fields of the result tables.
+const TLabelSpec kRotulosResultado[] = {
     {"Qt", "Carga~Total~(kN/m2)"},
     {"Qa", "Carga Total~E.L.Utilização~(kN/m2)"},
     {"MsdMeio", "Msd~Meio vão~(kNm)"},
@@ -375,8 +371,9 @@ bool TFrmCalculo::GravarComo() {
 }
 
 void TFrmCalculo::ConfiguraGrid() {
-    for (const TLabelSpec& l : kDadosLabels)
-        if (TField* f = CDSDados->FindField(QLatin1String(l.Field))) f->SetDisplayLabel(QString::fromUtf8(l.Label));
+    for (const auto& labels : {std::span<const TLabelSpec>(kRotulosComuns), std::span<const TLabelSpec>(kRotulosDados)})
+        for (const TLabelSpec& l : labels)
+            if (TField* f = CDSDados->FindField(QLatin1String(l.Field))) f->SetDisplayLabel(QString::fromUtf8(l.Label));
     for (const char* hidden : {"MomentoInicialEsq", "MomentoInicialDir", "Aco"})
         if (TField* f = CDSDados->FindField(QLatin1String(hidden))) f->SetVisible(false);
     if (TField* f = CDSDados->FindField("Continuidade")) f->SetDisplayFormat("0");
@@ -409,8 +406,9 @@ void TFrmCalculo::DefineCamposResultado(TClientDataSet* Dataset) {
     Dataset->FieldByName("NTar")->SetDisplayFormat("0");
     Dataset->FieldByName("DH_EI")->SetDisplayFormat("0");
     for (int i : kHiddenResultFields) Dataset->Fields(i)->SetVisible(false);
-    for (const TLabelSpec& l : kResultadoLabels)
-        Dataset->FieldByName(QLatin1String(l.Field))->SetDisplayLabel(QString::fromUtf8(l.Label));
+    for (const auto& labels : {std::span<const TLabelSpec>(kRotulosComuns), std::span<const TLabelSpec>(kRotulosResultado)})
+        for (const TLabelSpec& l : labels)
+            Dataset->FieldByName(QLatin1String(l.Field))->SetDisplayLabel(QString::fromUtf8(l.Label));
     TField* flecha = Dataset->FieldByName("Flecha");
     flecha->SetIndex(Dataset->FieldByName("LPrazo")->Index() - 1);
     Dataset->FieldByName("Faq")->SetIndex(flecha->Index() + 1);
