@@ -55,16 +55,8 @@ struct DBGridFixture : ::testing::Test {
         Application->ProcessMessages();
         Application->SetExceptionBox(nullptr);
     }
-    static void Key(unsigned short vk, TShiftState shift = 0, QChar ch = QChar()) {
-        if (shift & ssCtrl) SetKeyPressed(VK_CONTROL, true);
-        if (shift & ssShift) SetKeyPressed(VK_SHIFT, true);
-        TypeKey(vk, ch);
-        SetKeyPressed(VK_SHIFT, false);
-        SetKeyPressed(VK_CONTROL, false);
-    }
-    static void Type(const QString& text) {
-        for (QChar c : text) TypeKey(c.toUpper().unicode(), c);
-    }
+    static void Key(unsigned short vk, TShiftState shift = 0, QChar ch = QChar()) { TypeKeyWith(vk, shift, ch); }
+    static void Type(const QString& text) { TypeText(text); }
     void Click(int col, int row) {
         const TRect r = grid->CellRect(col, row);
         Application->PostMouse(form.get(), WM_LBUTTONDOWN, r.Left + 4, r.Top + 4, MK_LBUTTON);

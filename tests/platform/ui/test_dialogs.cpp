@@ -35,16 +35,6 @@ QStringList ButtonNames(TCustomForm* form) {
     return names;
 }
 
-void PressKey(unsigned short vk, QChar ch) {
-    Application->PostKey(WM_KEYDOWN, vk, 0, ch);
-    Application->PostKey(WM_KEYUP, vk, 0);
-    Application->ProcessMessages();
-}
-
-void TypeText(const QString& text) {
-    for (QChar c : text) PressKey(c.toUpper().unicode(), c);
-}
-
 }  // namespace
 
 // ================================================================ the fake boxes
@@ -160,8 +150,8 @@ TEST_F(DialogsModalFixture, TheMessageBoxShowsItsButtonsAndAnswersThePressedOne)
             message = static_cast<TLabel*>(form->FindComponent("Message"))->Caption();
             hasIcon = form->FindComponent("Image") != nullptr;
             const QString press = c.press;
-            if (press == "Escape") PressKey(VK_ESCAPE, QChar(27));
-            else if (press == "Enter") PressKey(VK_RETURN, u'\r');
+            if (press == "Escape") TypeKey(VK_ESCAPE, QChar(27));
+            else if (press == "Enter") TypeKey(VK_RETURN, u'\r');
             else static_cast<TButton*>(form->FindComponent(press))->Click();
         };
         TBeepCounter beeps;
@@ -208,8 +198,8 @@ TEST_F(DialogsModalFixture, TheInputQueryTakesWhatIsTypedOnOkOnly) {
             EXPECT_EQ(GetFocus(), edit);
             edit->SelectAll();
             TypeText("Piso 3");
-            if (ok) PressKey(VK_RETURN, u'\r');
-            else PressKey(VK_ESCAPE, QChar(27));
+            if (ok) TypeKey(VK_RETURN, u'\r');
+            else TypeKey(VK_ESCAPE, QChar(27));
         };
         QString value = "Piso 1";
         EXPECT_EQ(InputQuery("Novo piso", "Nome do piso:", value), ok);

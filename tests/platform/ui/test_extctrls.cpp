@@ -72,10 +72,7 @@ struct ExtCtrls : ::testing::Test {
         c->SetBounds(x, y, w, h);
         return c;
     }
-    void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) {
-        Application->PostMouse(form.get(), msg, x, y, keys);
-        Application->ProcessMessages();
-    }
+    void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) { MouseOn(form.get(), msg, x, y, keys); }
     void ClickAt(int x, int y) {
         Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
         Mouse(WM_LBUTTONUP, x, y);

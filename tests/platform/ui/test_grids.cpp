@@ -73,20 +73,9 @@ struct GridsFixture : ::testing::Test {
         Application->ProcessMessages();
         Application->SetExceptionBox(nullptr);
     }
-    static void Key(unsigned short vk, TShiftState shift = 0, QChar ch = QChar()) {
-        if (shift & ssCtrl) SetKeyPressed(VK_CONTROL, true);
-        if (shift & ssShift) SetKeyPressed(VK_SHIFT, true);
-        TypeKey(vk, ch);
-        SetKeyPressed(VK_SHIFT, false);
-        SetKeyPressed(VK_CONTROL, false);
-    }
-    static void Type(const QString& text) {
-        for (QChar c : text) TypeKey(c.toUpper().unicode(), c);
-    }
-    void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) {
-        Application->PostMouse(form.get(), msg, x, y, keys);
-        Application->ProcessMessages();
-    }
+    static void Key(unsigned short vk, TShiftState shift = 0, QChar ch = QChar()) { TypeKeyWith(vk, shift, ch); }
+    static void Type(const QString& text) { TypeText(text); }
+    void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) { MouseOn(form.get(), msg, x, y, keys); }
     void Drag(TPoint from, TPoint to) {
         Mouse(WM_LBUTTONDOWN, from.X, from.Y, MK_LBUTTON);
         Mouse(WM_MOUSEMOVE, (from.X + to.X) / 2, (from.Y + to.Y) / 2, MK_LBUTTON);

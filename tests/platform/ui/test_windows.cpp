@@ -41,10 +41,7 @@ struct WindowFixture : ::testing::Test {
         form.reset();
         Application->ProcessMessages();
     }
-    void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) {
-        Application->PostMouse(form.get(), msg, x, y, keys);
-        Application->ProcessMessages();
-    }
+    void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) { MouseOn(form.get(), msg, x, y, keys); }
 };
 
 }  // namespace

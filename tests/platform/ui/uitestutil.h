@@ -66,6 +66,26 @@ inline void TypeKey(unsigned short vk, QChar ch = QChar()) {
     Application->ProcessMessages();
 }
 
+// A key with Shift and/or Ctrl held (ssShift, ssCtrl), released again afterwards.
+inline void TypeKeyWith(unsigned short vk, TShiftState shift, QChar ch = QChar()) {
+    if (shift & ssCtrl) SetKeyPressed(VK_CONTROL, true);
+    if (shift & ssShift) SetKeyPressed(VK_SHIFT, true);
+    TypeKey(vk, ch);
+    SetKeyPressed(VK_SHIFT, false);
+    SetKeyPressed(VK_CONTROL, false);
+}
+
+// Types the characters of a text, one key each.
+inline void TypeText(const QString& text) {
+    for (QChar c : text) TypeKey(c.toUpper().unicode(), c);
+}
+
+// Mouse input at a point of a form's client area, then lets the queue run.
+inline void MouseOn(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys = 0) {
+    Application->PostMouse(form, msg, x, y, keys);
+    Application->ProcessMessages();
+}
+
 // Records exception boxes instead of showing them.
 struct TRecordingExceptionBox : IExceptionBox {
     QStringList Shown;
