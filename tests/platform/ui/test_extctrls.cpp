@@ -73,10 +73,7 @@ struct ExtCtrls : ::testing::Test {
         return c;
     }
     void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) { MouseOn(form.get(), msg, x, y, keys); }
-    void ClickAt(int x, int y) {
-        Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-        Mouse(WM_LBUTTONUP, x, y);
-    }
+    void ClickAt(int x, int y) { ClickOn(form.get(), x, y); }
 };
 
 }  // namespace

@@ -61,10 +61,7 @@ struct StdCtrls : ::testing::Test {
     // The clicks logged, leaving out the probe's focus lines.
     std::string Clicks() const { return log.Lines.filter("click:").join(' ').toStdString(); }
     void Mouse(unsigned msg, int x, int y, intptr_t keys = 0) { MouseOn(form.get(), msg, x, y, keys); }
-    void ClickAt(int x, int y) {
-        Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-        Mouse(WM_LBUTTONUP, x, y);
-    }
+    void ClickAt(int x, int y) { ClickOn(form.get(), x, y); }
 };
 
 }  // namespace

@@ -86,6 +86,12 @@ inline void MouseOn(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys
     Application->ProcessMessages();
 }
 
+// A left click (press and release) at a point of a form's client area.
+inline void ClickOn(TCustomForm* form, int x, int y) {
+    MouseOn(form, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+    MouseOn(form, WM_LBUTTONUP, x, y);
+}
+
 // Records exception boxes instead of showing them.
 struct TRecordingExceptionBox : IExceptionBox {
     QStringList Shown;
