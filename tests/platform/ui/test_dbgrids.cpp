@@ -59,9 +59,7 @@ struct DBGridFixture : ::testing::Test {
     static void Type(const QString& text) { TypeText(text); }
     void Click(int col, int row) {
         const TRect r = grid->CellRect(col, row);
-        Application->PostMouse(form.get(), WM_LBUTTONDOWN, r.Left + 4, r.Top + 4, MK_LBUTTON);
-        Application->PostMouse(form.get(), WM_LBUTTONUP, r.Left + 4, r.Top + 4, 0);
-        Application->ProcessMessages();
+        ClickOn(form.get(), r.Left + 4, r.Top + 4);
     }
     QString Laje() const { return table->FieldByName("Laje")->AsString(); }
     bool EditorShown() const { return grid->InplaceEditor() && grid->InplaceEditor()->Visible(); }
