@@ -352,6 +352,9 @@ bool daValidPictureText(const QString& mask, const QString& text) {
 }
 
 void daValidateFieldMasks(TDataSet* dataSet, const TdaInvalidValueEvent& onInvalidValue) {
+    // Runs on every post: a table without masks must cost next to nothing.
+    const TStringList* masks = daGetPictureMasks(dataSet);
+    if (!masks || masks->Count() == 0) return;
     QString mask;
     bool autoFill = false, useInGrid = false;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {

@@ -81,13 +81,7 @@ double TFrmCalculo::EscolheLajeBarra(int Passo, const QString& Piso, int n, doub
             const TLinhaTabela linha = LinhaTabela();
             for (TVaoBarra& v : FVaos) {
                 if (v.Decidido) continue;
-                v.Tramo.P_PROPRIO = linha.P_PROPRIO;
-                v.Tramo.Mrd = linha.MRD;
-                v.Tramo.L_COMPRES = linha.L_COMPRES;
-                v.Tramo.Vrd = linha.VRD;
-                v.Tramo.Mfctk = linha.MFCTK;
-                v.Tramo.EI = linha.EI;
-                v.Tramo.ESP_TOTAL = linha.ESP_TOTAL;
+                AplicaLinha(linha, v.Tramo);
                 v.TipoLaje = linha.LAJE;
             }
             MomentosEncastramento(FVaos);

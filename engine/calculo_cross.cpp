@@ -219,3 +219,13 @@ void DistribuiMomentos(std::vector<TVaoBarra>& Vaos) {
         s.L400 = 0.0025 * s.L * 100;
     }
 }
+
+void AplicaLinha(const TLinhaTabela& Linha, TTramo& Tramo) {
+    Tramo.P_PROPRIO = Linha.P_PROPRIO;
+    Tramo.Mrd = Linha.MRD;
+    Tramo.L_COMPRES = Linha.L_COMPRES;
+    Tramo.Vrd = Linha.VRD;
+    Tramo.Mfctk = Linha.MFCTK;
+    Tramo.EI = Linha.EI;
+    Tramo.ESP_TOTAL = Linha.ESP_TOTAL;
+}

@@ -8,6 +8,8 @@
 // Arithmetic that would divide by zero or leave a non-finite number raises EZeroDivide,
 // EInvalidOp or EOverflow; a distribution that does not settle raises EMathError.
 
+#include "calculo_laje.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -113,6 +115,9 @@ struct TVaoBarra {
     TTramo Tramo;
     TTramoServico TramoServico;
 };
+
+// The tried table row's values, as the span's analysis reads them.
+void AplicaLinha(const TLinhaTabela& Linha, TTramo& Tramo);
 
 // Ultimate-limit-state pass: stiffnesses, fixed-end moments, distribution, span results with
 // the halved support moments, and solid lengths.

@@ -221,10 +221,14 @@ bool TClientDataSet::SyncView() {
 }
 
 int TClientDataSet::ViewPosOf(qint64 id) const {
+    if (FViewHint < FView.size() && FView[FViewHint] == id) return static_cast<int>(FViewHint);
     if (!RowData(id)) return -1;
     auto it = std::lower_bound(FView.begin(), FView.end(), id,
                                [this](qint64 a, qint64 b) { return RowLess(a, b); });
-    if (it != FView.end() && *it == id) return static_cast<int>(it - FView.begin());
+    if (it != FView.end() && *it == id) {
+        FViewHint = static_cast<size_t>(it - FView.begin());
+        return static_cast<int>(FViewHint);
+    }
     // A view that another cursor made stale may be out of key order: look the slow way.
     auto found = std::find(FView.begin(), FView.end(), id);
     return found == FView.end() ? -1 : static_cast<int>(found - FView.begin());
@@ -233,7 +237,8 @@ int TClientDataSet::ViewPosOf(qint64 id) const {
 void TClientDataSet::InsertSorted(std::vector<qint64>& list, qint64 id) const {
     auto it = std::upper_bound(list.begin(), list.end(), id,
                                [this](qint64 a, qint64 b) { return RowLess(a, b); });
-    list.insert(it, id);
+    it = list.insert(it, id);
+    if (&list == &FView) FViewHint = static_cast<size_t>(it - list.begin());
 }
 
 void TClientDataSet::EraseSorted(std::vector<qint64>& list, qint64 id) const {
@@ -250,7 +255,20 @@ qint64 TClientDataSet::InternalPost(qint64 id, const std::vector<QVariant>& valu
         FData->Rows.push_back({values, false});
         posted = FData->Base + static_cast<qint64>(FData->Rows.size()) - 1;
     } else {
-        if (!RowData(id)) throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+        const QVariant* old = RowData(id);
+        if (!old) throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+        const bool wasVisible = ViewPosOf(id) >= 0;
+        // An edit that keeps the index key keeps the row's place: only the filter may move it.
+        const bool sameKey = CompareRows(old, values.data(), static_cast<int>(FIndexSlots.size())) == 0;
+        if (sameKey) {
+            FData->Rows[static_cast<size_t>(id - FData->Base)].Values = values;
+            ++FData->Version;
+            const bool visible = RowPassesFilter(id);
+            if (wasVisible && !visible) EraseSorted(FView, id);
+            else if (!wasVisible && visible) InsertSorted(FView, id);
+            FViewVersion = FOrderVersion = FData->Version;
+            return id;
+        }
         EraseSorted(FOrder, id);
         EraseSorted(FView, id);
         FData->Rows[static_cast<size_t>(id - FData->Base)].Values = values;
@@ -390,7 +408,7 @@ bool TClientDataSet::SeekKey(bool exact) {
         if (!row || CompareRows(row, KeyBuffer().data(), n) != 0) return false;
     }
     if (count == 0) return false;
-    GotoFoundRow(FView[static_cast<size_t>(std::min(pos, count - 1))]);
+    GotoFoundRow(ViewRowId(std::min(pos, count - 1)));
     return true;
 }
 

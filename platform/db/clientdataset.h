@@ -69,7 +69,10 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     int ViewCount() const override { return static_cast<int>(FView.size()); }
-    qint64 ViewRowId(int pos) const override { return FView[static_cast<size_t>(pos)]; }
+    qint64 ViewRowId(int pos) const override {
+        FViewHint = static_cast<size_t>(pos);
+        return FView[FViewHint];
+    }
     int ViewPosOf(qint64 id) const override;
     const QVariant* RowData(qint64 id) const override;
     bool SyncView() override;
@@ -94,6 +97,7 @@ private:
     bool FOrderStale = true;     // the index changed since
     std::vector<qint64> FOrder;   // every live row in index order
     std::vector<qint64> FView;    // the visible rows, in index order
+    mutable size_t FViewHint = 0;  // the view position last asked for: most look-ups ask for it again
     std::vector<TIndexDef> FIndexDefs;
     QString FIndexName;
     QString FIndexFieldNames;

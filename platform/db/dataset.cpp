@@ -3,6 +3,7 @@
 #include "platform/db/filterexpr.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 using DS = TDataSetState;
@@ -706,7 +707,8 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
         FCalcRowId = -1;
     }
     if (FDisableCount == 0) {
-        const auto sources = FDataSources;
+        // A copy on the stack: a source may leave the list while it is told.
+        const QVarLengthArray<TDataSource*, 8> sources(FDataSources.begin(), FDataSources.end());
         for (TDataSource* s : sources) s->DataEvent(event, info);
     } else if ((event == TDataEvent::deUpdateState && FState == DS::dsInactive) ||
                event == TDataEvent::deLayoutChange) {

@@ -1,5 +1,6 @@
 #include "datasource.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 
 using DS = TDataSetState;
@@ -9,7 +10,7 @@ using DS = TDataSetState;
 TDataSource::TDataSource(TComponent* owner) : TComponent(owner) {}
 
 TDataSource::~TDataSource() {
-    const auto links = FLinks;
+    const QVarLengthArray<TDataLink*, 8> links(FLinks.begin(), FLinks.end());
     for (TDataLink* l : links) l->SetDataSource(nullptr);
     SetDataSet(nullptr);
 }
@@ -72,7 +73,7 @@ void TDataSource::RemoveLink(TDataLink* link) {
 }
 
 void TDataSource::NotifyLinks(TDataEvent event, intptr_t info) {
-    const auto links = FLinks;
+    const QVarLengthArray<TDataLink*, 8> links(FLinks.begin(), FLinks.end());
     for (TDataLink* l : links)
         if (std::find(FLinks.begin(), FLinks.end(), l) != FLinks.end()) l->DataEvent(event, info);
 }

@@ -165,6 +165,16 @@ QVariant TField::ReadRaw() const {
     return slot ? *slot : QVariant();
 }
 
+// Reads in place, without copying the value: the lookup's result is kept in holder.
+const QVariant& TField::RawRef(QVariant& holder) const {
+    if (FDataSet && FFieldKind != TFieldKind::fkLookup) {
+        if (const QVariant* slot = FDataSet->FieldSlot(this)) return *slot;
+        return holder;
+    }
+    holder = ReadRaw();
+    return holder;
+}
+
 QVariant TField::Value() const { return ReadRaw(); }
 
 bool TField::IsNull() const {
@@ -303,7 +313,8 @@ QVariant TField::Coerce(const QVariant& value) const {
 }
 
 QString TField::AsString() const {
-    const QVariant v = ReadRaw();
+    QVariant holder;
+    const QVariant& v = RawRef(holder);
     if (!v.isValid()) return QString();
     switch (FDataType) {
     case FT::ftFloat: return FloatToStr(v.toDouble());
@@ -324,7 +335,8 @@ QString TField::AsString() const {
 void TField::SetAsString(const QString& text) { SetValue(text); }
 
 double TField::AsFloat() const {
-    const QVariant v = ReadRaw();
+    QVariant holder;
+    const QVariant& v = RawRef(holder);
     if (!v.isValid()) return 0.0;
     switch (FDataType) {
     case FT::ftString: case FT::ftMemo: return StrToFloat(v.toString());
@@ -336,7 +348,8 @@ double TField::AsFloat() const {
 void TField::SetAsFloat(double value) { SetValue(value); }
 
 int TField::AsInteger() const {
-    const QVariant v = ReadRaw();
+    QVariant holder;
+    const QVariant& v = RawRef(holder);
     if (!v.isValid()) return 0;
     switch (FDataType) {
     case FT::ftString: case FT::ftMemo: return StrToInt(v.toString());
@@ -350,7 +363,8 @@ int TField::AsInteger() const {
 void TField::SetAsInteger(int value) { SetValue(value); }
 
 bool TField::AsBoolean() const {
-    const QVariant v = ReadRaw();
+    QVariant holder;
+    const QVariant& v = RawRef(holder);
     if (!v.isValid()) return false;
     switch (FDataType) {
     case FT::ftBoolean: return v.toBool();
@@ -366,7 +380,8 @@ bool TField::AsBoolean() const {
 void TField::SetAsBoolean(bool value) { SetValue(value); }
 
 double TField::AsDateTime() const {
-    const QVariant v = ReadRaw();
+    QVariant holder;
+    const QVariant& v = RawRef(holder);
     if (!v.isValid()) return 0.0;
     switch (FDataType) {
     case FT::ftDate: case FT::ftTime: case FT::ftDateTime: return v.toDouble();
@@ -378,7 +393,8 @@ double TField::AsDateTime() const {
 void TField::SetAsDateTime(double value) { SetValue(value); }
 
 QByteArray TField::AsBytes() const {
-    const QVariant v = ReadRaw();
+    QVariant holder;
+    const QVariant& v = RawRef(holder);
     if (!v.isValid()) return QByteArray();
     if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
     return v.toString().toUtf8();
@@ -395,7 +411,8 @@ QString TField::GetText(bool displayText) const {
         OnGetText(const_cast<TField*>(this), text, displayText);
         return text;
     }
-    const QVariant v = ReadRaw();
+    QVariant holder;
+    const QVariant& v = RawRef(holder);
     switch (FDataType) {
     case FT::ftMemo:
         if (displayText) return v.isValid() ? QStringLiteral("(MEMO)") : QStringLiteral("(Memo)");

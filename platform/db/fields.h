@@ -147,6 +147,7 @@ private:
     friend class TDataSet;
     [[noreturn]] void AccessError(const char* typeName) const;
     QVariant ReadRaw() const;
+    const QVariant& RawRef(QVariant& holder) const;
 
     TDataSet* FDataSet = nullptr;
     QString FFieldName;

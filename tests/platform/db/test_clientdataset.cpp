@@ -75,6 +75,38 @@ TEST(ClientDataSet, KeySearchFindsOrLeavesTheCursorWhereItWas) {
     EXPECT_EQ(t->RecNo(), 6);
 }
 
+TEST(ClientDataSet, EditedRowsKeepOrLeaveTheirPlaceByKeyAndFilter) {
+    struct Case {
+        const char* what;
+        const char* laje;  // the new key of the edited row "L2"
+        double vao;        // its new span; the filter shows spans under 10
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"same key, still shown", "L2", 7, {"L1", "L2", "L3"}},
+        {"same key, now hidden", "L2", 12, {"L1", "L3"}},
+        {"new key, moves", "L9", 7, {"L1", "L3", "L9"}},
+        {"new key, hidden", "L0", 12, {"L1", "L3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MakeSlabTable();
+        for (const char* l : {"L3", "L2", "L1"}) AddSlab(*t, "1", l, 5);
+        t->AddIndex("ix", "Piso;Laje");
+        t->SetIndexName("ix");
+        t->SetFilter("Vao<10");
+        t->SetFiltered(true);
+        ASSERT_TRUE(t->FindKey({"1", "L2"}));
+        t->Edit();
+        t->FieldByName("Laje")->SetAsString(c.laje);
+        t->FieldByName("Vao")->SetAsFloat(c.vao);
+        t->Post();
+        EXPECT_EQ(Column(*t, "Laje"), c.order);
+        t->SetFiltered(false);
+        EXPECT_EQ(t->RecordCount(), 3);
+    }
+}
+
 TEST(ClientDataSet, CloneSeesTheSourceRowsButKeepsItsOwnFilterAndIndex) {
     auto source = MakeSlabTable();
     AddSlab(*source, "1", "L2", 2);
