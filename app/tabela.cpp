@@ -29,6 +29,7 @@ TFrmTabela::TFrmTabela(TComponent* owner) : TForm(owner) {
     SetFormStyle(TFormStyle::fsMDIChild);
     SetPosition(TPosition::poScreenCenter);
     SetBounds(0, 0, 855, 669);
+    SetWindowState(TWindowState::wsMinimized);
 
     Tabela = NewTable(this, "Tabela");
     CDSArmaduras = NewTable(this, "CDSArmaduras");

@@ -1,4 +1,5 @@
 #include "calculo.h"
+#include "app/main.h"
 #include "app/componentes.h"
 #include "app/tabela.h"
 #include "platform/rtl/exceptions.h"
@@ -222,6 +223,7 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    OnActivate = [this](TObject* s) { FormActivate(s); };
 }
 
 TFrmCalculo::~TFrmCalculo() {
@@ -292,8 +294,16 @@ void TFrmCalculo::FormCloseQuery(TObject*, bool& CanClose) {
 }
 
 void TFrmCalculo::FormClose(TObject*, TCloseAction& Action) {
-    if (OnDocumentClosing) OnDocumentClosing(this);
+    // This document still counts: the format controls go off with the last one.
+    if (FrmPrincipal) FrmPrincipal->VerificaFormatacao();
     Action = TCloseAction::caFree;
+}
+
+void TFrmCalculo::FormActivate(TObject*) {
+    if (!FrmPrincipal) return;
+    if (!FrmPrincipal->FontName->Enabled()) FrmPrincipal->ActivaFormatacao();
+    FrmPrincipal->FontName->SetText(GridDados->Font()->Name());
+    FrmPrincipal->FontSize->SetText(QString::number(GridDados->Font()->Size()));
 }
 
 // ---------------------------------------------------------------- commands

@@ -112,12 +112,12 @@ public:
     void FormDestroy(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormActivate(TObject* Sender);
     void CDSDadosNewRecord(TDataSet* DataSet);
     void CDSDadosAfterPost(TDataSet* DataSet);
     void CDSDadosOldBeforePost(TDataSet* DataSet);
 
     // Called when a document closes, so the main window can update its format controls.
-    static inline std::function<void(TFrmCalculo*)> OnDocumentClosing;
 
 private:
     void IniciaCalculo();

@@ -1,12 +1,15 @@
-// Writes the slab table dados.cds from the project's slab range (a CSV table), with the
-// field set and types the parameters window reads.
-//   mkdados <slab-range.csv> <dados.cds>
+// Writes the data tables the program reads from its own folder, from the project's CSV sources,
+// with the field set and types the program's windows read:
+//   mkdados <slab-range.csv> <dados.cds>              the slab table of the parameters window
+//   mkdados --topicos <topicos.csv> <topicos.cds>     the tips of the start-up window
+// A CSV value may be quoted ("..." with "" for a quote), so texts can hold commas.
 #include "platform/db/clientdataset.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -16,7 +19,7 @@ struct TColumn {
     int Size;
 };
 
-const TColumn kColumns[] = {
+const TColumn kSlabColumns[] = {
     {"LAJE", TFieldType::ftString, 14},     {"ESP_TOTAL", TFieldType::ftSmallint, 0},
     {"L_COMPRES", TFieldType::ftSmallint, 0}, {"BETAO", TFieldType::ftFloat, 0},
     {"VIGOTAS", TFieldType::ftFloat, 0},    {"BLOCOS", TFieldType::ftFloat, 0},
@@ -27,32 +30,64 @@ const TColumn kColumns[] = {
     {"A500", TFieldType::ftFloat, 0},
 };
 
-void Convert(const QString& csvName, const QString& cdsName) {
+const TColumn kTipColumns[] = {
+    {"numero", TFieldType::ftInteger, 0},
+    {"topico", TFieldType::ftMemo, 0},
+};
+
+// One line's values; a quote opens a quoted value only at the start of it.
+QStringList SplitCsvLine(const QString& line, const QString& where) {
+    QStringList values;
+    QString value;
+    bool quoted = false, wasQuoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c != u'"') value += c;
+            else if (i + 1 < line.size() && line[i + 1] == u'"') value += line[++i];
+            else quoted = false;
+        } else if (c == u',') {
+            values << (wasQuoted ? value : value.trimmed());
+            value.clear();
+            wasQuoted = false;
+        } else if (c == u'"' && value.trimmed().isEmpty() && !wasQuoted) {
+            value.clear();
+            quoted = wasQuoted = true;
+        } else {
+            value += c;
+        }
+    }
+    if (quoted) throw Exception(QStringLiteral("%1: a quoted value is not closed").arg(where));
+    values << (wasQuoted ? value : value.trimmed());
+    return values;
+}
+
+void Convert(const QString& csvName, const QString& cdsName, std::span<const TColumn> columns) {
     QFile csv(csvName);
     if (!csv.open(QIODevice::ReadOnly | QIODevice::Text))
         throw Exception(QStringLiteral("Cannot open \"%1\": %2").arg(csvName, csv.errorString()));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty()) throw Exception(QStringLiteral("\"%1\" is empty").arg(csvName));
-    const QStringList header = lines.first().trimmed().split(u',');
-    const int count = static_cast<int>(std::size(kColumns));
+    const QStringList header = SplitCsvLine(lines.first(), QStringLiteral("\"%1\" line 1").arg(csvName));
+    const int count = static_cast<int>(columns.size());
     if (header.size() != count) throw Exception(QStringLiteral("\"%1\": expected %2 columns").arg(csvName).arg(count));
     TClientDataSet table;
     for (int i = 0; i < count; ++i) {
-        if (header[i].trimmed() != QLatin1String(kColumns[i].Name))
-            throw Exception(QStringLiteral("\"%1\": column %2 should be %3").arg(csvName).arg(i + 1).arg(kColumns[i].Name));
-        table.FieldDefs().Add(QLatin1String(kColumns[i].Name), kColumns[i].Type, kColumns[i].Size);
+        if (header[i] != QLatin1String(columns[i].Name))
+            throw Exception(QStringLiteral("\"%1\": column %2 should be %3").arg(csvName).arg(i + 1).arg(columns[i].Name));
+        table.FieldDefs().Add(QLatin1String(columns[i].Name), columns[i].Type, columns[i].Size);
     }
     table.CreateDataSet();
     for (int row = 1; row < lines.size(); ++row) {
-        const QStringList cells = lines[row].trimmed().split(u',');
-        if (cells.size() != count)
-            throw Exception(QStringLiteral("\"%1\" line %2: expected %3 values").arg(csvName).arg(row + 1).arg(count));
+        const QString where = QStringLiteral("\"%1\" line %2").arg(csvName).arg(row + 1);
+        const QStringList cells = SplitCsvLine(lines[row], where);
+        if (cells.size() != count) throw Exception(QStringLiteral("%1: expected %2 values").arg(where).arg(count));
         table.Append();
         try {
-            for (int i = 0; i < count; ++i) table.Fields(i)->SetAsString(cells[i].trimmed());
+            for (int i = 0; i < count; ++i) table.Fields(i)->SetAsString(cells[i]);
             table.Post();
         } catch (const Exception& e) {
-            throw Exception(QStringLiteral("\"%1\" line %2: %3").arg(csvName).arg(row + 1).arg(e.Message()));
+            throw Exception(QStringLiteral("%1: %2").arg(where, e.Message()));
         }
     }
     table.SaveToFile(cdsName);
@@ -61,12 +96,15 @@ void Convert(const QString& csvName, const QString& cdsName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mkdados <slab-range.csv> <dados.cds>\n");
+    const bool tips = argc == 4 && QLatin1String(argv[1]) == QLatin1String("--topicos");
+    if (argc != 3 && !tips) {
+        std::fprintf(stderr, "usage: mkdados <slab-range.csv> <dados.cds>\n"
+                             "       mkdados --topicos <topicos.csv> <topicos.cds>\n");
         return 2;
     }
     try {
-        Convert(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+        const std::span<const TColumn> columns = tips ? std::span<const TColumn>(kTipColumns) : kSlabColumns;
+        Convert(QString::fromLocal8Bit(argv[argc - 2]), QString::fromLocal8Bit(argv[argc - 1]), columns);
     } catch (const Exception& e) {
         std::fprintf(stderr, "mkdados: %s\n", e.what());
         return 1;

@@ -81,16 +81,25 @@ public:
     void BoundsChanged() override {
         FSyncing = true;
         switch (FForm->WindowState()) {
-        case TWindowState::wsMaximized: if (!isMaximized()) showMaximized(); break;
+        case TWindowState::wsMaximized:
+            if (!isMaximized()) {
+                // Without a window manager nothing maximizes: fill the screen ourselves.
+                if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+                showMaximized();
+            }
+            break;
         case TWindowState::wsMinimized: if (!isMinimized()) showMinimized(); break;
         default:
             if (isMaximized() || isMinimized()) showNormal();
             setGeometry(FForm->Left(), FForm->Top(), std::max(1, FForm->Width()), std::max(1, FForm->Height()));
         }
         FSyncing = false;
+        // The form takes the size the desktop gave a maximized window.
+        if (FForm->WindowState() == TWindowState::wsMaximized && (width() != FForm->Width() || height() != FForm->Height()))
+            FForm->SetBounds(x(), y(), width(), height());
         UpdateCursor();
     }
-    void CaptionChanged() override { setWindowTitle(FForm->Caption()); }
+    void CaptionChanged() override { setWindowTitle(FForm->WindowCaption()); }
     // Shown at once: a long calculation paints its progress without running the event loop.
     void Flush() override {
         if (!FInPaint && isVisible()) repaint();
@@ -148,8 +157,10 @@ protected:
 
 private:
     void Post(unsigned msg, QMouseEvent* e) {
+        // The queue speaks in client coordinates; a menu bar lies above the client area.
         const QPoint p = e->position().toPoint();
-        Application->PostMouse(FForm, msg, p.x(), p.y(), MouseKeys(e->buttons(), e->modifiers()));
+        const TRect in = FForm->BorderInsets();
+        Application->PostMouse(FForm, msg, p.x() - in.Left, p.y() - in.Top, MouseKeys(e->buttons(), e->modifiers()));
     }
     void PostButton(QMouseEvent* e, bool dbl) {
         UpdateModifiers(e->modifiers());

@@ -36,7 +36,11 @@ QString GetLongHint(const QString& hint) {
 
 TCustomForm* GetParentForm(const TControl* control) {
     const TControl* c = control;
-    while (c && c->Parent()) c = c->Parent();
+    // An MDI child is a form of its own, though its frame holds it.
+    while (c && c->Parent()) {
+        if (auto* f = dynamic_cast<const TCustomForm*>(c); f && f->InMDIFrame()) break;
+        c = c->Parent();
+    }
     return c ? dynamic_cast<TCustomForm*>(const_cast<TControl*>(c)) : nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "forms.h"
+#include "menubar.h"
 #include "appcore.h"
 #include "hintwindow.h"
 #include "menus.h"
@@ -56,6 +57,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
 TCustomForm::~TCustomForm() {
     Destroying();
     BeforeDestruction();
+    if (auto* client = dynamic_cast<TMDIClient*>(Parent())) client->Detach(this);
     auto& forms = Screen->FForms;
     forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     if (Screen->FActiveForm == this) Screen->FActiveForm = nullptr;
@@ -83,6 +85,7 @@ void TCustomForm::AfterConstruction() {
     if (FCreated) return;
     FCreated = true;
     DoCreate();
+    AttachToMDIFrame();
 }
 
 void TCustomForm::SetFormName(const QString& name) {
@@ -137,6 +140,14 @@ void TCustomForm::EnsureHost() {
 }
 
 void TCustomForm::Show() {
+    if (auto* client = dynamic_cast<TMDIClient*>(Parent())) {
+        if (!Visible()) {
+            SetVisible(true);
+            DoShow();
+        }
+        client->ActivateChild(this);
+        return;
+    }
     if (!Visible()) {
         if (FPosition == TPosition::poScreenCenter && !Parent())
             TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2,
@@ -152,8 +163,31 @@ void TCustomForm::Show() {
 
 void TCustomForm::SetWindowState(TWindowState state) {
     if (state == FWindowState) return;
+    auto* client = dynamic_cast<TMDIClient*>(Parent());
+    if (client && FWindowState == TWindowState::wsNormal) {
+        FNormalBounds = BoundsRect();
+        FHasNormalBounds = true;
+    }
     FWindowState = state;
+    if (client) {
+        client->Place(this);
+        client->PlaceIcons();
+        Realign();
+        client->Frame()->FrameChanged();
+        return;
+    }
     if (FHost) FHost->BoundsChanged();
+}
+
+TRect TCustomForm::BorderInsets() const {
+    if (InMDIFrame()) {
+        if (FWindowState == TWindowState::wsMaximized) return TRect{};
+        return Rect(TMDIClient::kBorder, TMDIClient::kBorder + TMDIClient::kCaption, TMDIClient::kBorder,
+                    TMDIClient::kBorder);
+    }
+    // A child's own menu shows merged into its frame's bar, never on the child.
+    if (!Parent() && FMenu && FFormStyle != TFormStyle::fsMDIChild) return Rect(0, MenuBarHeight(FMenu), 0, 0);
+    return TRect{};
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
@@ -168,6 +202,9 @@ TPoint TCustomForm::ClientOrigin() const {
 }
 
 bool TCustomForm::CloseQuery() {
+    // A frame closes only when every child agrees.
+    for (int i = 0; i < MDIChildCount(); ++i)
+        if (!MDIChildren(i)->CloseQuery()) return false;
     bool canClose = true;
     if (OnCloseQuery) OnCloseQuery(this, canClose);
     return canClose;
@@ -243,13 +280,31 @@ TModalResult TCustomForm::ShowModal() {
     return result;
 }
 
-bool TCustomForm::IsShortCut(TMessage& keyDown) { return FMenu && FMenu->IsShortCut(keyDown); }
+bool TCustomForm::IsShortCut(TMessage& keyDown) {
+    if (FMenu && FMenu->IsShortCut(keyDown)) return true;
+    // A child's keys reach its frame's menu too.
+    TCustomForm* frame = MDIFrame();
+    return frame && frame->IsShortCut(keyDown);
+}
 
 void TCustomForm::SetMenu(TMainMenu* menu) {
     if (menu == FMenu) return;
-    if (FMenu) FMenu->RemoveFreeNotification(this);
+    if (FMenu) {
+        FMenu->RemoveFreeNotification(this);
+        FMenu->OnChange = nullptr;
+    }
     FMenu = menu;
-    if (FMenu) FMenu->FreeNotification(this);
+    if (FMenu) {
+        FMenu->FreeNotification(this);
+        // The bar lies outside the client area: a new bar height realigns the controls.
+        FMenu->OnChange = [this](TObject*) {
+            Realign();
+            Invalidate();
+        };
+        SetWindowMenu(FWindowMenu);
+    }
+    Realign();
+    Invalidate();
 }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
@@ -259,6 +314,12 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
 
 void TCustomForm::SetActive(bool active) {
     FActive = active;
+    // A frame's activation is its active child's.
+    if (TCustomForm* child = ActiveMDIChild()) {
+        if (active) child->SetActive(true);
+        else child->FActive = false;
+        return;
+    }
     if (!active) return;
     if (!FActiveControl) FActiveControl = FindNextControl(nullptr, true, true, false);
     SetWindowFocus();
@@ -271,8 +332,14 @@ void TCustomForm::SetWindowFocus() {
 
 void TCustomForm::SetFocus() {
     if (!CanFocus()) throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
-    if (!Parent()) Application->ActivateForm(this);
-    else SetWindowFocus();
+    if (auto* client = dynamic_cast<TMDIClient*>(Parent())) {
+        client->ActivateChild(this);
+        if (Application->ActiveWindow() != client->Frame()) Application->ActivateForm(client->Frame());
+    } else if (!Parent()) {
+        Application->ActivateForm(this);
+    } else {
+        SetWindowFocus();
+    }
 }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
@@ -410,6 +477,27 @@ void TCustomForm::Dispatch(TMessage& m) {
         return;
     case CM_TEXTCHANGED:
         if (FHost) FHost->CaptionChanged();
+        if (TCustomForm* frame = MDIFrame()) frame->FrameChanged();
+        if (InMDIFrame()) Invalidate();
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (InMDIFrame()) {
+            const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
+            if (!PtInRect(ClientRect(), p)) {
+                const TRect in = BorderInsets();
+                const TPoint w = Point(p.X + in.Left, p.Y + in.Top);
+                const bool onButton = PtInRect(TMDIClient::CaptionButton(this, 0), w) ||
+                                      PtInRect(TMDIClient::CaptionButton(this, 1), w) ||
+                                      PtInRect(TMDIClient::CaptionButton(this, 2), w);
+                if (m.Msg == WM_LBUTTONDBLCLK && !onButton && (FBorderIcons & biMaximize))
+                    SetWindowState(FWindowState == TWindowState::wsNormal ? TWindowState::wsMaximized
+                                                                         : TWindowState::wsNormal);
+                else
+                    CaptionMouseDown(w);
+                return;
+            }
+        }
         break;
     case CM_VISIBLECHANGED:
         if (FHost) FHost->ShowWindow(m.WParam != 0);
@@ -436,6 +524,11 @@ QImage& TCustomForm::Image() {
 }
 
 void TCustomForm::PaintNow() {
+    if (Parent()) {
+        // A form inside another paints as part of the top-level window.
+        if (TCustomForm* top = TopForm(); top && top != this) top->PaintNow();
+        return;
+    }
     if (!Visible() && !FImage.isNull()) return;
     QImage& image = Image();
     if (!NeedsPaint()) return;
@@ -625,10 +718,19 @@ void TApplication::TrackMouse(TControl* control) {
     }
 }
 
+static bool IsButtonDown(unsigned msg) {
+    return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN || msg == WM_LBUTTONDBLCLK ||
+           msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+}
+
 void TApplication::DispatchMouse(TQueued& q) {
     TCustomForm* form = q.Form;
     TMessage& m = q.Message;
     const TPoint formPoint = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
+    if (!FCapture) {
+        const TRect in = form->BorderInsets();
+        if (form->MenuBarMouse(Point(formPoint.X + in.Left, formPoint.Y + in.Top), m.Msg)) return;
+    }
     const TPoint screen = form->ClientToScreen(formPoint);
     // The deepest windowed control under the point, unless one holds the capture.
     TWinControl* window = nullptr;
@@ -656,6 +758,13 @@ void TApplication::DispatchMouse(TQueued& q) {
     if (m.Msg == WM_MOUSEMOVE && !FCapture) FHints->MouseAt(under, screen);
     else FHints->Cancel();
     if (!window->Enabled() && !FCapture) return;
+    if (IsButtonDown(m.Msg))
+        for (TControl* c = window; c; c = c->Parent())
+            if (auto* child = dynamic_cast<TCustomForm*>(c); child && child->InMDIFrame()) {
+                // A click anywhere in a child brings it forward first.
+                if (child->MDIFrame()->ActiveMDIChild() != child) child->MDIFrame()->MDIClient()->ActivateChild(child);
+                break;
+            }
     m.LParam = MakeLParam(local.X, local.Y);
     window->WindowProc(m);
 }
@@ -744,6 +853,7 @@ void TApplication::HandleMessage() {
 }
 
 void TApplication::Run() {
+    if (FMainForm && !FMainForm->Visible()) FMainForm->Show();
     while (!FTerminated) HandleMessage();
 }
 

@@ -13,6 +13,8 @@ class TCustomForm;
 class TTimer;
 class THintTracker;
 class TMainMenu;
+class TMenuItem;
+class TMDIClient;
 
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -120,6 +122,29 @@ public:
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* menu);
 
+    // --- MDI: a frame (fsMDIForm) shows its children (fsMDIChild) inside its client area.
+    // The children in z-order, the active one first.
+    TCustomForm* ActiveMDIChild() const;
+    int MDIChildCount() const;
+    TCustomForm* MDIChildren(int index) const;
+    void Cascade();
+    void Tile();
+    void ArrangeIcons();
+    void Next();
+    void Previous();
+    // The menu item whose drop-down lists the children.
+    TMenuItem* WindowMenu() const { return FWindowMenu; }
+    void SetWindowMenu(TMenuItem* item);
+    TMDIClient* MDIClient() const { return FMDIClient; }
+    // A child shown inside its frame (not merely a form marked as a child).
+    bool InMDIFrame() const;
+    // The frame a child is shown in, or nullptr.
+    TCustomForm* MDIFrame() const;
+    // What the desktop shows as the window's title: a frame adds its maximized child's caption.
+    QString WindowCaption() const;
+    // A child's frame and caption, or a top-level form's menu bar.
+    TRect BorderInsets() const override;
+
     // The form's own image, as the desktop shows it.
     QImage& Image();
     void PaintNow();
@@ -149,11 +174,21 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     void SetActive(bool active);
     void SetWindowFocus();
+    void PaintNonClient(TCanvas& canvas) override;
 
 private:
     friend class TApplication;
+    friend class TMDIClient;
     void CMDialogKey(TMessage& m);
     void EnsureHost();
+    void AttachToMDIFrame();
+    void CaptionMouseDown(TPoint p);
+    // A mouse message on a top-level form's menu bar (p in window coordinates); true when
+    // the bar took it.
+    bool MenuBarMouse(TPoint p, unsigned msg);
+    TRect MaximizedChildButton(int index) const;
+    TCustomForm* TopForm();
+    void FrameChanged();
 
     TFormStyle FFormStyle = TFormStyle::fsNormal;
     TFormBorderStyle FBorderStyle = TFormBorderStyle::bsSizeable;
@@ -172,6 +207,43 @@ private:
     int FFocusCount = 0;
     QImage FImage;
     std::unique_ptr<IFormHost> FHost;
+    TMDIClient* FMDIClient = nullptr;     // a frame's client area
+    TMenuItem* FWindowMenu = nullptr;
+    TRect FNormalBounds;                   // a child's place while minimized or maximized
+    bool FHasNormalBounds = false;
+};
+
+// The client area of an MDI frame: it holds the children, keeps their z-order and their
+// creation order, lays out the maximized and minimized ones, and merges the active one's menu.
+class TMDIClient : public TWinControl {
+    RTL_CLASS(TMDIClient, TWinControl)
+public:
+    explicit TMDIClient(TCustomForm* frame);
+    ~TMDIClient() override;
+    TCustomForm* Frame() const { return FFrame; }
+    TCustomForm* Active() const { return FActive; }
+    const std::vector<TCustomForm*>& CreationOrder() const { return FChildren; }
+    std::vector<TCustomForm*> ZOrder() const;
+    void Attach(TCustomForm* child);
+    void Detach(TCustomForm* child);
+    void ActivateChild(TCustomForm* child);
+    // Puts a child where its window state says.
+    void Place(TCustomForm* child);
+    void PlaceIcons();
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // Sizes of a child's frame.
+    static constexpr int kBorder = 4;
+    static constexpr int kCaption = 18;
+    static constexpr int kIconWidth = 160;
+    // The three caption buttons of a child (minimize, maximize or restore, close), in the
+    // child's window coordinates.
+    static TRect CaptionButton(const TCustomForm* child, int index);
+
+private:
+    TCustomForm* FFrame;
+    TCustomForm* FActive = nullptr;
+    std::vector<TCustomForm*> FChildren;
 };
 
 class TForm : public TCustomForm {

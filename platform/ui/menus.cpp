@@ -1,6 +1,7 @@
 #include "menus.h"
 #include "appcore.h"
 #include "controls.h"
+#include "menutrack.h"
 
 #include <algorithm>
 
@@ -67,14 +68,61 @@ TShortCut TextToShortCut(const QString& text) {
     return 0;
 }
 
+
+namespace {
+
+// The caption as shown, and the index of its underlined character there (-1 for none).
+QString ParseCaption(const QString& caption, int* hotkey) {
+    QString shown;
+    int at = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) {
+            shown += caption[i];
+        } else if (++i < caption.size()) {
+            if (caption[i] != QLatin1Char('&') && at < 0) at = static_cast<int>(shown.size());
+            shown += caption[i];
+        }
+    }
+    if (hotkey) *hotkey = at;
+    return shown;
+}
+
+}  // namespace
+
+QString StripHotkey(const QString& caption) { return ParseCaption(caption, nullptr); }
+
+QChar GetHotkey(const QString& caption) {
+    int at = -1;
+    const QString shown = ParseCaption(caption, &at);
+    return at < 0 ? QChar() : shown[at].toUpper();
+}
+
 // ---------------------------------------------------------------- TMenuItem
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
 TMenuItem::~TMenuItem() {
+    TMenuTracker::Get().Forget(this);
     for (TMenuItem* child : FItems) child->FParent = nullptr;
     if (FParent) FParent->Remove(this);
 }
+
+TMenu* TMenuItem::GetParentMenu() const {
+    const TMenuItem* root = this;
+    while (root->FParent) root = root->FParent;
+    return root->FMenu;
+}
+
+void TMenuItem::Changed() {
+    if (TMenu* menu = GetParentMenu()) menu->Changed();
+}
+
+void TMenuItem::SetCaption(const QString& caption) { Store(FCaption, caption); }
+void TMenuItem::SetChecked(bool on) { Store(FChecked, on); }
+void TMenuItem::SetEnabled(bool on) { Store(FEnabled, on); }
+void TMenuItem::SetVisible(bool on) { Store(FVisible, on); }
+void TMenuItem::SetShortCut(TShortCut shortCut) { Store(FShortCut, shortCut); }
+void TMenuItem::SetGroupIndex(int index) { Store(FGroupIndex, index); }
 
 void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
 
@@ -84,6 +132,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     index = std::clamp(index, 0, Count());
     FItems.insert(FItems.begin() + index, item);
     item->FParent = this;
+    Changed();
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -91,6 +140,7 @@ void TMenuItem::Remove(TMenuItem* item) {
     if (it == FItems.end()) return;
     FItems.erase(it);
     item->FParent = nullptr;
+    Changed();
 }
 
 int TMenuItem::IndexOf(const TMenuItem* item) const {
@@ -112,14 +162,104 @@ void TMenuItem::Click() {
 
 // ---------------------------------------------------------------- TMenu
 
-TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(this)) {}
+TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(this)) { FItems->FMenu = this; }
+
+TMenu::~TMenu() {
+    TMenuTracker::Get().Forget(this);
+    FItems->FMenu = nullptr;
+}
+
+std::vector<TMenuItem*> TMenu::TopItems() const {
+    std::vector<TMenuItem*> items;
+    for (int i = 0; i < FItems->Count(); ++i) items.push_back(FItems->Items(i));
+    return items;
+}
+
+void TMenu::Changed() {
+    if (!IsDestroying() && OnChange) OnChange(this);
+}
 
 bool TMenu::IsShortCut(const TMessage& keyDown) {
+    if (MenuLoopKey(keyDown)) return true;
     const auto key = static_cast<unsigned short>(keyDown.WParam);
     if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) return false;
     const TShortCut s = ShortCut(key, KeyDataToShiftState(keyDown.LParam));
-    TMenuItem* item = FItems->FindShortCut(s);
-    if (!item || item == FItems) return false;
-    item->Click();
-    return true;
+    for (TMenuItem* top : TopItems())
+        if (TMenuItem* item = top->FindShortCut(s)) {
+            item->Click();
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------- TMainMenu
+
+TMainMenu::~TMainMenu() {
+    // The menus merged here stay, only the links go.
+    for (TMainMenu* other : FMerged) other->FMergedInto = nullptr;
+    if (FMergedInto) FMergedInto->Unmerge(this);
+}
+
+void TMainMenu::Merge(TMainMenu* other) {
+    if (!other || other == this || other->FMergedInto == this) return;
+    if (other->FMergedInto) other->FMergedInto->Unmerge(other);
+    // The bar is laid out anew: what was open on it goes.
+    if (TMenuTracker::Get().OpenBarItem(this)) CloseMenus();
+    FMerged.push_back(other);
+    other->FMergedInto = this;
+    other->FreeNotification(this);
+    Changed();
+}
+
+void TMainMenu::Unmerge(TMainMenu* other) {
+    auto it = std::find(FMerged.begin(), FMerged.end(), other);
+    if (it == FMerged.end()) return;
+    FMerged.erase(it);
+    if (TMenuTracker::Get().OpenBarItem(this)) CloseMenus();
+    other->FMergedInto = nullptr;
+    other->RemoveFreeNotification(this);
+    Changed();
+}
+
+std::vector<TMenuItem*> TMainMenu::TopItems() const {
+    std::vector<TMenuItem*> bar = TMenu::TopItems();
+    const auto group = [](const TMenuItem* item) { return item->GroupIndex(); };
+    for (const TMainMenu* other : FMerged) {
+        const std::vector<TMenuItem*> theirs = other->TMenu::TopItems();
+        std::erase_if(bar, [&](TMenuItem* mine) {
+            return std::any_of(theirs.begin(), theirs.end(), [&](TMenuItem* t) { return group(t) == group(mine); });
+        });
+        for (TMenuItem* t : theirs) {
+            auto at = std::find_if(bar.begin(), bar.end(), [&](TMenuItem* b) { return group(b) > group(t); });
+            bar.insert(at, t);
+        }
+    }
+    return bar;
+}
+
+void TMainMenu::SetWindowMenu(TMenuItem* item) {
+    if (item == FWindowMenu) return;
+    if (FWindowMenu) FWindowMenu->RemoveFreeNotification(this);
+    FWindowMenu = item;
+    if (item) item->FreeNotification(this);
+}
+
+void TMainMenu::Changed() {
+    if (IsDestroying()) return;
+    TMenu::Changed();
+    if (FMergedInto) FMergedInto->Changed();
+}
+
+void TMainMenu::Notification(TComponent* component, TOperation operation) {
+    TMenu::Notification(component, operation);
+    if (operation != TOperation::opRemove) return;
+    if (component == FWindowMenu) FWindowMenu = nullptr;
+    if (auto* menu = dynamic_cast<TMainMenu*>(component)) Unmerge(menu);
+}
+
+// ---------------------------------------------------------------- TPopupMenu
+
+void TPopupMenu::Popup(int x, int y) {
+    if (OnPopup) OnPopup(this);
+    TMenuTracker::Get().OpenPopup(this, Point(x, y));
 }

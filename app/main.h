@@ -1,0 +1,119 @@
+#pragma once
+// The program's main window: the MDI frame of the calculation documents and of the two
+// permanent windows, with the menu, the tool bar's place, the status bar and the routing of
+// every command to the active document.
+
+#include "platform/ui/comctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/extctrls.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/lists.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls.h"
+
+#include <memory>
+
+class TFrmCalculo;
+
+class TFrmPrincipal : public TForm {
+    RTL_CLASS(TFrmPrincipal, TForm)
+public:
+    explicit TFrmPrincipal(TComponent* owner);
+    ~TFrmPrincipal() override;
+
+    TStatusBar* SBMain;
+    // The tool bar's place: the sectioned bar and its items stand here once they exist; the
+    // font controls already sit on it at their own positions.
+    TPanel* SpeedBar1;
+    TComboBox* FontName;
+    TEdit* FontSize;
+    TUpDown* UpDown1;
+
+    TMainMenu* MainMenu1;
+    TMenuItem* Ficheiros1;
+    TMenuItem* Novo1;
+    TMenuItem* Abrir1;
+    TMenuItem* Gurdar1;
+    TMenuItem* GuardarTodos1;
+    TMenuItem* Fechar1;
+    TMenuItem* Exportar1;
+    TMenuItem* Excel1;
+    TMenuItem* ImprimirNovo1;
+    TMenuItem* Sair1;
+    TMenuItem* Informaes1;
+    TMenuItem* DocdeHomolgao1;
+    TMenuItem* DesenhosdePormenor1;
+    TMenuItem* Armaduras1;
+    TMenuItem* Preferncias1;
+    TMenuItem* Parametros;
+    TMenuItem* Ajudavisvel1;
+    TMenuItem* Janelas1;
+    TMenuItem* Cascata1;
+    TMenuItem* Paralelo1;
+    TMenuItem* Minimizar;
+    TMenuItem* Maximizar1;
+    TMenuItem* Ajuda1;
+    TMenuItem* ndice1;
+    TMenuItem* Porondecomear1;
+    TMenuItem* Funci1;
+    TMenuItem* Oquehdenovo1;
+    TMenuItem* Informaes2;
+    TMenuItem* Comerciais1;
+    TMenuItem* Tcnicas1;
+    TMenuItem* AcordodeUtilizao1;
+    TMenuItem* Autores1;
+
+    TOpenDialog* ODAbrir;
+    TColorDialog* ColorDialog;
+    TFontDialog* FontDialog1;
+
+    void ActivaFormatacao();
+    void DesactivaFormatacao();
+    void VerificaFormatacao();
+    // The grid of the page shown in the active document, or nullptr.
+    TDBGrid* GrelhaActiva() const;
+    // The active child when it is a calculation document.
+    TFrmCalculo* Documento() const;
+
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void DisplayHint(TObject* Sender);
+    void Novo1Click(TObject* Sender);
+    void Abrir1Click(TObject* Sender);
+    void Gurdar1Click(TObject* Sender);
+    void GuardarTodos1Click(TObject* Sender);
+    void Fechar1Click(TObject* Sender);
+    void Sair1Click(TObject* Sender);
+    void BtnCalculaOldClick(TObject* Sender);
+    void ExcelClick(TObject* Sender);
+    void ImprimirNovo1Click(TObject* Sender);
+    void DocdeHomolgao1Click(TObject* Sender);
+    void DesenhosdePormenor1Click(TObject* Sender);
+    void Armaduras1Click(TObject* Sender);
+    void ParametrosClick(TObject* Sender);
+    void Ajudavisvel1Click(TObject* Sender);
+    void Cascata1Click(TObject* Sender);
+    void Paralelo1Click(TObject* Sender);
+    void MinimizarClick(TObject* Sender);
+    void Maximizar1Click(TObject* Sender);
+    void ndice1Click(TObject* Sender);
+    void Porondecomear1Click(TObject* Sender);
+    void Funci1Click(TObject* Sender);
+    void Oquehdenovo1Click(TObject* Sender);
+    void Comerciais1Click(TObject* Sender);
+    void Tcnicas1Click(TObject* Sender);
+    void AcordodeUtilizao1Click(TObject* Sender);
+    void Autores1Click(TObject* Sender);
+    void FontNameChange(TObject* Sender);
+    void FontSizeChange(TObject* Sender);
+
+private:
+    void BuildMenu();
+    void CarregaFontes();
+    void MostraTabela(TTabSheet* Pagina);
+    void MostraAjuda(const QString& Topico);
+    std::unique_ptr<TFont> FFonte;
+};
+
+extern TFrmPrincipal* FrmPrincipal;

@@ -1,0 +1,273 @@
+#include "app/desenhosunit.h"
+#include "app/helpontop.h"
+#include "app/main.h"
+#include "app/programdir.h"
+#include "app/tabela.h"
+#include "engine/calculo.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/formatsettings.h"
+#include "platform/sys/helpviewer.h"
+#include "platform/ui/appcore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TBoxLog : IExceptionBox {
+    QStringList Shown;
+    void ShowException(const QString& message) override { Shown << message; }
+};
+
+// The main window with its two permanent children, as start-up leaves it, over fakes.
+struct MainWindowFixture : ::testing::Test {
+    QTemporaryDir config, files;
+    QByteArray savedConfig;
+    TFakeDialogs dialogs;
+    TFakeCommonDialogs common;
+    TFakeHelpViewer help;
+    TBoxLog box;
+
+    void SetUp() override {
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        SetDialogService(&dialogs);
+        SetCommonDialogService(&common);
+        SetHelpViewer(&help);
+        Application->SetExceptionBox(&box);
+        SetProgramDir(QStringLiteral(QUARZENO_BIN));
+        Application->SetHelpFile(QDir(ProgramDir()).filePath("help/Quarzeno.hlp"));
+        FrmPrincipal = new TFrmPrincipal(nullptr);
+        Application->SetMainForm(FrmPrincipal);
+        FrmPrincipal->AfterConstruction();
+        FrmPrincipal->Show();
+        FrmDesenhos = new TFrmDesenhos(nullptr);
+        FrmDesenhos->AfterConstruction();
+        FrmTabela = new TFrmTabela(nullptr);
+        FrmTabela->AfterConstruction();
+        FrmHelpOnTop = new TFrmHelpOnTop(nullptr);
+        FrmHelpOnTop->AfterConstruction();
+    }
+    void TearDown() override {
+        delete FrmHelpOnTop;
+        delete FrmTabela;
+        delete FrmDesenhos;
+        delete FrmPrincipal;
+        FrmHelpOnTop = nullptr;
+        FrmTabela = nullptr;
+        FrmDesenhos = nullptr;
+        Application->SetMainForm(nullptr);
+        Application->ActivateForm(nullptr);
+        Application->ResetTerminated();
+        Application->SetExceptionBox(nullptr);
+        SetHelpViewer(nullptr);
+        SetCommonDialogService(nullptr);
+        SetDialogService(nullptr);
+        SetProgramDir(QString());
+        ResetFormatSettings();
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+
+    static TFrmCalculo* Active() { return FrmPrincipal->Documento(); }
+    static QStringList Documents() {
+        QStringList names;
+        for (int i = 0; i < FrmPrincipal->MDIChildCount(); ++i)
+            if (auto* d = dynamic_cast<TFrmCalculo*>(FrmPrincipal->MDIChildren(i))) names << d->NomeFicheiro();
+        return names;
+    }
+    // A saved document at a path of the temporary folder.
+    QString SavedDocument(const QString& name) {
+        const QString path = QDir(files.path()).filePath(name);
+        FrmPrincipal->Novo1Click(nullptr);
+        common.ChooseFile(path);
+        EXPECT_TRUE(Active()->GravarComo());
+        Active()->Close();
+        Application->ProcessMessages();
+        return path;
+    }
+    QStringList Messages() const {
+        QStringList texts;
+        for (const TDialogCall& c : dialogs.Calls) texts << c.Text;
+        return texts;
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowFixture, NewDocumentsAreNumberedFromOneAndFollowTheChildren) {
+    ASSERT_EQ(FrmPrincipal->MDIChildCount(), 2);  // the parameters and drawings windows
+    FrmPrincipal->Novo1Click(nullptr);
+    EXPECT_EQ(Active()->NomeFicheiro(), "Calculo1.qzl");
+    EXPECT_EQ(Active()->WindowState(), TWindowState::wsMaximized);
+    FrmPrincipal->Novo1Click(nullptr);
+    EXPECT_EQ(Documents(), QStringList({"Calculo2.qzl", "Calculo1.qzl"}));
+    EXPECT_EQ(FrmPrincipal->WindowCaption(), "Cálculo de Lages Aligeiradas - [Calculo2.qzl]");
+}
+
+TEST_F(MainWindowFixture, AFileOpensOnceAndALetterCaseVariantIsAnotherFile) {
+    const QString path = SavedDocument("Obra.qzl");
+    common.ChooseFile(path);
+    FrmPrincipal->Abrir1Click(nullptr);
+    ASSERT_EQ(Documents(), QStringList({path}));
+    TFrmCalculo* opened = Active();
+    opened->SetWindowState(TWindowState::wsMinimized);
+    FrmPrincipal->Novo1Click(nullptr);  // another document takes the focus
+    dialogs.Calls.clear();
+
+    common.ChooseFile(path);
+    FrmPrincipal->Abrir1Click(nullptr);
+    EXPECT_EQ(Messages(), QStringList({"Já está um ficheiro '" + path + "' aberto."}));
+    EXPECT_EQ(dialogs.Calls[0].Type, mtError);
+    EXPECT_EQ(Active(), opened);
+    EXPECT_EQ(opened->WindowState(), TWindowState::wsNormal);
+    EXPECT_EQ(Documents().count(path), 1);
+
+    // The comparison is exact: the same file by another spelling is opened again.
+    const QString other = QDir(files.path()).filePath("OBRA.qzl");
+    QFile::copy(path, other);
+    common.ChooseFile(other);
+    FrmPrincipal->Abrir1Click(nullptr);
+    EXPECT_EQ(Active()->NomeFicheiro(), other);
+    EXPECT_EQ(Documents().size(), 3);
+}
+
+TEST_F(MainWindowFixture, FormatControlsFollowTheDocuments) {
+    EXPECT_FALSE(FrmPrincipal->FontName->Enabled());
+    EXPECT_FALSE(FrmPrincipal->FontSize->Enabled());
+    FrmPrincipal->Novo1Click(nullptr);
+    TFrmCalculo* first = Active();
+    FrmPrincipal->Novo1Click(nullptr);
+    EXPECT_TRUE(FrmPrincipal->FontName->Enabled());
+    EXPECT_EQ(FrmPrincipal->FontName->Text(), Active()->GridDados->Font()->Name());
+    EXPECT_EQ(FrmPrincipal->FontSize->Text(), QString::number(Active()->GridDados->Font()->Size()));
+
+    Active()->Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(Active(), first);
+    EXPECT_TRUE(FrmPrincipal->FontName->Enabled());
+    first->Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(Documents(), QStringList());
+    EXPECT_FALSE(FrmPrincipal->FontName->Enabled());
+    EXPECT_FALSE(FrmPrincipal->FontSize->Enabled());
+    EXPECT_EQ(FrmPrincipal->FontName->Text(), "");
+    EXPECT_EQ(FrmPrincipal->FontSize->Text(), "");
+}
+
+TEST_F(MainWindowFixture, ExitAsksForEachModifiedDocumentAndCancelKeepsTheProgram) {
+    for (int i = 0; i < 2; ++i) {
+        FrmPrincipal->Novo1Click(nullptr);
+        Active()->CDSDados->AppendRecord({"1", "L1", 4.0, 2.0});
+        ASSERT_TRUE(Active()->Modificado());
+    }
+    dialogs.Calls.clear();
+    dialogs.Answer(mrNo);
+    dialogs.Answer(mrCancel);
+    FrmPrincipal->Sair1Click(nullptr);
+    EXPECT_EQ(Messages(), QStringList({"Quer gravar Calculo2.qzl?", "Quer gravar Calculo1.qzl?"}));
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(Documents().size(), 2);
+
+    dialogs.Answer(mrNo);
+    dialogs.Answer(mrNo);
+    FrmPrincipal->Sair1Click(nullptr);
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(MainWindowFixture, HelpCommandsSendTheirTopics) {
+    const QString file = Application->HelpFile();
+    const std::pair<TMenuItem*, QString> jumps[] = {
+        {FrmPrincipal->Porondecomear1, "Introducao_de_Dados"}, {FrmPrincipal->Funci1, "Funcionalidade"},
+        {FrmPrincipal->Oquehdenovo1, "Novidades"},           {FrmPrincipal->Comerciais1, "Informacoes_Comerciais"},
+        {FrmPrincipal->Tcnicas1, "Informacoes_Tecnicas"},     {FrmPrincipal->AcordodeUtilizao1, "Acordo"},
+    };
+    for (const auto& [item, topic] : jumps) {
+        help.Requests.clear();
+        item->Click();
+        EXPECT_EQ(help.Requests, std::vector<THelpRequest>({{THelpCommand::Topic, file, topic}})) << topic.toStdString();
+    }
+    help.Requests.clear();
+    FrmPrincipal->ndice1->Click();
+    EXPECT_EQ(help.Requests, std::vector<THelpRequest>({{THelpCommand::Finder, file, {}}}));
+    help.Requests.clear();
+    delete FrmPrincipal;
+    FrmPrincipal = nullptr;
+    EXPECT_EQ(help.Requests, std::vector<THelpRequest>({{THelpCommand::Quit, {}, {}}}));
+}
+
+TEST_F(MainWindowFixture, CommandsWithoutADocumentSayWhatIsMissing) {
+    FrmPrincipal->ImprimirNovo1Click(nullptr);  // the parameters window is no document
+    FrmPrincipal->Gurdar1Click(nullptr);
+    FrmPrincipal->BtnCalculaOldClick(nullptr);
+    EXPECT_EQ(Messages(), QStringList({"Tem que ter uma janela de cálculo seleccionada."}));
+    EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
+    EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK);
+}
+
+TEST_F(MainWindowFixture, WindowCommandsBringThePermanentWindowsForward) {
+    ASSERT_EQ(FrmTabela->WindowState(), TWindowState::wsMinimized);
+    const std::pair<TMenuItem*, TTabSheet*> pages[] = {{FrmPrincipal->DocdeHomolgao1, FrmTabela->TSDocHomolgacao},
+                                                        {FrmPrincipal->Armaduras1, FrmTabela->TSArmaduras},
+                                                        {FrmPrincipal->Parametros, FrmTabela->TSUser}};
+    for (const auto& [item, page] : pages) {
+        FrmTabela->SetWindowState(TWindowState::wsMinimized);
+        item->Click();
+        EXPECT_EQ(FrmTabela->WindowState(), TWindowState::wsNormal);
+        EXPECT_EQ(FrmTabela->PCTabela->ActivePage(), page);
+        EXPECT_EQ(FrmPrincipal->ActiveMDIChild(), FrmTabela);
+    }
+    FrmPrincipal->DesenhosdePormenor1->Click();
+    EXPECT_EQ(FrmPrincipal->ActiveMDIChild(), FrmDesenhos);
+    EXPECT_EQ(FrmDesenhos->WindowState(), TWindowState::wsNormal);
+
+    FrmPrincipal->MinimizarClick(nullptr);
+    for (int i = 0; i < FrmPrincipal->MDIChildCount(); ++i)
+        EXPECT_EQ(FrmPrincipal->MDIChildren(i)->WindowState(), TWindowState::wsMinimized);
+
+    FrmPrincipal->Ajudavisvel1->Click();
+    EXPECT_TRUE(FrmPrincipal->Ajudavisvel1->Checked());
+    EXPECT_TRUE(FrmHelpOnTop->Visible());
+    FrmPrincipal->Ajudavisvel1->Click();
+    EXPECT_FALSE(FrmHelpOnTop->Visible());
+}
+
+TEST_F(MainWindowFixture, FontCommandsActOnTheGridOfTheShownPage) {
+    FrmPrincipal->Novo1Click(nullptr);
+    TFrmCalculo* doc = Active();
+    doc->ts->SetActivePage(doc->Calculo3);
+    EXPECT_EQ(FrmPrincipal->GrelhaActiva(), doc->GridCalculo3);
+    FrmPrincipal->FontName->SetText("DejaVu Serif");
+    FrmPrincipal->FontNameChange(FrmPrincipal->FontName);
+    EXPECT_EQ(doc->GridCalculo3->Font()->Name(), "DejaVu Serif");
+    FrmPrincipal->FontSize->SetText("11");
+    EXPECT_EQ(doc->GridCalculo3->Font()->Size(), 11);
+    // Not a whole number: the standard exception box, and the grid keeps its size.
+    try {
+        FrmPrincipal->FontSize->SetText("1,5");
+    } catch (const EConvertError&) {
+    }
+    EXPECT_EQ(doc->GridCalculo3->Font()->Size(), 11);
+    EXPECT_EQ(doc->GridDados->Font()->Size(), FrmPrincipal->Font()->Size());
+}
+
+TEST_F(MainWindowFixture, MenuShortcutsReachTheFrameAndTheDocument) {
+    SetKeyPressed(VK_CONTROL, true);
+    Application->PostKey(WM_KEYDOWN, 'N', 0);
+    Application->PostKey(WM_KEYUP, 'N', 0);
+    Application->ProcessMessages();
+    SetKeyPressed(VK_CONTROL, false);
+    ASSERT_EQ(Documents(), QStringList({"Calculo1.qzl"}));
+    // The document's own menu stands merged in the frame's bar.
+    QStringList bar;
+    for (TMenuItem* i : FrmPrincipal->MainMenu1->TopItems()) bar << i->Caption();
+    EXPECT_EQ(bar, QStringList({"&Ficheiros", "&Cálculos", "&Informações", "&Preferências", "&Janelas", "&Ajuda"}));
+}
+
+TEST_F(MainWindowFixture, TheDatePanelShowsTheLongDateAndDatesAreStillRead) {
+    EXPECT_EQ(FormatSettings().ShortDateFormat, "dddd, dd mmmm, yyyy");
+    EXPECT_EQ(FrmPrincipal->SBMain->Panels()->Items(1)->Text(), FormatDateTime("dddd, dd mmmm, yyyy", Date()));
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd", StrToDate("10/12/2026")), "2026-12-10");
+    EXPECT_GT(FrmPrincipal->FontName->Items()->Count(), 0);
+    EXPECT_TRUE(FrmPrincipal->FontName->Sorted());
+}

@@ -1,0 +1,140 @@
+#include "app/desenhosunit.h"
+#include "app/enquantocalcula.h"
+#include "app/helpontop.h"
+#include "app/main.h"
+#include "app/programdir.h"
+#include "app/quarzeno.h"
+#include "app/splash.h"
+#include "app/tabela.h"
+#include "platform/rtl/formatsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the desktop would show of the splash each time it paints: the status and the
+// pictures that are visible.
+struct TSplashWatch : IHostFactory {
+    QStringList Seen;
+    struct THost : IFormHost {
+        TSplashWatch* Watch;
+        TCustomForm* Form;
+        void ShowWindow(bool) override {}
+        void BoundsChanged() override {}
+        void CaptionChanged() override {}
+        void Activate() override {}
+        void Flush() override {
+            auto* s = dynamic_cast<TFrmSplash*>(Form);
+            if (!s || s != FrmSplash) return;
+            QString line = s->Legenda->Caption() + " |";
+            for (TImage* i : {s->Image1, s->Image2, s->Image3, s->Image4, s->Image5})
+                if (i->Visible()) line += " " + i->Name();
+            if (Watch->Seen.isEmpty() || Watch->Seen.last() != line) Watch->Seen << line;
+        }
+    };
+    std::unique_ptr<IFormHost> CreateHost(TCustomForm* form) override {
+        auto host = std::make_unique<THost>();
+        host->Watch = this;
+        host->Form = form;
+        return host;
+    }
+};
+
+// The tip dialog, answered at once; it notes what it showed.
+struct TTipScript : IModalRunner {
+    QStringList Shown;
+    TModalResult RunModal(TCustomForm* form) override {
+        if (auto* s = dynamic_cast<TFrmSplash*>(form))
+            Shown << QString::number(s->BtnOK->Visible()) + QString::number(s->DBTopico->Visible());
+        return mrOk;
+    }
+};
+
+struct TBoxLog : IExceptionBox {
+    QStringList Shown;
+    void ShowException(const QString& message) override { Shown << message; }
+};
+
+struct StartUpFixture : ::testing::Test {
+    QTemporaryDir config;
+    QByteArray savedConfig;
+    TSplashWatch watch;
+    TTipScript tips;
+    TBoxLog box;
+    TFakeDialogs dialogs;
+    void SetUp() override {
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        Application->SetHostFactory(&watch);
+        Application->SetModalRunner(&tips);
+        Application->SetExceptionBox(&box);
+        SetDialogService(&dialogs);
+        Application->SetMainForm(nullptr);
+    }
+    void TearDown() override {
+        // The windows start-up made, in reverse order.
+        delete FrmHelpOnTop;
+        delete FrmTabela;
+        delete FrmEnquantoCalcula;
+        delete FrmDesenhos;
+        delete FrmPrincipal;
+        FrmHelpOnTop = nullptr;
+        FrmTabela = nullptr;
+        FrmEnquantoCalcula = nullptr;
+        FrmDesenhos = nullptr;
+        Application->SetMainForm(nullptr);
+        Application->ActivateForm(nullptr);
+        Application->SetHostFactory(nullptr);
+        Application->SetModalRunner(nullptr);
+        Application->SetExceptionBox(nullptr);
+        SetDialogService(nullptr);
+        SetProgramDir(QString());
+        ResetFormatSettings();
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+};
+
+}  // namespace
+
+TEST_F(StartUpFixture, EachStepShowsItsStatusAndOneMorePieceOfThePicture) {
+    SetProgramDir(QStringLiteral(QUARZENO_BIN));
+    ASSERT_TRUE(ArrancaPrograma());
+    EXPECT_EQ(watch.Seen.join('\n').toStdString(), QStringList({
+                              " |",
+                              "Criar a janela principal... | Image1",
+                              "Carregar os dados da aplicação... | Image1 Image4",
+                              "Documento de Homolgação... | Image1 Image2 Image4",
+                              "Calcular alturas das lajes QUARZENO... | Image1 Image2 Image4 Image5",
+                              "Armaduras... | Image1 Image2 Image4 Image5",
+                              "Armaduras de Distribuição... | Image1 Image2 Image3 Image4 Image5",
+                              "Ferro dos Tarugos... | Image1 Image2 Image3 Image4 Image5",
+                              "Ler definições do registry... | Image1 Image2 Image3 Image4 Image5",
+                              "Preparar a ajuda visível... | Image1 Image2 Image3 Image4 Image5",
+                          }).join('\n').toStdString());
+    EXPECT_EQ(tips.Shown, QStringList({"11"}));
+    EXPECT_EQ(FrmSplash, nullptr);
+    EXPECT_EQ(Application->MainForm(), FrmPrincipal);
+    EXPECT_EQ(Application->Title(), "DimQUARZENO");
+    EXPECT_EQ(Application->HelpFile(), QDir(QStringLiteral(QUARZENO_BIN)).filePath("help/Quarzeno.hlp"));
+    // The permanent windows are the frame's children; the progress window stands alone.
+    EXPECT_EQ(FrmPrincipal->MDIChildCount(), 2);
+    EXPECT_EQ(FrmTabela->MDIFrame(), FrmPrincipal);
+    EXPECT_EQ(FrmDesenhos->MDIFrame(), FrmPrincipal);
+    EXPECT_EQ(FrmEnquantoCalcula->MDIFrame(), nullptr);
+    EXPECT_NE(FrmHelpOnTop, nullptr);
+    EXPECT_FALSE(FrmHelpOnTop->Visible());
+    EXPECT_TRUE(box.Shown.isEmpty());
+}
+
+TEST_F(StartUpFixture, WithoutTheSlabTableStartUpEndsAfterItsMessage) {
+    QTemporaryDir empty;
+    SetProgramDir(empty.path());
+    EXPECT_FALSE(ArrancaPrograma());
+    EXPECT_EQ(box.Shown.size(), 1);
+    EXPECT_TRUE(tips.Shown.isEmpty());  // no tip dialog
+    EXPECT_EQ(FrmSplash, nullptr);
+    EXPECT_EQ(FrmHelpOnTop, nullptr);
+}

@@ -1,0 +1,250 @@
+#include "platform/ui/forms.h"
+#include "platform/ui/menus.h"
+#include "uitestutil.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A frame that is the application's main form, with children made the way the program makes
+// them: construct, then AfterConstruction shows them inside the frame.
+class MDIFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Frame = std::make_unique<TForm>(nullptr);
+        Frame->SetFormStyle(TFormStyle::fsMDIForm);
+        Frame->SetCaption("Frame");
+        Frame->SetBounds(0, 0, 800, 600);
+        Application->SetMainForm(Frame.get());
+        Frame->AfterConstruction();
+        Frame->Show();
+    }
+    void TearDown() override {
+        Frame.reset();
+        Application->SetMainForm(nullptr);
+        Application->ActivateForm(nullptr);
+    }
+    TForm* Child(const QString& caption, TWindowState state = TWindowState::wsNormal) {
+        auto* f = new TForm(Frame.get());
+        f->SetCaption(caption);
+        f->SetFormStyle(TFormStyle::fsMDIChild);
+        f->SetBounds(0, 0, 300, 200);
+        f->SetWindowState(state);
+        f->OnActivate = [this, f](TObject*) { Log.Add("activate:" + f->Caption()); };
+        f->OnDeactivate = [this, f](TObject*) { Log.Add("deactivate:" + f->Caption()); };
+        f->AfterConstruction();
+        return f;
+    }
+    QStringList ZOrder() const {
+        QStringList names;
+        for (int i = 0; i < Frame->MDIChildCount(); ++i) names << Frame->MDIChildren(i)->Caption();
+        return names;
+    }
+    // A point of the frame's client area inside a child's caption bar.
+    TPoint OnCaption(TForm* child, int dx = 20) const {
+        return Point(child->Left() + dx, child->Top() + TMDIClient::kBorder + 5);
+    }
+    std::unique_ptr<TForm> Frame;
+    TEventLog Log;
+};
+
+}  // namespace
+
+TEST_F(MDIFixture, ChildrenShowInsideTheFrameAndTheNewestIsActive) {
+    TForm* a = Child("A");
+    TForm* b = Child("B");
+    TForm* c = Child("C");
+    EXPECT_EQ(a->Parent(), Frame->MDIClient());
+    EXPECT_TRUE(c->Visible());
+    EXPECT_EQ(Frame->MDIChildCount(), 3);
+    EXPECT_EQ(Frame->ActiveMDIChild(), c);
+    EXPECT_EQ(ZOrder(), QStringList({"C", "B", "A"}));
+    EXPECT_EQ(GetParentForm(c), c);  // a child is a form of its own
+    // New children cascade from the top left.
+    EXPECT_EQ(b->Left() - a->Left(), c->Left() - b->Left());
+    EXPECT_GT(b->Left(), a->Left());
+    EXPECT_THROW(Frame->MDIChildren(3), EListError);
+
+    Log.Clear();
+    const TPoint p = OnCaption(a);
+    ClickOn(Frame.get(), p.X, p.Y);
+    EXPECT_EQ(Frame->ActiveMDIChild(), a);
+    EXPECT_EQ(ZOrder(), QStringList({"A", "C", "B"}));
+    EXPECT_EQ(Log.Joined(), "deactivate:C activate:A");
+}
+
+TEST_F(MDIFixture, MaximizedChildFillsTheClientAreaAndNamesItselfInTheFrameCaption) {
+    TForm* a = Child("A");
+    TForm* b = Child("B", TWindowState::wsMaximized);
+    const TRect normalA = a->BoundsRect();
+    EXPECT_EQ(b->BoundsRect(), Frame->MDIClient()->ClientRect());
+    EXPECT_EQ(b->ClientRect(), Frame->MDIClient()->ClientRect());  // no frame of its own
+    EXPECT_EQ(Frame->WindowCaption(), "Frame - [B]");
+
+    // The one taking over is maximized in its place; the other goes back to normal.
+    a->SetFocus();
+    EXPECT_EQ(a->WindowState(), TWindowState::wsMaximized);
+    EXPECT_EQ(b->WindowState(), TWindowState::wsNormal);
+    EXPECT_EQ(Frame->WindowCaption(), "Frame - [A]");
+    a->SetWindowState(TWindowState::wsNormal);
+    EXPECT_EQ(a->BoundsRect(), normalA);
+    EXPECT_EQ(Frame->WindowCaption(), "Frame");
+}
+
+TEST_F(MDIFixture, MinimizedChildrenLineUpAtTheBottomAndRestoreToTheirPlace) {
+    TForm* a = Child("A");
+    TForm* b = Child("B");
+    const TRect normalB = b->BoundsRect();
+    a->SetWindowState(TWindowState::wsMinimized);
+    b->SetWindowState(TWindowState::wsMinimized);
+    const int bottom = Frame->MDIClient()->ClientHeight();
+    EXPECT_EQ(a->BoundsRect(), Rect(0, bottom - a->Height(), TMDIClient::kIconWidth, bottom));
+    EXPECT_EQ(b->Left(), TMDIClient::kIconWidth);
+    EXPECT_EQ(b->ClientHeight(), 0);
+
+    // The icon's first caption button restores it.
+    const TRect restore = TMDIClient::CaptionButton(b, 0);
+    ClickOn(Frame.get(), b->Left() + restore.Left + 2, b->Top() + restore.Top + 2);
+    EXPECT_EQ(b->WindowState(), TWindowState::wsNormal);
+    EXPECT_EQ(b->BoundsRect(), normalB);
+}
+
+TEST_F(MDIFixture, CascadeAndTileLayOutTheChildrenThatAreNotIcons) {
+    struct Case {
+        int children;
+        std::vector<TRect> tiles;  // in creation order, for a client of 800 x 600
+    };
+    const Case cases[] = {
+        {1, {Rect(0, 0, 800, 600)}},
+        {3, {Rect(0, 0, 800, 200), Rect(0, 200, 800, 400), Rect(0, 400, 800, 600)}},
+        {4, {Rect(0, 0, 400, 300), Rect(400, 0, 800, 300), Rect(0, 300, 400, 600), Rect(400, 300, 800, 600)}},
+        {5, {Rect(0, 0, 400, 200), Rect(400, 0, 800, 200), Rect(0, 200, 400, 400), Rect(400, 200, 800, 400),
+             Rect(0, 400, 800, 600)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.children);
+        SetUp();
+        std::vector<TForm*> kids;
+        for (int i = 0; i < c.children; ++i) kids.push_back(Child(QString::number(i)));
+        ASSERT_EQ(Frame->MDIClient()->ClientRect(), Rect(0, 0, 800, 600));
+        Frame->Tile();
+        for (int i = 0; i < c.children; ++i) EXPECT_EQ(kids[static_cast<size_t>(i)]->BoundsRect(), c.tiles[static_cast<size_t>(i)]);
+
+        Frame->Cascade();
+        const int step = TMDIClient::kCaption + TMDIClient::kBorder;
+        // Bottom of the z-order first; the active child ends on top, at the last step.
+        const std::vector<TCustomForm*> order = Frame->MDIClient()->ZOrder();
+        EXPECT_EQ(order.front(), Frame->ActiveMDIChild());
+        EXPECT_EQ(order.front()->Left(), step * (c.children - 1));
+        EXPECT_EQ(order.back()->Top(), 0);
+        TearDown();
+    }
+}
+
+TEST_F(MDIFixture, NextAndPreviousWalkTheChildren) {
+    Child("A");
+    Child("B");
+    Child("C");
+    Frame->Next();
+    EXPECT_EQ(ZOrder(), QStringList({"B", "A", "C"}));
+    Frame->Previous();
+    EXPECT_EQ(ZOrder(), QStringList({"C", "B", "A"}));
+}
+
+TEST_F(MDIFixture, CaptionButtonsMinimizeMaximizeAndClose) {
+    TForm* a = Child("A");
+    TForm* b = Child("B");
+    b->OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::caFree; };
+    auto press = [this](TForm* child, int button) {
+        const TRect r = TMDIClient::CaptionButton(child, button);
+        ClickOn(Frame.get(), child->Left() + r.Left + 2, child->Top() + r.Top + 2);
+    };
+    press(a, 1);
+    EXPECT_EQ(a->WindowState(), TWindowState::wsMaximized);
+    // A maximized child's buttons sit on the frame's bar; without a bar it restores by state.
+    a->SetWindowState(TWindowState::wsNormal);
+    press(a, 0);
+    EXPECT_EQ(a->WindowState(), TWindowState::wsMinimized);
+    // The default close of a child minimizes it; this one frees itself.
+    press(b, 2);
+    Application->ProcessMessages();
+    EXPECT_EQ(Frame->MDIChildCount(), 1);
+    EXPECT_EQ(Frame->ActiveMDIChild(), a);
+}
+
+TEST_F(MDIFixture, TheActiveChildsMenuMergesIntoTheFramesAndItsShortcutsWork) {
+    auto* menu = new TMainMenu(Frame.get());
+    auto top = [](TComponent* owner, TMainMenu* m, const QString& caption, int group) {
+        auto* i = new TMenuItem(owner);
+        i->SetCaption(caption);
+        i->SetGroupIndex(group);
+        m->Items()->Add(i);
+        return i;
+    };
+    top(Frame.get(), menu, "&Ficheiros", 1);
+    TMenuItem* janelas = top(Frame.get(), menu, "&Janelas", 4);
+    Frame->SetMenu(menu);
+    Frame->SetWindowMenu(janelas);
+
+    int runs = 0;
+    auto child = [&](const QString& caption) {
+        auto* f = new TForm(Frame.get());
+        f->SetCaption(caption);
+        f->SetFormStyle(TFormStyle::fsMDIChild);
+        auto* own = new TMainMenu(f);
+        TMenuItem* calc = top(f, own, "&Cálculos", 3);
+        auto* simple = new TMenuItem(f);
+        simple->SetCaption("&Simples");
+        simple->SetShortCut(VK_F5);
+        simple->OnClick = [&runs](TObject*) { ++runs; };
+        calc->Add(simple);
+        f->SetMenu(own);
+        f->AfterConstruction();
+        return f;
+    };
+    auto captions = [menu]() {
+        QStringList c;
+        for (TMenuItem* i : menu->TopItems()) c << i->Caption();
+        return c;
+    };
+    EXPECT_EQ(captions(), QStringList({"&Ficheiros", "&Janelas"}));
+    TForm* a = child("A");
+    TForm* b = child("B");
+    EXPECT_EQ(captions(), QStringList({"&Ficheiros", "&Cálculos", "&Janelas"}));
+    EXPECT_EQ(menu->MergedMenus(), std::vector<TMainMenu*>({b->Menu()}));
+    EXPECT_EQ(a->BorderInsets().Top, TMDIClient::kBorder + TMDIClient::kCaption);  // no bar on a child
+    EXPECT_GT(Frame->BorderInsets().Top, 0);
+
+    a->SetFocus();
+    EXPECT_EQ(menu->MergedMenus(), std::vector<TMainMenu*>({a->Menu()}));
+    TypeKey(VK_F5);
+    EXPECT_EQ(runs, 1);
+
+    const std::vector<TWindowListEntry> entries = menu->WindowListProvider();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Caption, "A");
+    EXPECT_TRUE(entries[0].Active);
+    entries[1].Select();
+    EXPECT_EQ(Frame->ActiveMDIChild(), b);
+
+    delete b;
+    EXPECT_EQ(Frame->ActiveMDIChild(), a);
+    EXPECT_EQ(menu->MergedMenus(), std::vector<TMainMenu*>({a->Menu()}));
+    delete a;
+    EXPECT_EQ(captions(), QStringList({"&Ficheiros", "&Janelas"}));
+}
+
+TEST_F(MDIFixture, TheFrameClosesOnlyWhenEveryChildAgrees) {
+    TForm* a = Child("A");
+    Child("B");
+    bool allow = false;
+    a->OnCloseQuery = [&allow](TObject*, bool& canClose) { canClose = allow; };
+    Application->ResetTerminated();
+    Frame->Close();
+    EXPECT_FALSE(Application->Terminated());
+    allow = true;
+    Frame->Close();
+    EXPECT_TRUE(Application->Terminated());
+    Application->ResetTerminated();
+}
