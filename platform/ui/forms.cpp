@@ -282,6 +282,10 @@ TModalResult TCustomForm::ShowModal() {
 
 bool TCustomForm::IsShortCut(TMessage& keyDown) {
     if (FMenu && FMenu->IsShortCut(keyDown)) return true;
+    // Alt with an accelerator letter opens a menu of the bar.
+    if (FMenu && !Parent() && BorderInsets().Top > 0 &&
+        MenuBarKeyDown(FMenu, keyDown, Rect(0, 0, Width(), BorderInsets().Top), Point(Left(), Top())))
+        return true;
     // A child's keys reach its frame's menu too.
     TCustomForm* frame = MDIFrame();
     return frame && frame->IsShortCut(keyDown);
@@ -683,9 +687,11 @@ void TApplication::DispatchQueued(TQueued& q) {
         DispatchMouse(q);
         return;
     }
+    TMessage& m = q.Message;
+    // An open menu owns the keyboard: no key reaches the focused control meanwhile.
+    if (IsKeyMessage(m.Msg) && MenuLoopKey(m)) return;
     TControl* target = q.Target ? q.Target : FFocus;
     if (!target) return;
-    TMessage& m = q.Message;
     if (IsKeyMessage(m.Msg)) {
         auto* win = dynamic_cast<TWinControl*>(target);
         if (win) {

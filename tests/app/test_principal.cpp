@@ -1,3 +1,4 @@
+#include "apptestutil.h"
 #include "app/desenhosunit.h"
 #include "app/helpontop.h"
 #include "app/main.h"
@@ -8,6 +9,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/sys/helpviewer.h"
 #include "platform/ui/appcore.h"
+#include "platform/ui/menubar.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,28 +17,17 @@
 
 namespace {
 
-struct TBoxLog : IExceptionBox {
-    QStringList Shown;
-    void ShowException(const QString& message) override { Shown << message; }
-};
-
 // The main window with its two permanent children, as start-up leaves it, over fakes.
 struct MainWindowFixture : ::testing::Test {
-    QTemporaryDir config, files;
-    QByteArray savedConfig;
-    TFakeDialogs dialogs;
+    TAppSurroundings env{QStringLiteral(QUARZENO_BIN)};
+    TFakeDialogs& dialogs = env.Dialogs;
+    QTemporaryDir files;
     TFakeCommonDialogs common;
     TFakeHelpViewer help;
-    TBoxLog box;
 
     void SetUp() override {
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        SetDialogService(&dialogs);
         SetCommonDialogService(&common);
         SetHelpViewer(&help);
-        Application->SetExceptionBox(&box);
-        SetProgramDir(QStringLiteral(QUARZENO_BIN));
         Application->SetHelpFile(QDir(ProgramDir()).filePath("help/Quarzeno.hlp"));
         FrmPrincipal = new TFrmPrincipal(nullptr);
         Application->SetMainForm(FrmPrincipal);
@@ -60,13 +51,9 @@ struct MainWindowFixture : ::testing::Test {
         Application->SetMainForm(nullptr);
         Application->ActivateForm(nullptr);
         Application->ResetTerminated();
-        Application->SetExceptionBox(nullptr);
         SetHelpViewer(nullptr);
         SetCommonDialogService(nullptr);
-        SetDialogService(nullptr);
-        SetProgramDir(QString());
         ResetFormatSettings();
-        qputenv("XDG_CONFIG_HOME", savedConfig);
     }
 
     static TFrmCalculo* Active() { return FrmPrincipal->Documento(); }
@@ -262,6 +249,20 @@ TEST_F(MainWindowFixture, MenuShortcutsReachTheFrameAndTheDocument) {
     QStringList bar;
     for (TMenuItem* i : FrmPrincipal->MainMenu1->TopItems()) bar << i->Caption();
     EXPECT_EQ(bar, QStringList({"&Ficheiros", "&Cálculos", "&Informações", "&Preferências", "&Janelas", "&Ajuda"}));
+
+    // Alt+F opens "Ficheiros" from inside the document; its accelerator N runs "Novo".
+    SetKeyPressed(VK_MENU, true);
+    Application->PostKey(WM_SYSKEYDOWN, 'F', KF_ALTDOWN);
+    Application->PostKey(WM_SYSKEYUP, 'F', KF_ALTDOWN);
+    Application->ProcessMessages();
+    SetKeyPressed(VK_MENU, false);
+    ASSERT_EQ(OpenDropDowns().size(), 1u);
+    Application->PostKey(WM_KEYDOWN, 'N', 0, u'n');
+    Application->PostKey(WM_KEYUP, 'N', 0);
+    Application->ProcessMessages();
+    EXPECT_TRUE(OpenDropDowns().empty());
+    EXPECT_EQ(Documents(), QStringList({"Calculo2.qzl", "Calculo1.qzl"}));
+    EXPECT_TRUE(Active()->CDSDados->IsEmpty());  // the letter went to the menu, not the grid
 }
 
 TEST_F(MainWindowFixture, TheDatePanelShowsTheLongDateAndDatesAreStillRead) {

@@ -1,3 +1,4 @@
+#include "apptestutil.h"
 #include "app/desenhosunit.h"
 #include "app/enquantocalcula.h"
 #include "app/helpontop.h"
@@ -53,25 +54,14 @@ struct TTipScript : IModalRunner {
     }
 };
 
-struct TBoxLog : IExceptionBox {
-    QStringList Shown;
-    void ShowException(const QString& message) override { Shown << message; }
-};
-
 struct StartUpFixture : ::testing::Test {
-    QTemporaryDir config;
-    QByteArray savedConfig;
+    TAppSurroundings env{QStringLiteral(QUARZENO_BIN)};
+    TRecordingBox& box = env.Box;
     TSplashWatch watch;
     TTipScript tips;
-    TBoxLog box;
-    TFakeDialogs dialogs;
     void SetUp() override {
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         Application->SetHostFactory(&watch);
         Application->SetModalRunner(&tips);
-        Application->SetExceptionBox(&box);
-        SetDialogService(&dialogs);
         Application->SetMainForm(nullptr);
     }
     void TearDown() override {
@@ -89,18 +79,13 @@ struct StartUpFixture : ::testing::Test {
         Application->ActivateForm(nullptr);
         Application->SetHostFactory(nullptr);
         Application->SetModalRunner(nullptr);
-        Application->SetExceptionBox(nullptr);
-        SetDialogService(nullptr);
-        SetProgramDir(QString());
         ResetFormatSettings();
-        qputenv("XDG_CONFIG_HOME", savedConfig);
     }
 };
 
 }  // namespace
 
 TEST_F(StartUpFixture, EachStepShowsItsStatusAndOneMorePieceOfThePicture) {
-    SetProgramDir(QStringLiteral(QUARZENO_BIN));
     ASSERT_TRUE(ArrancaPrograma());
     EXPECT_EQ(watch.Seen.join('\n').toStdString(), QStringList({
                               " |",

@@ -1,3 +1,4 @@
+#include "apptestutil.h"
 #include "app/programdir.h"
 #include "app/splash.h"
 #include "platform/db/packet.h"
@@ -23,11 +24,6 @@ struct TTopRandom : IRandom {
     }
     double RandomFloat() override { return 0; }
     void Randomize() override { ++Seeded; }
-};
-
-struct TRecordingBox : IExceptionBox {
-    QStringList Shown;
-    void ShowException(const QString& message) override { Shown << message; }
 };
 
 struct SplashFixture : ::testing::Test {

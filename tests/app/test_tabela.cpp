@@ -1,3 +1,4 @@
+#include "apptestutil.h"
 #include "app/programdir.h"
 #include "app/tabela.h"
 #include "platform/db/packet.h"
@@ -9,29 +10,10 @@
 
 namespace {
 
-struct TRecordingBox : IExceptionBox {
-    QStringList Shown;
-    void ShowException(const QString& message) override { Shown << message; }
-};
-
 struct ParametersFixture : ::testing::Test {
-    QTemporaryDir config;
-    QByteArray savedConfig;
-    TFakeDialogs dialogs;
-    TRecordingBox box;
-    void SetUp() override {
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        SetDialogService(&dialogs);
-        Application->SetExceptionBox(&box);
-        SetProgramDir(QStringLiteral(QUARZENO_BIN));
-    }
-    void TearDown() override {
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-        SetDialogService(nullptr);
-        Application->SetExceptionBox(nullptr);
-        SetProgramDir(QString());
-    }
+    TAppSurroundings env{QStringLiteral(QUARZENO_BIN)};
+    TFakeDialogs& dialogs = env.Dialogs;
+    TRecordingBox& box = env.Box;
     static std::unique_ptr<TFrmTabela> Create() {
         auto form = std::make_unique<TFrmTabela>(nullptr);
         form->AfterConstruction();
