@@ -53,7 +53,7 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
     FontSize = new TEdit(this);
     FontSize->SetName("FontSize");
     FontSize->SetParent(SpeedBar1);
-    FontSize->SetBounds(224, 4, 26, 21);
+    FontSize->SetBounds(224, 4, 41, 21);  // the up-down takes its right 15 pixels
     FontSize->SetText("0");
     FontSize->SetHint("Font Size|Select font size");
     FontSize->OnChange = [this](TObject* s) { FontSizeChange(s); };

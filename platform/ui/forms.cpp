@@ -49,6 +49,8 @@ void PostMessage(TControl* target, unsigned msg, intptr_t wParam, intptr_t lPara
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     SetVisible(false);
+    // A form keeps its own colour: an MDI child must not take the frame's workspace grey.
+    SetParentColor(false);
     FControlStyle |= csAcceptsControls;
     SetBounds(0, 0, 320, 240);
     Screen->FForms.push_back(this);

@@ -61,6 +61,7 @@ TEST_F(MDIFixture, ChildrenShowInsideTheFrameAndTheNewestIsActive) {
     EXPECT_EQ(Frame->ActiveMDIChild(), c);
     EXPECT_EQ(ZOrder(), QStringList({"C", "B", "A"}));
     EXPECT_EQ(GetParentForm(c), c);  // a child is a form of its own
+    EXPECT_EQ(c->Color(), clBtnFace);  // not the workspace grey behind it
     // New children cascade from the top left.
     EXPECT_EQ(b->Left() - a->Left(), c->Left() - b->Left());
     EXPECT_GT(b->Left(), a->Left());
