@@ -133,14 +133,17 @@ void SemiEncastrada(const TContexto& x, bool esq, bool dir, TResultadoLaje& r) {
     if (x.P != 0) AcrescentaCargaPontual(x, esq, dir, v);
 }
 
-// The fixed-end moments are halved; the mid-span moment takes a quarter of the mean of the
-// fully fixed moments (both ends) or a quarter of the one fully fixed moment.
+// The fixed-end moments are halved. With both ends semi-fixed the mid-span moment takes back
+// what the supports gave up, half the sum of the halved moments, so that the span still carries
+// qL2/8 in all; a quarter of the mean fully fixed moment would leave a uniformly loaded span a
+// quarter short of it. With one end semi-fixed it takes a quarter of the fully fixed moment,
+// which already covers the span's true maximum.
 void ReduzSemiEncastramento(bool esq, bool dir, double* v) {
     const double mEsq = v[slMsdEsq], mDir = v[slMsdDir];
     if (esq && dir) {
         v[slMsdEsq] = mEsq * 0.5;
         v[slMsdDir] = mDir * 0.5;
-        v[slMsdMeio] += 0.25 * ((mEsq + mDir) / 2);
+        v[slMsdMeio] += 0.5 * (v[slMsdEsq] + v[slMsdDir]);
     } else if (esq) {
         v[slMsdEsq] = mEsq * 0.5;
         v[slMsdDir] = 0;

@@ -266,8 +266,9 @@ TEST_F(CalculaLajeSemiEncastrada, UniformLoadTableAndReduction) {
         const char* arm16;
     };
     const Caso casos[] = {
-        // s5 = 24.375 x 0.25 + 12.1875; steel from the fully fixed 24.375.
-        {true, true, 29.25, 29.25, 18.28125, 12.1875, 12.1875, 3.3847150882308,
+        // s5 = 12.1875 + (12.1875 + 12.1875) / 2 = qL2/8 less the halved support moments;
+        // steel from the fully fixed 24.375.
+        {true, true, 29.25, 29.25, 24.375, 12.1875, 12.1875, 3.3847150882308,
          3.3847150882308, 0.192307692307692, 0.192307692307692, "5Ø10/m", "5Ø10/m"},
         // s5 = 36.5625 x 0.25 + 292.5 / 14.2; steel from 36.5625; the right zone comes out
         // negative because VRD lies between the two shears.
@@ -335,12 +336,13 @@ TEST_F(CalculaLajeSemiEncastrada, PointLoadAddsToTheUniformLoad) {
         ExpectRel(r.Valor[3] - semCarga.Valor[3], caso.dR3, "VsdEsq");
         ExpectRel(r.Valor[4] - semCarga.Valor[4], caso.dR4, "VsdDir");
         ExpectRel(r.Valor[3] + r.Valor[4] - semCarga.Valor[3] - semCarga.Valor[4], 15, "sum");
-        // Halved fixed-end moments; the mid-span moment takes a quarter of their mean.
+        // Halved fixed-end moments; the mid-span moment takes half the sum of the halved
+        // moments (both ends) or a quarter of the one fully fixed moment.
         ExpectRel(r.Valor[9] - semCarga.Valor[9], caso.dM9 / 2, "MsdEsq");
         ExpectRel(r.Valor[10] - semCarga.Valor[10], caso.dM10 / 2, "MsdDir");
-        const double quarto = caso.esq && caso.dir ? 0.25 * (caso.dM9 + caso.dM10) / 2
-                                                   : 0.25 * (caso.dM9 + caso.dM10);
-        ExpectRel(r.Valor[5] - semCarga.Valor[5], caso.dM5 + quarto, "MsdMeio");
+        const double acrescimo = caso.esq && caso.dir ? 0.5 * (caso.dM9 / 2 + caso.dM10 / 2)
+                                                      : 0.25 * (caso.dM9 + caso.dM10);
+        ExpectRel(r.Valor[5] - semCarga.Valor[5], caso.dM5 + acrescimo, "MsdMeio");
         // Mfctk takes (2/3)(P a 0.5) with the unfactored load; no service support moments.
         ExpectRel(r.Valor[6] - semCarga.Valor[6], 2.0 / 3 * (10 * caso.a * 0.5), "Mfctk");
         EXPECT_EQ(r.Valor[7], 0);
