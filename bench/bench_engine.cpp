@@ -1,6 +1,7 @@
 // A complete calculation of a large generated document (100 floors of 25 slabs, 9 of each
 // floor's slabs in beams of 2 to 6 spans) over the shipped slab range, beside the bare
-// formulae called for the same slabs, to show what the orchestration over the datasets costs.
+// formulae replaying the same evaluations, to show what the orchestration over the datasets
+// costs.
 #include "app/enquantocalcula.h"
 #include "app/programdir.h"
 #include "app/tabela.h"
@@ -54,76 +55,82 @@ void CompleteCalculation(benchmark::State& state) {
 }
 BENCHMARK(CompleteCalculation)->Arg(1)->Arg(4)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The formulae alone, on plain records: in each of the five steps every simple slab tries the
-// table rows in order until one passes, and every beam is solved by distribution once per row
-// tried until all its spans pass, as the calculation does over its datasets.
-std::vector<TLinhaTabela> TableRows() {
-    std::vector<TLinhaTabela> rows;
-    TDataSet* t = FrmTabela->Tabela;
-    for (t->First(); !t->Eof(); t->Next()) {
-        TLinhaTabela l;
-        l.LAJE = t->FieldByName("LAJE")->AsString();
-        for (auto [name, slot] : {std::pair{"ESP_TOTAL", &l.ESP_TOTAL}, {"L_COMPRES", &l.L_COMPRES},
-                                  {"P_PROPRIO", &l.P_PROPRIO}, {"MRD", &l.MRD}, {"VRD", &l.VRD},
-                                  {"MFCTK", &l.MFCTK}, {"EI", &l.EI}, {"A235", &l.A235},
-                                  {"A400", &l.A400}, {"A500", &l.A500}})
-            *slot = t->FieldByName(name)->AsFloat();
-        rows.push_back(l);
+// The formulae alone, on plain records: a complete calculation of the same document is
+// recorded once, then every evaluation it made (each simple slab on each table row tried, each
+// beam on each row tried) is replayed in the same order, with the same acceptance tests.
+struct TRegisto : IRegistoFormulas {
+    struct TLaje {
+        TEntradaLaje Entrada;
+        TLinhaTabela Linha;
+    };
+    std::vector<TLaje> Lajes;
+    std::vector<std::vector<TVaoBarra>> Barras;
+    std::vector<bool> Ordem;  // false: the next slab, true: the next beam
+    TParametrosAco Parametros;
+    void Laje(const TDadosLaje& d) override {
+        Lajes.push_back({d.Entrada, d.Linha});
+        Parametros = d.Parametros;
+        Ordem.push_back(false);
     }
-    return rows;
+    void Barra(const std::vector<TVaoBarra>& vaos) override {
+        Barras.push_back(vaos);
+        Ordem.push_back(true);
+    }
+};
+
+bool AceitaLaje(const TDadosLaje& d, const TResultadoLaje& r) {
+    const bool corte = !d.Entrada.TestaVsd ||
+                       (d.Linha.VRD >= r.Valor[slVsdEsq] && d.Linha.VRD >= r.Valor[slVsdDir]);
+    return d.Linha.MRD >= r.Valor[slMsdMeio] && corte && d.Linha.MFCTK >= r.Valor[slMfctk] &&
+           r.Valor[slLPrazo] <= r.Valor[slL400];
 }
 
-void BareSimpleSlab(TDadosLaje& d, TResultadoLaje& r, const std::vector<TLinhaTabela>& rows, int s) {
-    d.Entrada.Vao = SimpleSpan(s);
-    d.Entrada.Sobrecarga = Live(s);
-    d.Entrada.Revestimento = 1.5;
-    d.Entrada.ParedesDivisorias = 1.0;
-    d.Entrada.Continuidade = 8;
-    d.Entrada.FactorReducao = 0.3;
-    for (const TLinhaTabela& l : rows) {
-        d.Linha = l;
-        CalculaLaje(d, r);
-        if (l.MRD >= r.Valor[slMsdMeio] && l.MFCTK >= r.Valor[slMfctk]) break;
-    }
-}
-
-void BareBeam(std::vector<TVaoBarra>& vaos, const std::vector<TLinhaTabela>& rows, int span) {
-    vaos.assign(static_cast<size_t>(span), TVaoBarra());
-    for (int k = 0; k < span; ++k) {
-        TVaoBarra& v = vaos[static_cast<size_t>(k)];
-        v.Dados = {2.0, 1.5, 1.0, 0, 0, BeamSpan(k), 0.3};
-        v.Tramo.L = BeamSpan(k);
-    }
-    for (const TLinhaTabela& l : rows) {
-        for (TVaoBarra& v : vaos) AplicaLinha(l, v.Tramo);
-        MomentosEncastramento(vaos);
-        DistribuiMomentos(vaos);
-        bool ok = true;
-        for (const TVaoBarra& v : vaos) ok = ok && v.Tramo.M <= v.Tramo.Mrd && v.TramoServico.M <= v.Tramo.Mfctk;
-        if (ok) break;
-    }
+bool AceitaBarra(const std::vector<TVaoBarra>& vaos) {
+    bool ok = true;
+    for (const TVaoBarra& v : vaos)
+        if (!v.Decidido)
+            ok = ok && v.Tramo.M <= v.Tramo.Mrd && v.TramoServico.M <= v.Tramo.Mfctk &&
+                 v.TramoServico.DeltaLP <= v.TramoServico.L400;
+    return ok;
 }
 
 void BareFormulae(benchmark::State& state) {
     const int floors = static_cast<int>(state.range(0));
-    const std::vector<TLinhaTabela> rows = TableRows();
-    TDadosLaje d;
-    d.Parametros.Aco = "A235";
-    d.Parametros.AcoDistribuicao = "A235";
-    d.Parametros.Armaduras = {{"4Ø6/m", 1.13}, {"8Ø12/m", 9.04}};
-    d.Parametros.ArmDistribuicao = {{"CQ30", 0.47}, {"AR70", 3.85}};
-    d.Parametros.FerroTarugos = {{"2Ø6", 0.56}, {"2Ø25", 9.82}};
-    TResultadoLaje r;
-    std::vector<TVaoBarra> vaos;
-    for (auto _ : state) {
-        for (int step = 0; step < 5; ++step)
-            for (int f = 1; f <= floors; ++f) {
-                for (int s = 1; s <= 16; ++s) BareSimpleSlab(d, r, rows, s);
-                for (int span : BeamsOfFloor(f)) BareBeam(vaos, rows, span);
-            }
-        benchmark::DoNotOptimize(r.Valor[1]);
-        benchmark::DoNotOptimize(vaos.data());
+    TRegisto registo;
+    {
+        auto* doc = new TFrmCalculo(Application);
+        doc->AfterConstruction();
+        doc->NovoCalculo(1);
+        FillDocument(doc, floors);
+        SetRegistoFormulas(&registo);
+        doc->CalcularLajes(doc->Cross1);
+        SetRegistoFormulas(nullptr);
+        delete doc;
     }
+    TDadosLaje d;
+    d.Parametros = registo.Parametros;
+    TResultadoLaje r;
+    int aceites = 0;
+    for (auto _ : state) {
+        size_t laje = 0, barra = 0;
+        for (const bool eBarra : registo.Ordem) {
+            if (eBarra) {
+                std::vector<TVaoBarra>& vaos = registo.Barras[barra++];
+                MomentosEncastramento(vaos);
+                DistribuiMomentos(vaos);
+                aceites += AceitaBarra(vaos);
+            } else {
+                const TRegisto::TLaje& l = registo.Lajes[laje++];
+                d.Entrada = l.Entrada;
+                d.Linha = l.Linha;
+                CalculaLaje(d, r);
+                aceites += AceitaLaje(d, r);
+            }
+        }
+        benchmark::DoNotOptimize(aceites);
+    }
+    state.counters["slabs tried"] = static_cast<double>(registo.Lajes.size());
+    state.counters["beams tried"] = static_cast<double>(registo.Barras.size());
 }
 BENCHMARK(BareFormulae)->Arg(100)->Unit(benchmark::kMillisecond);
 

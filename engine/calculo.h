@@ -17,12 +17,23 @@
 
 #include <array>
 #include <map>
+#include <unordered_map>
 #include <optional>
 
 // Values inside a dataset filter: a number with '.' whatever the locale, a text quoted with
 // its own quotes doubled.
 QString FilterNumber(double v);
 QString FilterText(const QString& text);
+
+// Sees every evaluation of the formulae that a run makes, in its order: a simple slab on one
+// table row, or a beam with the tried row applied to its undecided spans. The benchmark replays
+// them to show what the work over the datasets costs beside the formulae alone.
+struct IRegistoFormulas {
+    virtual ~IRegistoFormulas() = default;
+    virtual void Laje(const TDadosLaje& Dados) = 0;
+    virtual void Barra(const std::vector<TVaoBarra>& Vaos) = 0;
+};
+void SetRegistoFormulas(IRegistoFormulas* Registo);
 
 // One per floor of the document's floor list.
 class TValor : public TObject {
@@ -125,6 +136,7 @@ private:
     void MontaPisos(TDataSet* Dataset);
     void TerminaCalculo(bool Simple);
     void IdentificaLajesLigadas();
+    // Chooses the types of the floor's simple slabs into FResultados; GravaResultados writes them.
     int CalculaPiso(int Passo, const QString& Piso, double AlturaExacta, double AlturaMinima);
     void CrossPiso(int Passo, const QString& Piso);
     void AcertaAlturas(int Passo, int Indice);
@@ -136,11 +148,13 @@ private:
     // The floor name as a slab's row holds it (surrounding blanks and all), for key searches.
     QString PisoGuardado(const QString& Piso, const QString& Laje) const;
     TParametrosAco ParametrosAco() const;
-    TLinhaTabela LinhaTabela() const;
-    void LocalizaCamposTabela();
+    // The slab table's current row, read from the copy made at the start of the run.
+    const TLinhaTabela& LinhaTabela() const;
+    void LeLinhasTabela();
     // A field by a name written in the code, found once per run.
     TField* Campo(TDataSet* ds, const char* name);
     TEntradaLaje EntradaDados() const;
+    static IRegistoFormulas* Registo();
     // The first span of a beam in the beam table; false when the beam has none.
     bool VaiParaBarra(const QString& Piso, int Barra);
     bool NaBarra(const QString& Piso, int Barra) const;
@@ -159,7 +173,7 @@ private:
     QString FPisoActual, FLajeActual;    // where the run is, for its error message
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
     std::map<QString, std::vector<TBookmark>> FLajesSimples;  // per trimmed floor name
-    std::array<TField*, 11> FCamposTabela{};                   // the slab table's fields the run reads
+    std::unordered_map<qint64, TLinhaTabela> FLinhasTabela;  // the slab table's rows by bookmark
     std::map<std::pair<const TDataSet*, const char*>, TField*> FCampos;  // Campo's memory
     std::map<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run

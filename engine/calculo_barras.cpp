@@ -46,18 +46,23 @@ int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
         v.Tramo.L = CDSBarras->FieldByName("Vao")->AsFloat();
         FVaos.push_back(v);
     }
-    // The slabs' own loads, read from the input table by floor and slab.
+    // The slabs' own loads, read from the input table by floor and slab: one key search finds
+    // the row for all its fields; a slab that is missing is reported field by field as usual.
     for (TVaoBarra& v : FVaos) {
         FPisoActual = v.Piso;
         FLajeActual = v.Laje;
-        v.Dados.Sobrecarga = ValorLaje(v.Piso, v.Laje, "Sobrecarga");
-        v.Dados.Revestimento = ValorLaje(v.Piso, v.Laje, "Revestimento");
-        v.Dados.ParedesDivisorias = ValorLaje(v.Piso, v.Laje, "ParedesDivisorias");
-        v.Dados.CargaPontual = ValorLaje(v.Piso, v.Laje, "CargaPontual");
-        v.Dados.DistanciaApoioEsq = ValorLaje(v.Piso, v.Laje, "DistanciaApoioEsq");
-        v.Dados.Vao = ValorLaje(v.Piso, v.Laje, "Vao");
-        v.Dados.FactorReducao = ValorLaje(v.Piso, v.Laje, "FactorReducao");
-        TField* flecha = CampoLaje(v.Piso, v.Laje, "Flecha");
+        const bool existe = CDSDados->FindKey({v.Piso, v.Laje});
+        auto valor = [&](const char* name) {
+            return existe ? Campo(CDSDados, name)->AsFloat() : ValorLaje(v.Piso, v.Laje, QLatin1String(name));
+        };
+        v.Dados.Sobrecarga = valor("Sobrecarga");
+        v.Dados.Revestimento = valor("Revestimento");
+        v.Dados.ParedesDivisorias = valor("ParedesDivisorias");
+        v.Dados.CargaPontual = valor("CargaPontual");
+        v.Dados.DistanciaApoioEsq = valor("DistanciaApoioEsq");
+        v.Dados.Vao = valor("Vao");
+        v.Dados.FactorReducao = valor("FactorReducao");
+        TField* flecha = existe ? Campo(CDSDados, "Flecha") : CampoLaje(v.Piso, v.Laje, "Flecha");
         v.FlechaDada = flecha && !flecha->IsNull();
         v.Flecha = flecha ? flecha->AsFloat() : 0;
     }
@@ -78,12 +83,13 @@ double TFrmCalculo::EscolheLajeBarra(int Passo, const QString& Piso, int n, doub
         for (int tentativa = 1; decididos < n; ++tentativa) {
             if (tentativa % 3 == 0)
                 if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(".");
-            const TLinhaTabela linha = LinhaTabela();
+            const TLinhaTabela& linha = LinhaTabela();
             for (TVaoBarra& v : FVaos) {
                 if (v.Decidido) continue;
                 AplicaLinha(linha, v.Tramo);
                 v.TipoLaje = linha.LAJE;
             }
+            if (IRegistoFormulas* registo = Registo()) registo->Barra(FVaos);
             MomentosEncastramento(FVaos);
             DistribuiMomentos(FVaos);
             bool ok = true;

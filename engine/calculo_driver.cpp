@@ -11,6 +11,8 @@ namespace {
 
 TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
 
+IRegistoFormulas* gRegisto = nullptr;
+
 const char* const kCopiedFields[] = {
     "Piso", "Laje", "Vao", "Sobrecarga", "Revestimento", "ParedesDivisorias", "Continuidade",
     "CargaPontual", "DistanciaApoioEsq", "FactorReducao", "LigacaoApoioEsq", "LigacaoApoioDir",
@@ -18,6 +20,10 @@ const char* const kCopiedFields[] = {
 };
 
 }  // namespace
+
+void SetRegistoFormulas(IRegistoFormulas* Registo) { gRegisto = Registo; }
+
+IRegistoFormulas* TFrmCalculo::Registo() { return gRegisto; }
 
 TField* TFrmCalculo::Campo(TDataSet* ds, const char* name) {
     TField*& f = FCampos[{ds, name}];
@@ -88,6 +94,9 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
                 valor->AlturaAdoptada = h;
                 CrossPiso(passo, piso);
                 AcertaAlturas(passo, i);
+                // Only the floor's last pass stands: nothing reads the result tables during
+                // the run, so the simple slabs are written once, not after every pass.
+                GravaResultados(passo, piso);
             }
         }
         TerminaCalculo(simple);
@@ -119,7 +128,7 @@ void TFrmCalculo::IniciaCalculo() {
     for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) t->EmptyDataSet();
     FParametros = ParametrosAco();
     FCampos.clear();
-    if (FrmTabela) LocalizaCamposTabela();
+    if (FrmTabela) LeLinhasTabela();
     FPisoActual.clear();
     FLajeActual.clear();
 }

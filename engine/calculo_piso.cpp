@@ -76,29 +76,41 @@ TParametrosAco TFrmCalculo::ParametrosAco() const {
     return p;
 }
 
-void TFrmCalculo::LocalizaCamposTabela() {
+void TFrmCalculo::LeLinhasTabela() {
+    // The slab table is read-only and its controls are off for the whole run: each row is read
+    // once here, and the thousands of rows tried later are found by their bookmark.
+    FLinhasTabela.clear();
     TDataSet* t = FrmTabela->Tabela;
     const char* const names[] = {"LAJE", "ESP_TOTAL", "L_COMPRES", "P_PROPRIO", "MRD", "VRD",
                                  "MFCTK", "EI", "A235", "A400", "A500"};
-    for (size_t k = 0; k < std::size(names); ++k) FCamposTabela[k] = t->FieldByName(QLatin1String(names[k]));
+    TField* f[std::size(names)];
+    for (size_t k = 0; k < std::size(names); ++k) f[k] = t->FieldByName(QLatin1String(names[k]));
+    const TBookmark mark = t->GetBookmark();
+    const bool filtrada = t->Filtered();
+    t->SetFiltered(false);
+    for (t->First(); !t->Eof(); t->Next()) {
+        TLinhaTabela l;
+        l.LAJE = f[0]->AsString();
+        l.ESP_TOTAL = f[1]->AsFloat();
+        l.L_COMPRES = f[2]->AsFloat();
+        l.P_PROPRIO = f[3]->AsFloat();
+        l.MRD = f[4]->AsFloat();
+        l.VRD = f[5]->AsFloat();
+        l.MFCTK = f[6]->AsFloat();
+        l.EI = f[7]->AsFloat();
+        l.A235 = f[8]->AsFloat();
+        l.A400 = f[9]->AsFloat();
+        l.A500 = f[10]->AsFloat();
+        FLinhasTabela[t->GetBookmark().Id] = l;
+    }
+    t->SetFiltered(filtrada);
+    if (mark && t->BookmarkValid(mark)) t->GotoBookmark(mark);
 }
 
-TLinhaTabela TFrmCalculo::LinhaTabela() const {
-    // Read thousands of times per run: through the fields found once.
-    TField* const* f = FCamposTabela.data();
-    TLinhaTabela l;
-    l.LAJE = f[0]->AsString();
-    l.ESP_TOTAL = f[1]->AsFloat();
-    l.L_COMPRES = f[2]->AsFloat();
-    l.P_PROPRIO = f[3]->AsFloat();
-    l.MRD = f[4]->AsFloat();
-    l.VRD = f[5]->AsFloat();
-    l.MFCTK = f[6]->AsFloat();
-    l.EI = f[7]->AsFloat();
-    l.A235 = f[8]->AsFloat();
-    l.A400 = f[9]->AsFloat();
-    l.A500 = f[10]->AsFloat();
-    return l;
+const TLinhaTabela& TFrmCalculo::LinhaTabela() const {
+    static const TLinhaTabela nenhuma;
+    const auto it = FLinhasTabela.find(FrmTabela->Tabela->GetBookmark().Id);
+    return it == FLinhasTabela.end() ? nenhuma : it->second;
 }
 
 TEntradaLaje TFrmCalculo::EntradaDados() const {
@@ -138,6 +150,7 @@ void TFrmCalculo::EscolheLaje(int Passo, int i) {
         if (n % 3 == 0)
             if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(".");
         dados.Linha = LinhaTabela();
+        if (IRegistoFormulas* registo = Registo()) registo->Laje(dados);
         CalculaLaje(dados, r, erro);
         const double vrd = dados.Linha.VRD;
         const bool corte = !dados.Entrada.TestaVsd || (vrd >= r.Valor[slVsdEsq] && vrd >= r.Valor[slVsdDir]);
@@ -186,7 +199,7 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
         if (TFrmEnquantoCalcula* p = Progress())
             p->AcrescentaTexto(QStringLiteral(" Altura: %1").arg(std::llround(r.Valor[slAltura])));
         if (!tabela->Eof() && !tabela->IsEmpty()) {
-            const TLinhaTabela l = LinhaTabela();
+            const TLinhaTabela& l = LinhaTabela();
             r.Valor[slDHPProprio] = l.P_PROPRIO;
             r.Valor[slDHMrd] = l.MRD;
             r.Valor[slDHVrd] = l.VRD;
@@ -196,7 +209,6 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
             r.Valor[slLc] = l.L_COMPRES;
         }
     }
-    GravaResultados(Passo, Piso);
     tabela->SetFiltered(false);
     tabela->SetFilter(QString());
     return static_cast<int>(std::llround(hmax));

@@ -248,11 +248,11 @@ void TClientDataSet::EraseSorted(std::vector<qint64>& list, qint64 id) const {
     if (it != list.end()) list.erase(it);
 }
 
-qint64 TClientDataSet::InternalPost(qint64 id, const std::vector<QVariant>& values) {
+qint64 TClientDataSet::InternalPost(qint64 id, std::vector<QVariant>& values) {
     SyncView();
     qint64 posted = id;
     if (id < 0) {
-        FData->Rows.push_back({values, false});
+        FData->Rows.push_back({std::move(values), false});
         posted = FData->Base + static_cast<qint64>(FData->Rows.size()) - 1;
     } else {
         const QVariant* old = RowData(id);
@@ -261,7 +261,7 @@ qint64 TClientDataSet::InternalPost(qint64 id, const std::vector<QVariant>& valu
         // An edit that keeps the index key keeps the row's place: only the filter may move it.
         const bool sameKey = CompareRows(old, values.data(), static_cast<int>(FIndexSlots.size())) == 0;
         if (sameKey) {
-            FData->Rows[static_cast<size_t>(id - FData->Base)].Values = values;
+            FData->Rows[static_cast<size_t>(id - FData->Base)].Values.swap(values);
             ++FData->Version;
             const bool visible = RowPassesFilter(id);
             if (wasVisible && !visible) EraseSorted(FView, id);
@@ -271,7 +271,7 @@ qint64 TClientDataSet::InternalPost(qint64 id, const std::vector<QVariant>& valu
         }
         EraseSorted(FOrder, id);
         EraseSorted(FView, id);
-        FData->Rows[static_cast<size_t>(id - FData->Base)].Values = values;
+        FData->Rows[static_cast<size_t>(id - FData->Base)].Values.swap(values);
     }
     ++FData->Version;
     InsertSorted(FOrder, posted);

@@ -77,7 +77,7 @@ protected:
     const QVariant* RowData(qint64 id) const override;
     bool SyncView() override;
     void RebuildView() override;
-    qint64 InternalPost(qint64 id, const std::vector<QVariant>& values) override;
+    qint64 InternalPost(qint64 id, std::vector<QVariant>& values) override;
     void InternalDelete(qint64 id) override;
 
 private:

@@ -463,15 +463,17 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
         *slot = value;
         return;
     }
-    const QVariant old = *slot;
-    *slot = value;
     if (field->OnValidate && FState != DS::dsSetKey) {
+        const QVariant old = *slot;
+        *slot = value;
         try {
             field->OnValidate(field);
         } catch (...) {
             *slot = old;
             throw;
         }
+    } else {
+        *slot = value;
     }
     DataEvent(TDataEvent::deFieldChange, reinterpret_cast<intptr_t>(field));
     if (field->OnChange && FState != DS::dsSetKey) field->OnChange(field);

@@ -157,7 +157,8 @@ protected:
     virtual bool SyncView() = 0;           // rebuilds a stale view; true when it did
     virtual void RebuildView() = 0;        // the filter or the order changed
     // Stores the edit buffer: id < 0 appends a new row. Returns the row's id.
-    virtual qint64 InternalPost(qint64 id, const std::vector<QVariant>& values) = 0;
+    // Stores the edited values; it may take them (swap them out), as the edit ends anyway.
+    virtual qint64 InternalPost(qint64 id, std::vector<QVariant>& values) = 0;
     virtual void InternalDelete(qint64 id) = 0;
 
     // Hooks descendants extend, calling the inherited one.
