@@ -174,7 +174,13 @@ private:
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
     std::map<QString, std::vector<TBookmark>> FLajesSimples;  // per trimmed floor name
     std::unordered_map<qint64, TLinhaTabela> FLinhasTabela;  // the slab table's rows by bookmark
-    std::map<std::pair<const TDataSet*, const char*>, TField*> FCampos;  // Campo's memory
+    struct THashCampo {
+        size_t operator()(const std::pair<const TDataSet*, const char*>& k) const {
+            return std::hash<const void*>()(k.first) ^ (std::hash<const void*>()(k.second) * 31);
+        }
+    };
+    // Campo's memory, by dataset and the address of the name written in the code.
+    std::unordered_map<std::pair<const TDataSet*, const char*>, TField*, THashCampo> FCampos;
     std::map<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved

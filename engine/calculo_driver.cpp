@@ -140,12 +140,20 @@ void TFrmCalculo::EnableAllControls() {
 
 void TFrmCalculo::CopiaDados() {
     CDSDados->SetFilter(QString());
+    constexpr size_t n = std::size(kCopiedFields);
+    TField* origem[n];
+    for (size_t k = 0; k < n; ++k) origem[k] = Campo(CDSDados, kCopiedFields[k]);
+    const std::array<TClientDataSet*, 5> tabelas{CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6};
+    TField* destino[tabelas.size()][n];
+    for (size_t t = 0; t < tabelas.size(); ++t)
+        for (size_t k = 0; k < n; ++k) destino[t][k] = Campo(tabelas[t], kCopiedFields[k]);
+    QVariant valores[n];
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
-        for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) {
-            t->Append();
-            for (const char* name : kCopiedFields)
-                Campo(t, name)->SetValue(Campo(CDSDados, name)->Value());
-            t->Post();
+        for (size_t k = 0; k < n; ++k) valores[k] = origem[k]->Value();
+        for (size_t t = 0; t < tabelas.size(); ++t) {
+            tabelas[t]->Append();
+            for (size_t k = 0; k < n; ++k) destino[t][k]->SetValue(valores[k]);
+            tabelas[t]->Post();
         }
     }
 }

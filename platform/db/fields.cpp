@@ -345,7 +345,15 @@ double TField::AsFloat() const {
     }
 }
 
-void TField::SetAsFloat(double value) { SetValue(value); }
+void TField::SetAsFloat(double value) {
+    // The engine writes hundreds of thousands of these a run: a float field takes the number
+    // as it is, which is all the general conversion would do with it.
+    if (FDataType == FT::ftFloat && FDataSet) {
+        FDataSet->SetFieldValue(this, QVariant(CheckFinite(value)));
+        return;
+    }
+    SetValue(value);
+}
 
 int TField::AsInteger() const {
     QVariant holder;
