@@ -68,9 +68,25 @@ TEST_F(BuildingFixture, TwoSpanBeamByHand) {
 }
 
 TEST_F(BuildingFixture, APointLoadAddsItsMoment) {
-    // Floor 2, L1: 4 m with 10 kN at 2 m: the distributed moment plus 1.5 P min(a, L - a) / 2.
+    // Floor 2, L1: 4 m with 10 kN at 2 m: the distributed moment plus the point load's moment at
+    // mid-span, 1.5 P min(a, L - a) / 2; each support takes its share of the factored load.
     const double qt = Value("2", "L1", "Qt");
     EXPECT_NEAR(Value("2", "L1", "MsdMeio"), qt * 16.0 / 8 + 1.5 * 10.0 * 2.0 / 2, kTol);
+    EXPECT_NEAR(Value("2", "L1", "VsdEsq"), 1.5 * 10.0 * 2.0 / 4.0 + qt * 4.0 / 2, kTol);
+    EXPECT_NEAR(Value("2", "L1", "VsdDir"), 1.5 * 10.0 - 1.5 * 10.0 * 2.0 / 4.0 + qt * 4.0 / 2, kTol);
+}
+
+TEST_F(BuildingFixture, ASemiFixedSlabByHand) {
+    // Floor 2, L3: 4.2 m semi-fixed at both ends. Fully fixed, the supports take qL²/12; half of
+    // it stays over each support and the span takes back what they gave up, so the span carries
+    // qL²/24 + qL²/24 = qL²/12 and support plus span still make qL²/8.
+    const double qt = Value("2", "L3", "Qt"), L2 = 4.2 * 4.2;
+    EXPECT_NEAR(Value("2", "L3", "MsdEsq"), qt * L2 / 24, kTol);
+    EXPECT_NEAR(Value("2", "L3", "MsdDir"), qt * L2 / 24, kTol);
+    EXPECT_NEAR(Value("2", "L3", "MsdMeio"), qt * L2 / 12, kTol);
+    EXPECT_NEAR(Value("2", "L3", "MsdMeio") + Value("2", "L3", "MsdEsq"), qt * L2 / 8, kTol);
+    EXPECT_NEAR(Value("2", "L3", "VsdEsq"), qt * 4.2 / 2, kTol);
+    EXPECT_EQ(Value("2", "L3", "AlturaLaje"), 24);  // the floor's typed height
 }
 
 TEST_F(BuildingFixture, TypedHeightsAndTypesHold) {
@@ -78,7 +94,4 @@ TEST_F(BuildingFixture, TypedHeightsAndTypesHold) {
     for (const char* laje : {"L1", "L2", "L3"}) EXPECT_EQ(Value("2", laje, "AlturaLaje"), 24) << laje;
     EXPECT_EQ(Text("3", "L1", "TipoLaje"), "Q15-4 1V5");
     EXPECT_EQ(Value("3", "L1", "AlturaLaje"), 15);
-    // Semi-fixed ends carry support moments on a simple slab.
-    EXPECT_GT(Value("2", "L3", "MsdEsq"), 0);
-    EXPECT_GT(Value("2", "L3", "MsdDir"), 0);
 }
