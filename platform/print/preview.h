@@ -71,6 +71,7 @@ public:
     TButton* BtnFechar;
     TReportPageView* View;
 
+    const std::vector<TReportPage>& Pages() const { return FPages; }
     int PageCount() const { return static_cast<int>(FPages.size()); }
     // From 0.
     int PageIndex() const { return FPageIndex; }
