@@ -79,6 +79,7 @@ void TFrmPrintQuarzeno::FormCreate(TObject*) {
         MostraImpressoras();
     } else {
         // Without a printer only the preview is possible.
+        CBPrinter->SetEnabled(false);
         BtnSetup->SetEnabled(false);
         BtnPrint->SetEnabled(false);
     }

@@ -103,6 +103,19 @@ void TReportPageView::Resize() {
     UpdateBars();
 }
 
+void TReportPageView::DefaultHandler(TMessage& message) {
+    if (message.Msg == WM_GETDLGCODE) {
+        message.Result = DLGC_WANTARROWS;
+        return;
+    }
+    TCustomControl::DefaultHandler(message);
+}
+
+void TReportPageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (CanFocus()) SetFocus();
+    TCustomControl::MouseDown(button, shift, x, y);
+}
+
 void TReportPageView::ScrollBy(int dx, int dy) {
     if (dx && HorzBar->Visible()) HorzBar->SetPosition(HorzBar->Position() + dx);
     if (dy && VertBar->Visible()) VertBar->SetPosition(VertBar->Position() + dy);
@@ -139,7 +152,7 @@ void TReportPageView::Paint() {
 // ================================================================ preview window
 
 TReportPreview::TReportPreview(const std::vector<TReportPage>& pages, const QString& title, TComponent* owner)
-    : TForm(owner), FPages(pages) {
+    : TForm(owner), FPages(pages), FTitle(title) {
     SetName(QStringLiteral("ReportPreview"));
     SetCaption(title.isEmpty() ? QStringLiteral("Pré-visualização") : title);
     SetPosition(TPosition::poScreenCenter);
@@ -172,7 +185,8 @@ TReportPreview::TReportPreview(const std::vector<TReportPage>& pages, const QStr
     LblZoom->SetBounds(320, 9, 44, 16);
     BtnLargura = NewButton(QStringLiteral("BtnLargura"), QStringLiteral("Largura"), QStringLiteral("Ajustar à largura da página"), 368, 64);
     BtnPagina = NewButton(QStringLiteral("BtnPagina"), QStringLiteral("Página inteira"), QStringLiteral("Mostrar a página inteira"), 434, 90);
-    BtnFechar = NewButton(QStringLiteral("BtnFechar"), QStringLiteral("Fechar"), QStringLiteral("Fechar a pré-visualização"), 530, 70);
+    BtnImprimir = NewButton(QStringLiteral("BtnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir o documento"), 530, 70);
+    BtnFechar = NewButton(QStringLiteral("BtnFechar"), QStringLiteral("Fechar"), QStringLiteral("Fechar a pré-visualização"), 606, 70);
     BtnFechar->SetCancel(true);
     BtnFechar->SetModalResult(mrCancel);
 
@@ -195,6 +209,7 @@ TReportPreview::TReportPreview(const std::vector<TReportPage>& pages, const QStr
         View->SetZoom(View->PageZoom());
         ShowState();
     };
+    BtnImprimir->OnClick = [this](TObject*) { PrintReportPages(FPages, FTitle); };
     OnKeyDown = [this](TObject* s, unsigned short& k, TShiftState sh) { FormKeyDown(s, k, sh); };
     OnKeyPress = [this](TObject*, QChar& k) {
         if (k == u'+') ZoomIn();
@@ -255,6 +270,8 @@ void TReportPreview::ShowState() {
     BtnAnterior->SetEnabled(!first);
     BtnSeguinte->SetEnabled(!last);
     BtnUltima->SetEnabled(!last);
+    // The keys go back to the page after a button was used.
+    if (View->Showing() && View->CanFocus()) View->SetFocus();
 }
 
 void TReportPreview::FormKeyDown(TObject*, unsigned short& Key, TShiftState) {

@@ -2,7 +2,7 @@
 // The preview: a window that shows the laid-out pages of a report one at a time, on grey
 // ground, with buttons and keys to turn the pages (PageUp, PageDown, Home, End) and to zoom
 // (+, -, page width, whole page); the arrow keys and the scroll bars move a page larger than
-// the window.
+// the window. Its print button prints the pages shown.
 
 #include "platform/print/report.h"
 #include "platform/ui/extctrls.h"
@@ -35,9 +35,13 @@ public:
     void ScrollBy(int dx, int dy);
     TPoint Offset() const { return {HorzBar->Position(), VertBar->Position()}; }
 
+    // The arrow keys are the view's, for scrolling.
+    void DefaultHandler(TMessage& message) override;
+
 protected:
     void Paint() override;
     void Resize() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     // The view's size left beside the bars that show.
@@ -68,6 +72,7 @@ public:
     TLabel* LblZoom;
     TButton* BtnLargura;
     TButton* BtnPagina;
+    TButton* BtnImprimir;
     TButton* BtnFechar;
     TReportPageView* View;
 
@@ -86,5 +91,6 @@ private:
     void ShowState();
 
     std::vector<TReportPage> FPages;
+    QString FTitle;
     int FPageIndex = 0;
 };

@@ -100,6 +100,7 @@ TEST_F(Imprimir, WithoutAPrinterOnlyThePreviewAndCancelRemain) {
     auto d = Dialogo();
     d->FormShow(d.get());
     EXPECT_EQ(d->CBPrinter->Items()->Count(), 0);
+    EXPECT_FALSE(d->CBPrinter->Enabled());
     EXPECT_FALSE(d->BtnSetup->Enabled());
     EXPECT_FALSE(d->BtnPrint->Enabled());
     EXPECT_TRUE(d->BtnPreview->Enabled());

@@ -1,6 +1,7 @@
 #include "printtestutil.h"
 #include "platform/print/preview.h"
 #include "platform/ui/appcore.h"
+#include "tests/platform/ui/uitestutil.h"
 
 namespace {
 
@@ -95,6 +96,31 @@ TEST_F(PreviewFixture, ZoomStepsScrollAndTheWholePage) {
     EXPECT_EQ(view->Offset().Y, 40);
     for (int i = 0; i < 20; ++i) preview->ZoomOut();
     EXPECT_EQ(preview->LblZoom->Caption(), "25%");
+}
+
+TEST_F(PreviewFixture, ShownTheKeysReachThePageEvenAfterAButton) {
+    Open(2);
+    preview->Show();
+    preview->ZoomIn();
+    ASSERT_TRUE(preview->View->Focused());
+    TypeKey(VK_DOWN);
+    EXPECT_EQ(preview->View->Offset().Y, 40);
+    preview->BtnSeguinte->SetFocus();
+    ClickOn(preview.get(), preview->BtnSeguinte->Left() + 5, preview->BtnSeguinte->Top() + 5);
+    EXPECT_EQ(Shown(), "Página 2");
+    EXPECT_TRUE(preview->View->Focused());
+    TypeKey(VK_PRIOR);
+    EXPECT_EQ(Shown(), "Página 1");
+    preview->Hide();
+}
+
+TEST_F(PreviewFixture, ThePrintButtonPrintsThePagesShown) {
+    Open(3);
+    preview->BtnImprimir->Click();
+    EXPECT_TRUE(Printer()->OutputFile().endsWith("Memória.pdf"));
+    EXPECT_EQ(PdfPageCount(Printer()->OutputFile()), 3);
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
 }
 
 TEST_F(PreviewFixture, TheReportShowsItsPagesModallyUntilClosed) {
