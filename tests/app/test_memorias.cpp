@@ -130,6 +130,43 @@ TEST_F(Memorias, TheLetterheadTakesTheParameterTextsAsTheyAreWhenPrinted) {
     EXPECT_EQ(Textos("QRTelefone"), QStringList({"Telefone"}));
 }
 
+TEST_F(Memorias, EachMemorandumPrintsItsCaptionsAsWritten) {
+    Row({"1", "L1", 4.0, 2.0});
+    Resultado(doc->CDSCalculo1, "1", "L1", {});
+    const QStringList marca = {"LAJES ALIJEIRADAS", "QUARZENO"};
+    const struct {
+        std::function<void()> Print;
+        QStringList Captions;
+    } memorias[] = {
+        {[&] { FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true); },
+         marca + QStringList{"Dados do Cálculo", "Piso:", "Laje", "Vão", "(m)", "Sobrecarga", "Revestimento", "Paredes",
+                             "Divisórias", "Carga", "Pontual", "Distância", "Apoio Esq.", "Ligação", "Apoio Dir."}},
+        {[&] { FrmPrincipal->ImprimeMemoriaDescritiva(doc->CDSCalculo1, true); },
+         marca + QStringList{"Memória Descritiva", "Laje", "Vão", "(m)", "Qt", "(KN/m2)", "Altura", "(cm)", "Msd",
+                             "(KNm/m)", "Vsd", "(KN)", "Tipo da Laje", "Arm. Distri."}},
+        {[&] { FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo1, true); },
+         {"CARACTERÍSTICAS DETALHADAS DAS LAJES", "Características do Pavimento", "Características da Laje",
+          "Cargas e Esforços", "Piso", "Laje", "Vão (m)", "Continuidade", "Sob. (KN/m2)", "Ht (cm)",
+          "Carga Pontual (KN)", "Dist.Esq.(m)", "Rev. (KN/m2)", "Lig. Apoio Esq.", "Lig. Apoio Dir.", "Div. (KN/m2)",
+          "Tipo de Laje", "Peso Próprio (KN/m2)", "Mrd (KNm/m)", "Mfctk (KNm/m)", "EI (KNm2/m)", "Vrd (KN/m)",
+          "Qt (Últ.) (KN/m2)", "Msd Esq. (KNm/m)", "Qt (Util.) (KN/m2)", "Msd Dir. (KNm/m)", "Msd (meio) (KNm/m)",
+          "Vsd Esq. (KN/m)", "Vsd Dir. (KN/m)", "Flecha inst. (cm)", "Flecha Longo Prazo (cm)",
+          "Maciçamento Apoio Esq. (m)", "Maciçamento Apoio Dir. (m)", "Arm. Msd Esq.", "Arm. Msd Dir.",
+          "Armadura de Distribuição", "Nº de Tarugos", "Ferro Tarugos"}},
+    };
+    for (const auto& m : memorias) {
+        m.Print();
+        QStringList printed;
+        for (const TReportItem& item : Preview().front().Items) printed << item.Text;
+        for (const QString& caption : m.Captions) EXPECT_TRUE(printed.contains(caption)) << caption.toStdString();
+    }
+    // Headings are bold and underlined, the brand bold and italic.
+    const TReportPage& det = Preview().front();
+    EXPECT_EQ(det.ItemsOf("QRLabelBlocoLaje").front()->FontStyle, fsBold | fsUnderline);
+    FrmPrincipal->ImprimeMemoriaDescritiva(doc->CDSCalculo1, true);
+    EXPECT_EQ(Preview().front().ItemsOf("QRLabelQuarzeno").front()->FontStyle, fsBold | fsItalic);
+}
+
 TEST_F(Memorias, TheThreeMemorandaOfACalculatedWorkAreLegibleOnA4) {
     Obra();
     FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true);
