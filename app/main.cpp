@@ -288,7 +288,7 @@ void TFrmPrincipal::ImprimirNovo1Click(TObject*) {
         MessageDlg("Tem que ter uma janela de cálculo seleccionada.", mtInformation, mbOK, 0);
         return;
     }
-    // The print dialog and the memoranda are wired with the printing.
+    ImprimeDocumento(Documento());
 }
 
 // ---------------------------------------------------------------- window commands

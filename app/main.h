@@ -14,6 +14,7 @@
 
 #include <memory>
 
+class TClientDataSet;
 class TFrmCalculo;
 
 class TFrmPrincipal : public TForm {
@@ -76,6 +77,14 @@ public:
     // The active child when it is a calculation document.
     TFrmCalculo* Documento() const;
 
+    // The memoranda of a table, previewed or printed; the report form is freed afterwards.
+    void ImprimeMemoriaDescritiva(TClientDataSet* Tabela, bool Preview);
+    void ImprimeMemoriaDescritivaDet(TClientDataSet* Tabela, bool Preview);
+    void ImprimeMemoriaDados(TClientDataSet* Tabela, bool Preview);
+    // Of the result table of the document's active page; nothing for another page.
+    void ImprimeMemoria(TFrmCalculo* Documento, bool Preview);
+    void ImprimeMemoriaDet(TFrmCalculo* Documento, bool Preview);
+
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
     void DisplayHint(TObject* Sender);
@@ -113,6 +122,8 @@ private:
     void CarregaFontes();
     void MostraTabela(TTabSheet* Pagina);
     void MostraAjuda(const QString& Topico);
+    // The print dialog for the document's page, then the memorandum chosen.
+    void ImprimeDocumento(TFrmCalculo* Documento);
     std::unique_ptr<TFont> FFonte;
 };
 

@@ -1,4 +1,5 @@
 #include "hostdialogs.h"
+#include "hostprint.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -77,4 +78,7 @@ bool THostCommonDialogs::ExecuteFont(TFont& font) {
     return true;
 }
 
-void InstallHostDialogs() { SetDesktopCommonDialogs(&HostDialogs); }
+void InstallHostDialogs() {
+    SetDesktopCommonDialogs(&HostDialogs);
+    InstallHostPrinterSetup();
+}

@@ -1,0 +1,33 @@
+#include "hostprint.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace {
+
+THostPrinterSetup HostPrinterSetup;
+
+}  // namespace
+
+bool THostPrinterSetup::ExecuteSetup(TPrinter& printer) {
+    QPrinter& device = printer.Device();
+    const QString current = printer.PrinterName();
+    if (!current.isEmpty()) {
+        device.setOutputFileName(QString());
+        device.setOutputFormat(QPrinter::NativeFormat);
+        device.setPrinterName(current);
+    }
+    TCustomForm* form = Application->ActiveWindow();
+    QPrintDialog dialog(&device, form ? dynamic_cast<QWidget*>(form->Host()) : nullptr);
+    dialog.setWindowTitle(QStringLiteral("Configurar a impressora"));
+    // The pages of a report are chosen by the report, not here.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const qsizetype chosen = printer.Printers().indexOf(device.printerName());
+    if (chosen >= 0) printer.SetPrinterIndex(static_cast<int>(chosen));
+    return true;
+}
+
+void InstallHostPrinterSetup() { SetDesktopPrinterSetup(&HostPrinterSetup); }

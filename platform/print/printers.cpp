@@ -1,0 +1,281 @@
+#include "printers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// The printers the desktop knows.
+class TDesktopPrinters : public IPrinterSystem {
+public:
+    QStringList PrinterNames() override { return QPrinterInfo::availablePrinterNames(); }
+    QString DefaultPrinterName() override { return QPrinterInfo::defaultPrinterName(); }
+    void SelectDevice(QPrinter& device, const QString& printerName, const QString&) override {
+        device.setOutputFileName(QString());
+        device.setOutputFormat(QPrinter::NativeFormat);
+        device.setPrinterName(printerName);
+    }
+    QString PdfFolder() override {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return documents.isEmpty() ? QDir::homePath() : documents;
+    }
+};
+
+TDesktopPrinters DesktopPrinters;
+IPrinterSystem* InstalledPrinters = nullptr;
+
+// Nobody to ask: the set-up is cancelled.
+class TNoPrinterSetup : public IPrinterSetupService {
+public:
+    bool ExecuteSetup(TPrinter&) override { return false; }
+};
+
+TNoPrinterSetup NoPrinterSetup;
+IPrinterSetupService* DesktopPrinterSetup = nullptr;
+IPrinterSetupService* InstalledPrinterSetup = nullptr;
+
+std::unique_ptr<TPrinter> ProcessPrinter;
+
+QString DocumentName(const QString& title) {
+    return title.trimmed().isEmpty() ? QStringLiteral("Documento") : title.trimmed();
+}
+
+}  // namespace
+
+// ================================================================ printer lists
+
+IPrinterSystem& PrinterSystem() { return InstalledPrinters ? *InstalledPrinters : DesktopPrinters; }
+void SetPrinterSystem(IPrinterSystem* system) { InstalledPrinters = system; }
+
+TFakePrinters::TFakePrinters(const QString& folder, const QStringList& names, const QString& defaultName)
+    : Folder(folder), Names(names), Default(defaultName) {}
+
+TFakePrinters::~TFakePrinters() {
+    if (InstalledPrinters == this) SetPrinterSystem(nullptr);
+}
+
+void TFakePrinters::SelectDevice(QPrinter& device, const QString& printerName, const QString& title) {
+    const QString file = UniquePdfFileName(Folder, printerName + QStringLiteral(" - ") + DocumentName(title));
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(file);
+    Jobs.push_back({printerName, title, file});
+}
+
+// ================================================================ set-up dialog
+
+IPrinterSetupService& PrinterSetupService() {
+    if (InstalledPrinterSetup) return *InstalledPrinterSetup;
+    return DesktopPrinterSetup ? *DesktopPrinterSetup : NoPrinterSetup;
+}
+void SetPrinterSetupService(IPrinterSetupService* service) { InstalledPrinterSetup = service; }
+void SetDesktopPrinterSetup(IPrinterSetupService* service) { DesktopPrinterSetup = service; }
+
+TFakePrinterSetup::~TFakePrinterSetup() {
+    if (InstalledPrinterSetup == this) SetPrinterSetupService(nullptr);
+}
+
+bool TFakePrinterSetup::ExecuteSetup(TPrinter& printer) {
+    ++Calls;
+    if (Answers.empty()) return false;
+    const std::optional<int> answer = Answers.front();
+    Answers.pop_front();
+    if (!answer) return false;
+    printer.SetPrinterIndex(*answer);
+    return true;
+}
+
+bool TPrinterSetupDialog::Execute() { return PrinterSetupService().ExecuteSetup(*Printer()); }
+
+// ================================================================ canvas
+
+TPrinterCanvas::TPrinterCanvas(QPainter& painter, int dpi)
+    : FPainter(painter), FDpi(dpi), FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()),
+      FBrush(std::make_unique<TBrush>()) {
+    FFont->SetPixelsPerInch(dpi);
+    FFont->SetName(QStringLiteral("Arial"));
+    FFont->SetSize(10);
+    FFont->SetColor(clBlack);
+}
+
+TPrinterCanvas::~TPrinterCanvas() = default;
+
+void TPrinterCanvas::UseFont() const {
+    FPainter.setFont(FFont->ToQFont());
+    FPainter.setPen(ColorToQColor(FFont->Color()));
+}
+
+void TPrinterCanvas::TextOut(int x, int y, const QString& text) {
+    UseFont();
+    FPainter.drawText(QRect(x, y, TextWidth(text) + 1, TextHeight(text)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    FPenX = x + TextWidth(text);
+    FPenY = y;
+}
+
+int TPrinterCanvas::TextWidth(const QString& text) const {
+    return QFontMetrics(FFont->ToQFont(), FPainter.device()).horizontalAdvance(text);
+}
+
+int TPrinterCanvas::TextHeight(const QString&) const { return QFontMetrics(FFont->ToQFont(), FPainter.device()).height(); }
+
+void TPrinterCanvas::LineTo(int x, int y) {
+    FPainter.setPen(QPen(ColorToQColor(FPen->Color()), std::max(1, FPen->Width())));
+    FPainter.drawLine(FPenX, FPenY, x, y);
+    FPenX = x;
+    FPenY = y;
+}
+
+void TPrinterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    FPainter.setPen(QPen(ColorToQColor(FPen->Color()), std::max(1, FPen->Width())));
+    if (FBrush->Style() == bsClear) FPainter.setBrush(Qt::NoBrush);
+    else FPainter.setBrush(ColorToQColor(FBrush->Color()));
+    FPainter.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+// ================================================================ printer
+
+TPrinter::TPrinter() : FPaper(std::make_unique<QPageSize>(QPageSize::A4)) {}
+
+TPrinter::~TPrinter() {
+    if (Printing()) Abort();
+}
+
+QPrinter& TPrinter::Device() const {
+    if (!FDevice) FDevice = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *FDevice;
+}
+
+int TPrinter::PrinterIndex() const {
+    const QStringList names = Printers();
+    if (names.isEmpty()) return -1;
+    if (FIndex >= 0 && FIndex < names.size()) return FIndex;
+    const qsizetype byDefault = names.indexOf(PrinterSystem().DefaultPrinterName());
+    return byDefault >= 0 ? static_cast<int>(byDefault) : 0;
+}
+
+void TPrinter::SetPrinterIndex(int index) {
+    if (index < -1 || index >= Printers().size())
+        throw EPrinter(QStringLiteral("Printer selected is not valid"));
+    FIndex = index;
+}
+
+QString TPrinter::PrinterName() const {
+    const int index = PrinterIndex();
+    return index < 0 ? QString() : Printers().at(index);
+}
+
+void TPrinter::SetOrientation(QPageLayout::Orientation orientation) {
+    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    FOrientation = orientation;
+}
+
+QPageSize TPrinter::PaperSize() const { return *FPaper; }
+
+void TPrinter::SetPaperSize(const QPageSize& size) {
+    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    *FPaper = size;
+}
+
+int TPrinter::Resolution() const { return Device().resolution(); }
+
+int TPrinter::PageWidth() const {
+    return QPageLayout(*FPaper, FOrientation, QMarginsF()).fullRectPixels(Resolution()).width();
+}
+
+int TPrinter::PageHeight() const {
+    return QPageLayout(*FPaper, FOrientation, QMarginsF()).fullRectPixels(Resolution()).height();
+}
+
+TPrinterCanvas* TPrinter::Canvas() const {
+    if (!FCanvas) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    return FCanvas.get();
+}
+
+void TPrinter::BeginDoc() {
+    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    QPrinter& device = Device();
+    const QString name = PrinterName();
+    FToFile = name.isEmpty();
+    FOutputFile.clear();
+    if (FToFile) {
+        const QString folder = PrinterSystem().PdfFolder();
+        QDir().mkpath(folder);
+        FOutputFile = UniquePdfFileName(folder, FTitle);
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(FOutputFile);
+    } else {
+        PrinterSystem().SelectDevice(device, name, FTitle);
+    }
+    device.setDocName(DocumentName(FTitle));
+    device.setCreator(QCoreApplication::applicationName());
+    device.setFullPage(true);
+    device.setPageLayout(QPageLayout(*FPaper, FOrientation, QMarginsF()));
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(&device)) {
+        const QString target = FToFile ? FOutputFile : name;
+        FOutputFile.clear();
+        throw EPrinter(FToFile ? QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(target)
+                               : QStringLiteral("Não foi possível imprimir na impressora %1.").arg(target));
+    }
+    FPainter = std::move(painter);
+    FCanvas = std::make_unique<TPrinterCanvas>(*FPainter, device.resolution());
+    FPageNumber = 1;
+}
+
+void TPrinter::NewPage() {
+    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    FDevice->newPage();
+    ++FPageNumber;
+}
+
+void TPrinter::Finish() {
+    FCanvas.reset();
+    FPainter->end();
+    FPainter.reset();
+}
+
+void TPrinter::EndDoc() {
+    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    Finish();
+    if (!FToFile) return;
+    if (!QFileInfo::exists(FOutputFile)) {
+        const QString file = FOutputFile;
+        FOutputFile.clear();
+        throw EPrinter(QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(file));
+    }
+    MessageDlg(QStringLiteral("Não está instalada nenhuma impressora: o documento foi gravado em PDF no ficheiro\n%1")
+                   .arg(QDir::toNativeSeparators(FOutputFile)),
+               mtInformation, mbOK, 0);
+}
+
+void TPrinter::Abort() {
+    if (!Printing()) return;
+    FDevice->abort();
+    Finish();
+    if (FToFile && !FOutputFile.isEmpty()) QFile::remove(FOutputFile);
+    FOutputFile.clear();
+}
+
+TPrinter* Printer() {
+    if (!ProcessPrinter) {
+        ProcessPrinter = std::make_unique<TPrinter>();
+        // The device must go before the application that its plug-in lives in.
+        qAddPostRoutine([] { ProcessPrinter.reset(); });
+    }
+    return ProcessPrinter.get();
+}
+
+QString UniquePdfFileName(const QString& folder, const QString& title) {
+    QString base = DocumentName(title);
+    for (QChar& c : base)
+        if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
+    const QDir dir(folder);
+    QString name = dir.filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; QFileInfo::exists(name); ++n) name = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+    return name;
+}

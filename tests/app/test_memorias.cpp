@@ -1,0 +1,207 @@
+#include "memoriatestutil.h"
+#include "platform/print/reportrender.h"
+#include "platform/rtl/datetime.h"
+#include "tests/platform/print/printtestutil.h"
+
+#include <QDir>
+
+namespace {
+
+struct Memorias : MemoriaFixture {
+    // Two floors typed out of order: simple slabs, two spans linked into a beam, a point load.
+    void Obra() {
+        Row({"2", "L1", 4.2, 2.0, 1.5, 1.0});
+        Row({"1", "L3", 3.8, 3.0, 1.5, 1.0, {}, {}, {}, 10.0, 1.5});
+        Row({"1", "L1", 4.5, 2.0, 1.5, 1.0, {}, {}, {}, {}, {}, {}, {}, {}, "L2"});
+        Row({"2", "L2", 5.0, 4.0, 1.5, 1.0});
+        Row({"1", "L2", 5.2, 2.0, 1.5, 1.0, {}, {}, {}, {}, {}, {}, {}, "L1"});
+        doc->CalcularLajes(doc->Cross1);
+        ASSERT_TRUE(env.Dialogs.Calls.empty()) << env.Dialogs.Calls[0].Text.toStdString();
+    }
+    // Every text lies inside the margins, is as wide as its box at most and as tall as its
+    // font's line at least, and overlaps no other text.
+    static void Legivel(const std::vector<TReportPage>& pages) {
+        for (const TReportPage& page : pages) {
+            std::vector<const TReportItem*> texts;
+            for (const TReportItem& item : page.Items) {
+                const QRect& b = item.Box;
+                EXPECT_TRUE(QRect(200, 120, 1750, 2730).contains(b.adjusted(0, 0, -1, -1)))
+                    << item.Source.toStdString() << " on page " << page.Number;
+                if (item.Kind != rkText || item.Text.isEmpty()) continue;
+                TFont font;
+                font.SetPixelsPerInch(72);
+                font.SetName(item.FontName);
+                font.SetSize(item.FontSize);
+                font.SetStyle(item.FontStyle);
+                EXPECT_LE(ReportTextWidth(font, item.Text), b.width() + 1) << item.Source.toStdString() << " " << item.Text.toStdString();
+                EXPECT_GE(b.height() + 1, ReportLineHeight(font)) << item.Source.toStdString();
+                texts.push_back(&item);
+            }
+            for (size_t i = 0; i < texts.size(); ++i)
+                for (size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(texts[i]->Box.intersects(texts[j]->Box))
+                        << texts[i]->Source.toStdString() << " and " << texts[j]->Source.toStdString() << " on page "
+                        << page.Number;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(Memorias, TheShearColumnShowsTheLargerShearAndFieldsTheirTwoDecimals) {
+    Resultado(doc->CDSCalculo1, "1", "L1", {{"VsdEsq", 12.5}, {"VsdDir", 9.75}, {"NTar", 3.0}, {"ArmEsqSeccao", 1.2345}});
+    Resultado(doc->CDSCalculo1, "1", "L2", {{"VsdEsq", 9.75}, {"VsdDir", 12.5}, {"NTar", 0.0}});
+
+    FrmPrincipal->ImprimeMemoriaDescritiva(doc->CDSCalculo1, true);
+    EXPECT_EQ(modal.Titulos.back(), "Memória Descritiva");
+    EXPECT_EQ(Textos("QRLabelVsd"), QStringList({"12.50", "12.50"}));
+
+    FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo1, true);
+    EXPECT_EQ(modal.Titulos.back(), "CARACTERÍSTICAS DETALHADAS DAS LAJES");
+    EXPECT_EQ(Textos("QRDBTextVsdEsq"), QStringList({"12.50", "9.75"}));
+    EXPECT_EQ(Textos("QRDBTextVsdDir"), QStringList({"9.75", "12.50"}));
+    EXPECT_EQ(Textos("QRDBTextNTar"), QStringList({"3", ""}));
+
+    // The printed copy's formats are its own: the screen keeps three decimals and whole numbers.
+    ASSERT_TRUE(doc->CDSCalculo1->FindKey({"1", "L1"}));
+    EXPECT_EQ(doc->CDSCalculo1->FieldByName("ArmEsqSeccao")->DisplayFormat(), "0.000");
+    EXPECT_EQ(doc->CDSCalculo1->FieldByName("ArmEsqSeccao")->DisplayText(), "1.235");
+    EXPECT_EQ(doc->CDSCalculo1->FieldByName("NTar")->DisplayText(), "3");
+}
+
+TEST_F(Memorias, RowsTypedOutOfOrderPrintInFloorAndSlabOrderOneGroupPerFloor) {
+    Row({"2", "L1", 4.0, 2.0});
+    Row({"1", "L2", 4.0, 2.0});
+    Row({"2", "L3", 4.0, 2.0});
+    Row({"1", "L1", 4.0, 2.0});
+    FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true);
+    EXPECT_EQ(modal.Titulos.back(), "Dados do Cálculo");
+    EXPECT_EQ(Textos("QRDBTextPiso"), QStringList({"1", "2"}));
+    EXPECT_EQ(Textos("QRDBTextLaje"), QStringList({"L1", "L2", "L1", "L3"}));
+    EXPECT_EQ(Textos("QRDBTextVao"), QStringList({"4.00", "4.00", "4.00", "4.00"}));
+    // Each floor's header stands above its slabs.
+    const TReportPage& page = Preview().front();
+    const auto pisos = page.ItemsOf("QRDBTextPiso");
+    const auto lajes = page.ItemsOf("QRDBTextLaje");
+    EXPECT_LT(pisos[0]->Box.y(), lajes[0]->Box.y());
+    EXPECT_LT(lajes[1]->Box.y(), pisos[1]->Box.y());
+    EXPECT_LT(pisos[1]->Box.y(), lajes[2]->Box.y());
+
+    // A result table's rows, added out of order, print in the same order.
+    for (const char* laje : {"L3", "L1"}) Resultado(doc->CDSCalculo1, "2", laje, {});
+    for (const char* laje : {"L2", "L1"}) Resultado(doc->CDSCalculo1, "1", laje, {});
+    FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo1, true);
+    EXPECT_EQ(Textos("QRDBTextPiso"), QStringList({"1", "1", "2", "2"}));
+    EXPECT_EQ(Textos("QRDBTextLaje"), QStringList({"L1", "L2", "L1", "L3"}));
+}
+
+TEST_F(Memorias, TheLetterheadTakesTheParameterTextsAsTheyAreWhenPrinted) {
+    FrmTabela->Nome->SetText("Ana Ribeiro");
+    FrmTabela->Telefone->SetText("253 000 111");
+    FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true);
+    const struct {
+        const char* Source;
+        const char* Text;
+    } cases[] = {
+        {"QRLabelEng", "Eng."}, {"QRLabelNome", "Ana Ribeiro"}, {"QRLabelEndereco1", "Endereco1"},
+        {"QRLabelEndereco2", "Endereco2"}, {"QRLabelCodPostal", "CodPostal"}, {"QRLabelCodPostalLocal", "CodPostalLocal"},
+        {"QRLabelTel", "Tel."}, {"QRTelefone", "253 000 111"}, {"QRLabelFax", "Fax"}, {"QRFax", "Fax"},
+        {"QRSysDataPagina", "Página 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Textos(c.Source), QStringList({QString::fromUtf8(c.Text)})) << c.Source;
+    EXPECT_EQ(Textos("QRSysDataData"), QStringList({DateToStr(EncodeDate(2025, 3, 14))}));
+    // The name follows the title on its line, the fax the telephone.
+    const TReportPage& page = Preview().front();
+    const QRect eng = page.ItemsOf("QRLabelEng").front()->Box;
+    const QRect nome = page.ItemsOf("QRLabelNome").front()->Box;
+    EXPECT_EQ(nome.y(), eng.y());
+    EXPECT_GT(nome.x(), eng.x() + eng.width());
+    EXPECT_GT(page.ItemsOf("QRLabelFax").front()->Box.x(), page.ItemsOf("QRTelefone").front()->Box.right());
+
+    // Edited again, the next print follows; without the parameters window the labels keep
+    // the texts they were made with.
+    FrmTabela->Nome->SetText("Rui Sousa");
+    FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true);
+    EXPECT_EQ(Textos("QRLabelNome"), QStringList({"Rui Sousa"}));
+    delete FrmTabela;
+    FrmTabela = nullptr;
+    FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true);
+    EXPECT_EQ(Textos("QRLabelNome"), QStringList({"Nome"}));
+    EXPECT_EQ(Textos("QRTelefone"), QStringList({"Telefone"}));
+}
+
+TEST_F(Memorias, EachMemorandumPrintsItsCaptionsAsWritten) {
+    Row({"1", "L1", 4.0, 2.0});
+    Resultado(doc->CDSCalculo1, "1", "L1", {});
+    const QStringList marca = {"LAJES ALIJEIRADAS", "QUARZENO"};
+    const struct {
+        std::function<void()> Print;
+        QStringList Captions;
+    } memorias[] = {
+        {[&] { FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true); },
+         marca + QStringList{"Dados do Cálculo", "Piso:", "Laje", "Vão", "(m)", "Sobrecarga", "Revestimento", "Paredes",
+                             "Divisórias", "Carga", "Pontual", "Distância", "Apoio Esq.", "Ligação", "Apoio Dir."}},
+        {[&] { FrmPrincipal->ImprimeMemoriaDescritiva(doc->CDSCalculo1, true); },
+         marca + QStringList{"Memória Descritiva", "Laje", "Vão", "(m)", "Qt", "(KN/m2)", "Altura", "(cm)", "Msd",
+                             "(KNm/m)", "Vsd", "(KN)", "Tipo da Laje", "Arm. Distri."}},
+        {[&] { FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo1, true); },
+         {"CARACTERÍSTICAS DETALHADAS DAS LAJES", "Características do Pavimento", "Características da Laje",
+          "Cargas e Esforços", "Piso", "Laje", "Vão (m)", "Continuidade", "Sob. (KN/m2)", "Ht (cm)",
+          "Carga Pontual (KN)", "Dist.Esq.(m)", "Rev. (KN/m2)", "Lig. Apoio Esq.", "Lig. Apoio Dir.", "Div. (KN/m2)",
+          "Tipo de Laje", "Peso Próprio (KN/m2)", "Mrd (KNm/m)", "Mfctk (KNm/m)", "EI (KNm2/m)", "Vrd (KN/m)",
+          "Qt (Últ.) (KN/m2)", "Msd Esq. (KNm/m)", "Qt (Util.) (KN/m2)", "Msd Dir. (KNm/m)", "Msd (meio) (KNm/m)",
+          "Vsd Esq. (KN/m)", "Vsd Dir. (KN/m)", "Flecha inst. (cm)", "Flecha Longo Prazo (cm)",
+          "Maciçamento Apoio Esq. (m)", "Maciçamento Apoio Dir. (m)", "Arm. Msd Esq.", "Arm. Msd Dir.",
+          "Armadura de Distribuição", "Nº de Tarugos", "Ferro Tarugos"}},
+    };
+    for (const auto& m : memorias) {
+        m.Print();
+        QStringList printed;
+        for (const TReportItem& item : Preview().front().Items) printed << item.Text;
+        for (const QString& caption : m.Captions) EXPECT_TRUE(printed.contains(caption)) << caption.toStdString();
+    }
+    // Headings are bold and underlined, the brand bold and italic.
+    const TReportPage& det = Preview().front();
+    EXPECT_EQ(det.ItemsOf("QRLabelBlocoLaje").front()->FontStyle, fsBold | fsUnderline);
+    FrmPrincipal->ImprimeMemoriaDescritiva(doc->CDSCalculo1, true);
+    EXPECT_EQ(Preview().front().ItemsOf("QRLabelQuarzeno").front()->FontStyle, fsBold | fsItalic);
+}
+
+TEST_F(Memorias, TheThreeMemorandaOfACalculatedWorkAreLegibleOnA4) {
+    Obra();
+    FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true);
+    FrmPrincipal->ImprimeMemoriaDescritiva(doc->CDSCalculo4, true);
+    FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo4, true);
+    ASSERT_EQ(modal.Previews.size(), 3u);
+    for (const auto& pages : modal.Previews) Legivel(pages);
+    // Each slab got a type, and the shear column holds a figure for each.
+    EXPECT_EQ(Textos("QRDBTextTipoLaje").size(), 5);
+    EXPECT_FALSE(Textos("QRDBTextTipoLaje").contains(""));
+
+    // For a person to look at: the three memoranda as PDF files in $QUARZENO_PDF_DIR.
+    const QString dir = qEnvironmentVariable("QUARZENO_PDF_DIR");
+    if (dir.isEmpty()) return;
+    printers.Folder = dir;
+    FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, false);
+    FrmPrincipal->ImprimeMemoriaDescritiva(doc->CDSCalculo4, false);
+    FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo4, false);
+}
+
+TEST_F(Memorias, ALongDetailedMemorandumHoldsThreeSlabsAPageAndNumbersEveryPage) {
+    for (int i = 1; i <= 60; ++i)
+        Row({QString::number((i - 1) / 20 + 1), QStringLiteral("L%1").arg(i, 2, 10, QChar('0')), 3.0 + (i % 5) * 0.4, 2.0, 1.5, 1.0});
+    doc->CalcularLajes(doc->Simples1);
+    FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo1, true);
+    ASSERT_EQ(Preview().size(), 20u);
+    for (const TReportPage& page : Preview()) {
+        EXPECT_EQ(page.Texts("QRSysDataPagina"), QStringList({QStringLiteral("Página %1").arg(page.Number)}));
+        EXPECT_EQ(page.Texts("QRDBTextLaje").size(), 3);
+        EXPECT_EQ(page.Texts("QRLabelTitulo").size(), page.Number == 1 ? 1 : 0);
+    }
+    EXPECT_EQ(Textos("QRDBTextLaje").size(), 60);
+    Legivel(Preview());
+
+    // Printed, the same pages make one file.
+    FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo1, false);
+    EXPECT_EQ(PdfPageCount(Printer()->OutputFile()), 20);
+}

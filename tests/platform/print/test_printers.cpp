@@ -1,0 +1,126 @@
+#include "printtestutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace {
+
+// Writes a job of `pages` pages with a line of text on each.
+void PrintJob(const QString& title, int pages) {
+    TPrinter* p = Printer();
+    p->SetTitle(title);
+    p->BeginDoc();
+    for (int i = 1; i <= pages; ++i) {
+        if (i > 1) p->NewPage();
+        p->Canvas()->TextOut(p->PageWidth() / 10, p->PageHeight() / 10, QStringLiteral("Página %1").arg(i));
+    }
+    p->EndDoc();
+}
+
+}  // namespace
+
+TEST(UniquePdfFileName, NamesTheTitleAndNeverAFileThatExists) {
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    EXPECT_EQ(UniquePdfFileName(dir.path(), "Memória Descritiva"), d.filePath("Memória Descritiva.pdf"));
+    QFile(d.filePath("Memória Descritiva.pdf")).open(QIODevice::WriteOnly);
+    QFile(d.filePath("Memória Descritiva (2).pdf")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(UniquePdfFileName(dir.path(), "Memória Descritiva"), d.filePath("Memória Descritiva (3).pdf"));
+    // Separators and the like cannot stand in a name; an empty title still names a document.
+    EXPECT_EQ(UniquePdfFileName(dir.path(), "a/b:c?"), d.filePath("a_b_c_.pdf"));
+    EXPECT_EQ(UniquePdfFileName(dir.path(), "  "), d.filePath("Documento.pdf"));
+}
+
+TEST_F(PrintFixture, TheCurrentPrinterIsTheDefaultUntilAnotherIsChosen) {
+    TPrinter* p = Printer();
+    EXPECT_EQ(p->PrinterIndex(), -1);
+    EXPECT_EQ(p->PrinterName(), "");
+
+    printers.Names = {"Laser", "Jacto"};
+    printers.Default = "Jacto";
+    EXPECT_EQ(p->PrinterIndex(), 1);
+    p->SetPrinterIndex(0);
+    EXPECT_EQ(p->PrinterName(), "Laser");
+    EXPECT_THROW(p->SetPrinterIndex(2), EPrinter);
+    EXPECT_EQ(p->PrinterName(), "Laser");
+    p->SetPrinterIndex(-1);
+    EXPECT_EQ(p->PrinterName(), "Jacto");
+}
+
+TEST_F(PrintFixture, TheSheetIsA4InDevicePixels) {
+    TPrinter* p = Printer();
+    const double dpi = p->Resolution();
+    // Within the rounding of the sheet to whole points.
+    EXPECT_NEAR(p->PageWidth(), 210 / 25.4 * dpi, dpi / 144);
+    EXPECT_NEAR(p->PageHeight(), 297 / 25.4 * dpi, dpi / 144);
+}
+
+TEST_F(PrintFixture, WithoutAPrinterAJobBecomesAPdfFileAndTheUserHearsWhere) {
+    PrintJob("Memória", 3);
+    const QString first = QDir(folder.path()).filePath("Memória.pdf");
+    EXPECT_EQ(Printer()->OutputFile(), first);
+    EXPECT_EQ(PdfPageCount(first), 3);
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(QDir::toNativeSeparators(first))) << dialogs.Calls[0].Text.toStdString();
+
+    // The next job of the same title leaves the first file as it was.
+    const qint64 size = QFileInfo(first).size();
+    PrintJob("Memória", 1);
+    EXPECT_EQ(Printer()->OutputFile(), QDir(folder.path()).filePath("Memória (2).pdf"));
+    EXPECT_EQ(PdfPageCount(Printer()->OutputFile()), 1);
+    EXPECT_EQ(QFileInfo(first).size(), size);
+    EXPECT_EQ(PdfPageCount(first), 3);
+}
+
+TEST_F(PrintFixture, AJobGoesToTheCurrentPrinterWithoutAMessage) {
+    printers.Names = {"Laser", "Jacto"};
+    Printer()->SetPrinterIndex(1);
+    PrintJob("Dados", 2);
+    ASSERT_EQ(printers.Jobs.size(), 1u);
+    EXPECT_EQ(printers.Jobs[0].Printer, "Jacto");
+    EXPECT_EQ(printers.Jobs[0].Title, "Dados");
+    EXPECT_EQ(PdfPageCount(printers.Jobs[0].File), 2);
+    EXPECT_EQ(Printer()->OutputFile(), "");
+    EXPECT_TRUE(dialogs.Calls.empty());
+}
+
+TEST_F(PrintFixture, AnAbortedJobLeavesNoFileAndTheCanvasOnlyLivesInAJob) {
+    TPrinter* p = Printer();
+    EXPECT_THROW(p->Canvas(), EPrinter);
+    EXPECT_THROW(p->NewPage(), EPrinter);
+    p->SetTitle("Rascunho");
+    p->BeginDoc();
+    EXPECT_TRUE(p->Printing());
+    EXPECT_THROW(p->BeginDoc(), EPrinter);
+    p->Canvas()->TextOut(100, 100, "x");
+    p->Abort();
+    EXPECT_FALSE(p->Printing());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(dialogs.Calls.empty());
+}
+
+TEST_F(PrintFixture, AFolderThatCannotBeWrittenIsReportedAndNothingIsPrinting) {
+    QFile blocker(QDir(folder.path()).filePath("ficheiro"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    printers.Folder = blocker.fileName() + "/dentro";  // below a file: no folder can be made
+    Printer()->SetTitle("Memória");
+    EXPECT_THROW(Printer()->BeginDoc(), EPrinter);
+    EXPECT_FALSE(Printer()->Printing());
+}
+
+TEST_F(PrintFixture, TheSetUpDialogChoosesThePrinterOrChangesNothing) {
+    printers.Names = {"Laser", "Jacto"};
+    TFakePrinterSetup setup;
+    SetPrinterSetupService(&setup);
+    TPrinterSetupDialog dialog;
+    setup.Choose(1);
+    setup.Cancel();
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(Printer()->PrinterName(), "Jacto");
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(Printer()->PrinterName(), "Jacto");
+    EXPECT_EQ(setup.Calls, 2);
+}
