@@ -3,6 +3,7 @@
 // permanent windows, with the menu, the tool bar's place, the status bar and the routing of
 // every command to the active document.
 
+#include "app/excels.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
@@ -67,6 +68,7 @@ public:
     TOpenDialog* ODAbrir;
     TColorDialog* ColorDialog;
     TFontDialog* FontDialog1;
+    TAdvExcel* Excel;
 
     void ActivaFormatacao();
     void DesactivaFormatacao();
@@ -87,6 +89,8 @@ public:
     void Sair1Click(TObject* Sender);
     void BtnCalculaOldClick(TObject* Sender);
     void ExcelClick(TObject* Sender);
+    // Connects the spreadsheet link, asking for the program's path once when it fails.
+    void Ligar();
     void ImprimirNovo1Click(TObject* Sender);
     void DocdeHomolgao1Click(TObject* Sender);
     void DesenhosdePormenor1Click(TObject* Sender);
@@ -114,6 +118,7 @@ private:
     void MostraTabela(TTabSheet* Pagina);
     void MostraAjuda(const QString& Topico);
     std::unique_ptr<TFont> FFonte;
+    bool FExportando = false;  // an export waits for the spreadsheet
 };
 
 extern TFrmPrincipal* FrmPrincipal;

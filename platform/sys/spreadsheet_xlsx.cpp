@@ -2,6 +2,8 @@
 #include "spreadsheet.h"
 
 #include <QFile>
+#include <clocale>
+#include <locale.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -70,9 +72,31 @@ lxw_error WriteColumns(const TSheetWorkbook& book, lxw_worksheet* sheet) {
     return LXW_NO_ERROR;
 }
 
+// The library prints numbers with the C runtime, which follows the locale: a locale with a
+// decimal comma would write numbers the file's readers cannot take. The C notation holds on
+// this thread while it lives.
+class TCNumbers {
+public:
+    TCNumbers() : FC(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))) {
+        if (FC) FPrevious = uselocale(FC);
+    }
+    ~TCNumbers() {
+        if (!FC) return;
+        uselocale(FPrevious);
+        freelocale(FC);
+    }
+    TCNumbers(const TCNumbers&) = delete;
+    TCNumbers& operator=(const TCNumbers&) = delete;
+
+private:
+    locale_t FC;
+    locale_t FPrevious = LC_GLOBAL_LOCALE;
+};
+
 }  // namespace
 
 bool WriteWorkbook(const TSheetWorkbook& workbook, const QString& fileName, QString& error) {
+    const TCNumbers numbers;
     lxw_workbook_options options{};
     lxw_workbook* book = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
     if (!book) {

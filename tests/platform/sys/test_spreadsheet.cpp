@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -247,4 +248,28 @@ TEST(SpreadsheetNumberFormats, SeparatorsSwapOutsideTextsAndBrackets) {
         {"General", "General"},
     };
     for (const auto& [given, written] : cases) EXPECT_EQ(WorkbookNumberFormat(QString::fromUtf8(given)), QString::fromUtf8(written));
+}
+
+TEST(SpreadsheetFile, NumbersKeepTheirPointWhateverTheLocale) {
+    // A locale with a decimal comma, made for the test.
+    QTemporaryDir locales;
+    QProcess make;
+    make.start("localedef", {"-i", "pt_PT", "-f", "UTF-8", QDir(locales.path()).filePath("pt_PT.UTF-8")});
+    if (!make.waitForFinished(60000) || make.exitCode() != 0) GTEST_SKIP() << "no locale can be made here";
+    const QByteArray savedPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", locales.path().toUtf8());
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = std::setlocale(LC_NUMERIC, "pt_PT.UTF-8") != nullptr;
+
+    TSheetWorkbook book;
+    book.SetCell(1, 1, {TCellKind::Number, {}, 4.35});
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("numeros.xlsx");
+    QString error;
+    const bool written = WriteWorkbook(book, file, error);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    qputenv("LOCPATH", savedPath);
+    if (!comma) GTEST_SKIP() << "the locale made cannot be used";
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(ReadXlsx(file).Text(1, 1), "4.35");
 }
