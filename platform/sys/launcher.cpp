@@ -27,7 +27,7 @@ bool TDesktopLauncher::OpenDocument(const QString& file) {
 bool TFakeLauncher::Start(const QString& program, const QStringList& arguments) {
     const TLaunch launch{program, arguments};
     Launches.push_back(launch);
-    const bool started = Programs.contains(program) || (Programs.isEmpty() && StartsAnything);
+    const bool started = Programs.contains(program);
     if (started && OnStart) OnStart(launch);
     return started;
 }

@@ -33,14 +33,12 @@ struct TLaunch {
     friend bool operator==(const TLaunch&, const TLaunch&) = default;
 };
 
-// Records each request. Start succeeds for the programs listed in Programs (all of them when
-// the list is empty and StartsAnything is set); OnStart runs after each recorded start, so a
-// test can make the started program's services appear.
+// Records each request. Start succeeds for the programs listed in Programs; OnStart runs after
+// each start that succeeds, so a test can make the started program's services appear.
 class TFakeLauncher : public IProgramLauncher {
 public:
     std::vector<TLaunch> Launches;
     QStringList Programs;
-    bool StartsAnything = false;
     bool OpensDocuments = true;
     std::function<void(const TLaunch&)> OnStart;
 

@@ -3,7 +3,8 @@
 // item "Status" with "Ready", interprets the macros the program sends (new workbook, select,
 // cell formulas, fonts, alignment, column widths, number formats), keeps the workbooks, and
 // when the application is restored writes each changed workbook as a real .xlsx file and
-// opens it with the desktop's spreadsheet program. A macro it does not know is refused.
+// opens it with the client's spreadsheet program, else the desktop's program for the file. A
+// macro it does not know is refused. When its last client goes, so do the workbooks.
 //
 // References are R1C1 texts: "R4", "C3", "R1C1", "R7C3:R6C9", "R4:R65536", "C1:C18", and
 // relative ones such as "R[-1]C" or "RC[1]" counted from the active cell. Quoted texts are
@@ -104,10 +105,9 @@ public:
     bool Minimized() const { return FMinimized; }
     // Every file written, in order.
     QStringList WrittenFiles() const { return FWritten; }
-    int OpenLinks() const { return FLinks; }
 
     // Runs a macro text of one or more bracketed commands for a client whose spreadsheet
-    // program is application; false, with nothing of it done, when any command is refused.
+    // program is application; false when a command is refused (those before it stay done).
     bool Execute(const QString& macro, const QString& application);
 
     std::unique_ptr<IDdeServerLink> Connect(const TDdeLinkRequest& request,

@@ -273,3 +273,20 @@ TEST(SpreadsheetFile, NumbersKeepTheirPointWhateverTheLocale) {
     ASSERT_TRUE(written) << error.toStdString();
     EXPECT_EQ(ReadXlsx(file).Text(1, 1), "4.35");
 }
+
+TEST(SpreadsheetFile, TheProgramsSpreadsheetWritesIntoTheDocumentsFolder) {
+    EXPECT_EQ(DdeServices().Find("excel"), &BuiltInSpreadsheet());
+    QTemporaryDir home;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    const QString documents = QDir(home.path()).filePath("Documentos");
+    QFile dirs(QDir(home.path()).filePath("user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
+    dirs.close();
+    TSpreadsheetServer server;
+    EXPECT_EQ(server.OutputFolder(), QDir::tempPath());  // no such folder yet
+    QDir().mkpath(documents);
+    EXPECT_EQ(server.OutputFolder(), documents);
+    qputenv("XDG_CONFIG_HOME", saved);
+}
