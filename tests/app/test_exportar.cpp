@@ -6,7 +6,6 @@
 #include "apptestutil.h"
 #include "engine/calculo.h"
 #include "exceltestutil.h"
-#include "platform/ui/appcore.h"
 #include "tests/platform/sys/xlsxread.h"
 
 #include <cmath>
