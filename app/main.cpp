@@ -75,6 +75,11 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
     ColorDialog->SetName("ColorDialog");
     FontDialog1 = new TFontDialog(this);
     FontDialog1->SetName("FontDialog1");
+    Excel = new TAdvExcel(this);
+    Excel->SetName("Excel");
+    Excel->SetExeName("Excel");
+    Excel->SetFilterReturnedData(false);
+    Excel->SetStripCRLF(false);
 
     BuildMenu();
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -275,12 +280,58 @@ void TFrmPrincipal::BtnCalculaOldClick(TObject* Sender) {
     if (TFrmCalculo* doc = Documento()) doc->CalcularLajes(Sender);
 }
 
-void TFrmPrincipal::ExcelClick(TObject*) {
+void TFrmPrincipal::ExcelClick(TObject* Sender) {
     if (!ActiveMDIChild()) {
         MessageDlg("Não está nenhuma janela seleccionada.", mtInformation, mbOK, 0);
         return;
     }
-    // The spreadsheet link is wired with the export.
+    // Asked again while an export waits for the spreadsheet: that export goes on alone.
+    if (FExportando) return;
+    FExportando = true;
+    const auto fim = [this] {
+        Screen->SetCursor(crDefault);
+        Excel->Disconnect();
+        FExportando = false;
+    };
+    try {
+        bool ligado = true;
+        if (!Excel->Connected()) {
+            try {
+                Ligar();
+            } catch (const Exception&) {
+                MessageDlg("Erro ao abrir o Excel. Verifique que o Excel está instalado.", mtError, mbOK, 0);
+                ligado = false;
+            }
+        }
+        // The window asked for may have gone while the link was made.
+        if (TCustomForm* janela = ActiveMDIChild(); ligado && janela) {
+            if (auto* doc = dynamic_cast<TFrmCalculo*>(janela)) doc->EnviaExcel(Sender);
+            else ShowMessage(QStringLiteral("Ainda não preparado para exportar janelas ") + janela->ClassName());
+        }
+    } catch (...) {
+        fim();
+        throw;
+    }
+    fim();
+}
+
+void TFrmPrincipal::Ligar() {
+    Screen->SetCursor(crHourGlass);
+    try {
+        try {
+            Excel->Connect();
+        } catch (const Exception&) {
+            QString caminho;
+            if (!InputQuery("O Microsoft Excel não foi encontrado", "Especifique o caminho para o Excel", caminho))
+                throw;
+            Excel->SetExeName(caminho);
+            Excel->Connect();
+        }
+    } catch (...) {
+        Screen->SetCursor(crDefault);
+        throw;
+    }
+    Screen->SetCursor(crDefault);
 }
 
 void TFrmPrincipal::ImprimirNovo1Click(TObject*) {

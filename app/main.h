@@ -3,6 +3,7 @@
 // permanent windows, with the menu, the tool bar's place, the status bar and the routing of
 // every command to the active document.
 
+#include "app/excels.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
@@ -68,6 +69,7 @@ public:
     TOpenDialog* ODAbrir;
     TColorDialog* ColorDialog;
     TFontDialog* FontDialog1;
+    TAdvExcel* Excel;
 
     void ActivaFormatacao();
     void DesactivaFormatacao();
@@ -96,6 +98,8 @@ public:
     void Sair1Click(TObject* Sender);
     void BtnCalculaOldClick(TObject* Sender);
     void ExcelClick(TObject* Sender);
+    // Connects the spreadsheet link, asking for the program's path once when it fails.
+    void Ligar();
     void ImprimirNovo1Click(TObject* Sender);
     void DocdeHomolgao1Click(TObject* Sender);
     void DesenhosdePormenor1Click(TObject* Sender);
@@ -125,6 +129,7 @@ private:
     // The print dialog for the document's page, then the memorandum chosen.
     void ImprimeDocumento(TFrmCalculo* Documento);
     std::unique_ptr<TFont> FFonte;
+    bool FExportando = false;  // an export waits for the spreadsheet
 };
 
 extern TFrmPrincipal* FrmPrincipal;

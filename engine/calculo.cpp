@@ -277,6 +277,12 @@ void TFrmCalculo::FormDestroy(TObject*) {
 }
 
 void TFrmCalculo::FormCloseQuery(TObject*, bool& CanClose) {
+    if (FExportando) {
+        // The export still reads this window's tables: it closes once the export ends.
+        FFecharNoFim = true;
+        CanClose = false;
+        return;
+    }
     if (CDSDados->State() == TDataSetState::dsEdit) CDSDados->Post();
     CanClose = true;
     if (!FModificado) return;

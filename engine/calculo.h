@@ -118,6 +118,9 @@ public:
     TField* CampoLaje(const QString& Piso, const QString& Laje, const QString& Name);
     TClientDataSet* TabelaPasso(int Passo) const;
 
+    // --- export of the shown page's table into a new worksheet (Sender: the menu item)
+    void EnviaExcel(TObject* Sender);
+
     // --- event handlers
     void FormCreate(TObject* Sender);
     void FormDestroy(TObject* Sender);
@@ -186,5 +189,7 @@ private:
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
     bool FModificado = false;
     bool FSemTitulo = false;
+    bool FExportando = false;   // an export is waiting for the spreadsheet
+    bool FFecharNoFim = false;  // a close asked for during the export, done after it
     std::unique_ptr<TStringList> FPisos;
 };

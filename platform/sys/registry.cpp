@@ -1,4 +1,5 @@
 #include "registry.h"
+#include "desktopclasses.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,11 @@ TRegDataType TypeOf(const QString& s) {
 class TStore {
 public:
     explicit TStore(HKEY root) : FFile(TRegistry::StoreFileName(root)) {
+        Load();
+        if (root == HKEY_CLASSES_ROOT) AddDesktopClasses();
+    }
+
+    void Load() {
         QFile f(FFile);
         if (!f.exists()) return;
         if (!f.open(QIODevice::ReadOnly))
@@ -81,6 +87,22 @@ public:
     }
 
 private:
+    // The desktop's associations stand beneath what the file says.
+    void AddDesktopClasses() {
+        for (const TDesktopClassValue& v : DesktopClasses()) {
+            auto setDefault = [&v](QJsonObject& key) {
+                QJsonObject values = key.value(kValues).toObject();
+                if (FindName(values, QString())) return;
+                QJsonObject value;
+                value.insert(QStringLiteral("type"), TypeName(TRegDataType::rdString));
+                value.insert(QStringLiteral("data"), v.Value);
+                values.insert(QString(), value);
+                key.insert(kValues, values);
+            };
+            FRoot = ModifyAt(FRoot, SplitPath(v.Key), 0, setDefault);
+        }
+    }
+
     template <class F>
     static QJsonObject ModifyAt(QJsonObject key, const QStringList& path, int i, F& change) {
         if (i == path.size()) {

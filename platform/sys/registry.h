@@ -3,6 +3,8 @@
 // configuration folder ($XDG_CONFIG_HOME, default ~/.config, in "DimQUARZENO/registry").
 // Key and value names compare ignoring case, as the platform's registry does; values keep
 // their type, so reading a value as the wrong type is an error, not a silent conversion.
+// The classes root is never written: it shows its file's keys over the desktop's file
+// associations (desktopclasses.h).
 
 #include "platform/rtl/component.h"
 #include "platform/rtl/exceptions.h"

@@ -1,0 +1,52 @@
+#include "launcher.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <atomic>
+
+QString FindProgram(const QString& program) {
+    if (program.isEmpty()) return QString();
+    if (program.contains(u'/')) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
+}
+
+bool TDesktopLauncher::Start(const QString& program, const QStringList& arguments) {
+    const QString path = FindProgram(program);
+    return !path.isEmpty() && QProcess::startDetached(path, arguments);
+}
+
+bool TDesktopLauncher::OpenDocument(const QString& file) {
+    const QString opener = FindProgram(QStringLiteral("xdg-open"));
+    return !opener.isEmpty() && QFileInfo(file).isFile() && QProcess::startDetached(opener, {file});
+}
+
+bool TFakeLauncher::Start(const QString& program, const QStringList& arguments) {
+    const TLaunch launch{program, arguments};
+    Launches.push_back(launch);
+    const bool started = Programs.contains(program);
+    if (started && OnStart) OnStart(launch);
+    return started;
+}
+
+bool TFakeLauncher::OpenDocument(const QString& file) {
+    Launches.push_back({QString(), {file}});
+    return OpensDocuments;
+}
+
+namespace {
+
+std::atomic<IProgramLauncher*> InstalledLauncher{nullptr};
+
+}  // namespace
+
+IProgramLauncher& ProgramLauncher() {
+    static TDesktopLauncher desktop;
+    IProgramLauncher* l = InstalledLauncher.load();
+    return l ? *l : desktop;
+}
+
+void SetProgramLauncher(IProgramLauncher* launcher) { InstalledLauncher.store(launcher); }

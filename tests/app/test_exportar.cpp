@@ -1,0 +1,322 @@
+// The export command: the main window's link to the spreadsheet and the document's worksheet,
+// written by the built-in spreadsheet and read back from its .xlsx file.
+#include "app/enquantocalcula.h"
+#include "app/main.h"
+#include "app/tabela.h"
+#include "apptestutil.h"
+#include "engine/calculo.h"
+#include "exceltestutil.h"
+#include "tests/platform/sys/xlsxread.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ExportFixture : ::testing::Test {
+    TAppSurroundings env{QStringLiteral(QUARZENO_BIN)};
+    TFakeDialogs& dialogs = env.Dialogs;
+    TFakeCommonDialogs common;
+    TSpreadsheetDesktop desktop;
+
+    void SetUp() override {
+        SetCommonDialogService(&common);
+        FrmPrincipal = new TFrmPrincipal(nullptr);
+        Application->SetMainForm(FrmPrincipal);
+        FrmPrincipal->AfterConstruction();
+        FrmPrincipal->Show();
+        FrmTabela = new TFrmTabela(nullptr);
+        FrmTabela->AfterConstruction();
+        FrmEnquantoCalcula = new TFrmEnquantoCalcula(nullptr);
+        FrmEnquantoCalcula->AfterConstruction();
+        desktop.AnswerWithBuiltIn();
+    }
+    void TearDown() override {
+        delete FrmEnquantoCalcula;
+        delete FrmTabela;
+        delete FrmPrincipal;
+        FrmEnquantoCalcula = nullptr;
+        FrmTabela = nullptr;
+        Application->SetMainForm(nullptr);
+        Application->ActivateForm(nullptr);
+        SetCommonDialogService(nullptr);
+    }
+
+    TFrmCalculo* NewDocument() {
+        FrmPrincipal->Novo1Click(nullptr);
+        return FrmPrincipal->Documento();
+    }
+    void Export() { FrmPrincipal->ExcelClick(FrmPrincipal->Excel1); }
+    // The one workbook the export wrote.
+    TXlsxSheet Sheet() const {
+        const QStringList files = desktop.BuiltIn.WrittenFiles();
+        EXPECT_EQ(files.size(), 1);
+        return ReadXlsx(files.value(0));
+    }
+    static std::vector<TField*> Visible(TDataSet* t) {
+        std::vector<TField*> fields;
+        for (int i = 0; i < t->FieldCount(); ++i)
+            if (t->Fields(i)->Visible()) fields.push_back(t->Fields(i));
+        return fields;
+    }
+    // The records of a table against rows from the given one: texts as they are, numbers in full.
+    static void ExpectRecords(const TXlsxSheet& sheet, TDataSet* t, int firstRow, const std::vector<TField*>& fields) {
+        int row = firstRow;
+        for (t->First(); !t->Eof(); t->Next(), ++row) {
+            for (size_t c = 0; c < fields.size(); ++c) {
+                TField* f = fields[c];
+                const TXlsxCell* cell = sheet.At(row, static_cast<int>(c) + 1);
+                const std::string where = f->FieldName().toStdString() + " row " + std::to_string(row);
+                if (f->DataType() != TFieldType::ftFloat) {
+                    EXPECT_EQ(cell ? cell->Value : QString(), f->AsString()) << where;
+                    continue;
+                }
+                ASSERT_TRUE(cell) << where;
+                EXPECT_FALSE(cell->IsText) << where;
+                // The file keeps 16 significant digits.
+                EXPECT_NEAR(cell->Value.toDouble(), f->AsFloat(), 1e-14 * std::max(1.0, std::abs(f->AsFloat()))) << where;
+                EXPECT_EQ(cell->NumberFormat, "#,###,###,##0.0#") << where;
+                EXPECT_EQ(cell->Font.Size, 8) << where;
+                EXPECT_FALSE(cell->Font.Bold) << where;
+            }
+        }
+    }
+    // The fixed rows of the sheet, and what the command leaves behind it.
+    void ExpectTitleBlock(const TXlsxSheet& sheet, const QString& caption, const QString& page) {
+        ASSERT_TRUE(sheet.Read);
+        EXPECT_EQ(sheet.At(1, 1), nullptr);  // "Table not ready" is gone
+        EXPECT_EQ(sheet.Row(1), QStringList({"DimQUARZENO"}));
+        EXPECT_EQ(sheet.Row(2), QStringList({caption}));
+        EXPECT_EQ(sheet.Row(3), QStringList({"Página: " + page}));
+        for (int row = 1; row <= 3; ++row) {
+            EXPECT_TRUE(sheet.At(row, 2)->Font.Bold);
+            EXPECT_EQ(sheet.At(row, 2)->Font.Size, 10);
+        }
+        EXPECT_TRUE(sheet.At(4, 1)->Font.Bold);
+        EXPECT_EQ(sheet.At(4, 1)->Font.Size, 8);
+        EXPECT_EQ(std::floor(sheet.Widths.at(1)), 7);
+        EXPECT_EQ(std::floor(sheet.Widths.at(3)), 15);
+        EXPECT_EQ(std::floor(sheet.Widths.at(18)), 7);
+        EXPECT_EQ(sheet.Widths.count(19), 0u);
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        EXPECT_FALSE(FrmPrincipal->Excel->Connected());
+        const QString file = desktop.BuiltIn.WrittenFiles().value(0);
+        EXPECT_EQ(desktop.Launcher.Launches, std::vector<TLaunch>({{"Excel", {file}}, {"", {file}}}));
+    }
+    QStringList Messages() const {
+        QStringList texts;
+        for (const TDialogCall& c : dialogs.Calls) texts << c.Text;
+        return texts;
+    }
+};
+
+}  // namespace
+
+TEST_F(ExportFixture, TheInputPageGoesOutRecordByRecord) {
+    TFrmCalculo* doc = NewDocument();
+    doc->CDSDados->AppendRecord({"2", "L1", 5.0, 2.0, 1.5, 1.0});
+    doc->CDSDados->AppendRecord({"1", "L\"2\")]", 4.35, 2.0, 1.5, 1.0, 22.0});
+    doc->CDSDados->AppendRecord({"1", "L1", 3.1234567, 2.5, 1.25, 0.75, {}, "T-17"});
+    ASSERT_TRUE(dialogs.Calls.empty());
+    Export();
+    EXPECT_TRUE(dialogs.Calls.empty()) << Messages().join(" | ").toStdString();
+    const TXlsxSheet sheet = Sheet();
+    ExpectTitleBlock(sheet, doc->Caption(), "Dados");
+
+    const std::vector<TField*> fields = Visible(doc->CDSDados);
+    ASSERT_EQ(fields.size(), 18u);  // the two initial moments and the steel grade are hidden
+    const QStringList labels = sheet.Row(4);
+    ASSERT_EQ(labels.size(), 18);
+    EXPECT_EQ(labels.mid(0, 3), QStringList({"Piso", "Laje", "Vão (m)"}));
+    EXPECT_EQ(labels[6], "Altura da Laje (cm)");
+    EXPECT_FALSE(labels.contains("Momento Inicial Esq. (kNm)"));
+    for (const QString& l : labels) EXPECT_FALSE(l.contains('~')) << l.toStdString();
+
+    EXPECT_EQ(sheet.LastRow(), 7);
+    ExpectRecords(sheet, doc->CDSDados, 5, fields);
+    EXPECT_EQ(sheet.Text(5, 2), "L\"2\")]");  // index order: floor, then slab; the quotes are its own
+    EXPECT_EQ(sheet.Text(6, 2), "L1");
+    EXPECT_EQ(sheet.Text(7, 1), "2");
+    EXPECT_EQ(sheet.Text(5, 3), "4.35");  // unrounded
+    EXPECT_EQ(sheet.Text(6, 3), "3.1234567");
+    EXPECT_FALSE(doc->CDSDados->ControlsDisabled());
+}
+
+TEST_F(ExportFixture, AResultPageAddsTheChosenTypesBlock) {
+    TFrmCalculo* doc = NewDocument();
+    doc->CDSDados->AppendRecord({"1", "L1", 4.35, 2.0, 1.5, 1.0});
+    doc->CDSDados->AppendRecord({"1", "L2", 5.2, 3.0, 1.5, 1.0});
+    doc->CalcularLajes(doc->Cross1);
+    ASSERT_TRUE(dialogs.Calls.empty()) << Messages().join(" | ").toStdString();
+    doc->ts->SetActivePage(doc->Calculo4);
+    Export();
+    const TXlsxSheet sheet = Sheet();
+    ExpectTitleBlock(sheet, doc->Caption(), "+ Flecha < Vão/400");
+
+    TClientDataSet* t = doc->CDSCalculo4;
+    const std::vector<TField*> fields = Visible(t);
+    ASSERT_EQ(sheet.Row(4).size(), 29);
+    EXPECT_EQ(sheet.Row(4).mid(13, 4),
+              QStringList({"Flecha (cm)", "Factor Cor. Flecha LP (cm)", "Flecha Longo Prazo (cm)", "Flecha Vão/400 (cm)"}));
+    ExpectRecords(sheet, t, 5, fields);
+
+    const int n = t->RecordCount();
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(sheet.Row(5 + n), QStringList());
+    EXPECT_EQ(sheet.Row(6 + n), QStringList({"Piso", "Laje", "Tipo Laje", "Peso Próprio", "Mrd", "Vrd", "Mfctk", "EI",
+                                             "Lâmina Comp."}));
+    EXPECT_TRUE(sheet.At(6 + n, 9)->Font.Bold);
+    std::vector<TField*> block;
+    for (const char* name : {"Piso", "Laje", "TipoLaje", "DH_P_PROPRIO", "DH_Mrd", "DH_Vrd", "DH_Mfctk", "DH_EI", "Lc"})
+        block.push_back(t->FieldByName(name));
+    ExpectRecords(sheet, t, 7 + n, block);
+    EXPECT_NE(sheet.Text(7 + n, 3), "");  // a type was chosen
+    EXPECT_EQ(sheet.LastRow(), 6 + 2 * n);
+}
+
+TEST_F(ExportFixture, AnEmptyTableGivesTheTitlesOnly) {
+    TFrmCalculo* doc = NewDocument();
+    Export();
+    EXPECT_EQ(Sheet().LastRow(), 4);
+    ExpectTitleBlock(Sheet(), doc->Caption(), "Dados");
+
+    doc->CalcularLajes(doc->Cross1);
+    doc->ts->SetActivePage(doc->Calculo1);
+    desktop.Launcher.Launches.clear();
+    Export();
+    const QStringList files = desktop.BuiltIn.WrittenFiles();
+    ASSERT_EQ(files.size(), 2);
+    const TXlsxSheet sheet = ReadXlsx(files[1]);
+    EXPECT_EQ(sheet.LastRow(), 6);  // and on a result page the block's title row
+    EXPECT_EQ(sheet.Row(5), QStringList());
+    EXPECT_EQ(sheet.Row(6).size(), 9);
+}
+
+TEST_F(ExportFixture, AWindowThatIsNoDocumentStillConnects) {
+    desktop.AnswerWithFake();
+    // With no child window at all there is nothing to export.
+    delete FrmTabela;
+    FrmTabela = nullptr;
+    ASSERT_EQ(FrmPrincipal->ActiveMDIChild(), nullptr);
+    Export();
+    EXPECT_EQ(Messages(), QStringList({"Não está nenhuma janela seleccionada."}));
+    EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
+    EXPECT_TRUE(desktop.Fake.Connects.empty());
+    dialogs.Calls.clear();
+    FrmTabela = new TFrmTabela(nullptr);
+    FrmTabela->AfterConstruction();
+    FrmPrincipal->ParametrosClick(nullptr);
+    ASSERT_EQ(FrmPrincipal->ActiveMDIChild(), FrmTabela);
+    Export();
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Kind, dcShowMessage);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Ainda não preparado para exportar janelas TFrmTabela");
+    EXPECT_EQ(desktop.Fake.Connects.size(), 1u);
+    EXPECT_EQ(desktop.Fake.OpenLinks(), 0);
+    EXPECT_TRUE(desktop.Fake.Executes.empty());
+}
+
+TEST_F(ExportFixture, AConnectionThatFailsAsksForTheProgramOnce) {
+    desktop.Services.Unregister("Excel");
+    NewDocument();
+    const QString failed = "Erro ao abrir o Excel. Verifique que o Excel está instalado.";
+    dialogs.CancelInput();
+    Export();
+    ASSERT_EQ(dialogs.Calls.size(), 2u);
+    EXPECT_EQ(dialogs.Calls[0].Kind, dcInputQuery);
+    EXPECT_EQ(dialogs.Calls[0].Caption, "O Microsoft Excel não foi encontrado");
+    EXPECT_EQ(dialogs.Calls[0].Text, "Especifique o caminho para o Excel");
+    EXPECT_EQ(dialogs.Calls[0].Value, "");
+    EXPECT_EQ(dialogs.Calls[1].Text, failed);
+    EXPECT_EQ(dialogs.Calls[1].Type, mtError);
+    EXPECT_EQ(dialogs.Calls[1].Buttons, mbOK);
+    EXPECT_EQ(FrmPrincipal->Excel->ExeName(), "Excel");
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+
+    // A path typed in that does not answer either: the second failure is reported.
+    dialogs.Calls.clear();
+    dialogs.AnswerInput("/opt/nada/folhas");
+    Export();
+    EXPECT_EQ(Messages(), QStringList({"Especifique o caminho para o Excel", failed}));
+    EXPECT_EQ(FrmPrincipal->Excel->ExeName(), "/opt/nada/folhas");
+
+    // A program typed in that starts and answers: the export goes on.
+    dialogs.Calls.clear();
+    dialogs.AnswerInput("folhas");
+    desktop.Launcher.Programs = {"folhas"};
+    desktop.Launcher.OnStart = [this](const TLaunch&) { desktop.AnswerWithFake(); };
+    Export();
+    EXPECT_EQ(Messages(), QStringList({"Especifique o caminho para o Excel"}));
+    EXPECT_EQ(desktop.Macros().value(1), "[NEW(1)]");
+    EXPECT_EQ(desktop.Macros().last(), "[APP.RESTORE()]");
+    EXPECT_FALSE(FrmPrincipal->Excel->Connected());
+}
+
+TEST_F(ExportFixture, ALinkErrorEndsTheExportAndPutsEverythingBack) {
+    desktop.AnswerWithFake();
+    TFrmCalculo* doc = NewDocument();
+    doc->CDSDados->AppendRecord({"1", "L1", 4.0, 2.0});
+    struct Case {
+        std::function<void()> script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[this] { desktop.Fake.Refused = {R"([COLUMN.WIDTH(7,"C1:C18")])"}; },
+         R"("[COLUMN.WIDTH(7,"C1:C18")]" not accepted by Excel)"},
+        {[this] {
+             desktop.Fake.Refused.clear();
+             desktop.Fake.Replies.clear();
+             desktop.Fake.Reply("Status", {"Busy"});
+             desktop.Fake.OnRequest = [this](const QString&) { desktop.Clock.Advance(3000); };
+         },
+         "Excel did not become ready within 10 seconds"},
+    };
+    for (const Case& c : cases) {
+        c.script();
+        try {
+            Export();
+            ADD_FAILURE() << "the export went through";
+        } catch (const ExcelError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        EXPECT_FALSE(FrmPrincipal->Excel->Connected());
+        EXPECT_FALSE(doc->CDSDados->ControlsDisabled());
+        EXPECT_EQ(desktop.Fake.OpenLinks(), 0);
+    }
+    // The command is there again for the next try.
+    desktop.Fake.Replies.clear();
+    desktop.Fake.Reply("Status", {"Ready"});
+    desktop.Fake.Executes.clear();
+    Export();
+    EXPECT_EQ(desktop.Macros().last(), "[APP.RESTORE()]");
+}
+
+TEST_F(ExportFixture, WindowsClosedWhileTheExportWaitsCloseAfterIt) {
+    desktop.AnswerWithFake();
+    TFrmCalculo* doc = NewDocument();
+    doc->CDSDados->AppendRecord({"1", "L1", 4.0, 2.0});
+    doc->CDSDados->AppendRecord({"1", "L2", 4.0, 2.0});
+    int requests = 0;
+    desktop.Fake.OnRequest = [&](const QString&) {
+        ++requests;
+        if (requests == 1) doc->Close();                    // the document
+        if (requests == 2) FrmPrincipal->Sair1Click(nullptr);  // the whole program
+        if (requests == 3) Export();                        // and the export again
+        Application->ProcessMessages();
+    };
+    Export();
+    EXPECT_EQ(requests, 3);  // one wait after the new sheet, one per record
+    EXPECT_TRUE(dialogs.Calls.empty());
+    EXPECT_FALSE(Application->Terminated());
+    EXPECT_EQ(desktop.Macros().count("[NEW(1)]"), 1);
+    EXPECT_EQ(desktop.Macros().last(), "[APP.RESTORE()]");
+    EXPECT_EQ(FrmPrincipal->Documento(), doc);
+
+    // Once the export is over, the document closes as it was asked to.
+    const QString caption = doc->Caption();
+    dialogs.Answer(mrNo);
+    Application->ProcessMessages();
+    EXPECT_EQ(Messages(), QStringList({"Quer gravar " + caption + "?"}));
+    EXPECT_EQ(FrmPrincipal->Documento(), nullptr);
+}
