@@ -1,5 +1,6 @@
 // Start-up from the first window to the tip of the day: every window of the program made in
 // order, the slab table loaded, the tips read. The tip dialog is answered at once.
+#include "program_bench.h"
 #include "app/desenhosunit.h"
 #include "app/enquantocalcula.h"
 #include "app/helpontop.h"
@@ -8,7 +9,6 @@
 #include "app/quarzeno.h"
 #include "app/tabela.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -46,14 +46,4 @@ BENCHMARK(StartUpToTheTipDialog)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QGuiApplication app(argc, argv);
-    SetProgramDir(QStringLiteral(QUARZENO_BIN));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunProgramBenchmarks(argc, argv); }

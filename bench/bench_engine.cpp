@@ -2,13 +2,13 @@
 // floor's slabs in beams of 2 to 6 spans) over the shipped slab range, beside the bare
 // formulae replaying the same evaluations, to show what the orchestration over the datasets
 // costs.
+#include "program_bench.h"
 #include "app/enquantocalcula.h"
 #include "app/programdir.h"
 #include "app/tabela.h"
 #include "engine/calculo.h"
 #include "engine/calculo_cross.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -137,19 +137,12 @@ BENCHMARK(BareFormulae)->Arg(100)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QGuiApplication app(argc, argv);
-    SetProgramDir(QStringLiteral(QUARZENO_BIN));
-    FrmTabela = new TFrmTabela(Application);
-    FrmTabela->AfterConstruction();
-    if (qEnvironmentVariableIsEmpty("QUARZENO_NO_PROGRESS")) {
-        FrmEnquantoCalcula = new TFrmEnquantoCalcula(Application);
-        FrmEnquantoCalcula->AfterConstruction();
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunProgramBenchmarks(argc, argv, [] {
+        FrmTabela = new TFrmTabela(Application);
+        FrmTabela->AfterConstruction();
+        if (qEnvironmentVariableIsEmpty("QUARZENO_NO_PROGRESS")) {
+            FrmEnquantoCalcula = new TFrmEnquantoCalcula(Application);
+            FrmEnquantoCalcula->AfterConstruction();
+        }
+    });
 }

@@ -1,5 +1,6 @@
 // The export of a 2,500-row result table into the built-in spreadsheet, from the command to
 // the written .xlsx file: every cell a macro, a wait for the spreadsheet after every record.
+#include "program_bench.h"
 #include "app/main.h"
 #include "app/programdir.h"
 #include "engine/calculo.h"
@@ -8,7 +9,6 @@
 #include "platform/sys/spreadsheet.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -69,14 +69,4 @@ BENCHMARK(ExportOfAResultTable)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QGuiApplication app(argc, argv);
-    SetProgramDir(QStringLiteral(QUARZENO_BIN));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunProgramBenchmarks(argc, argv); }

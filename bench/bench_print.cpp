@@ -1,6 +1,7 @@
 // The detailed memorandum of a calculated document of 500 slabs (20 floors of 25, a third of
 // them in beams of two spans): laid out on pages, and printed as a PDF file (no printer is
 // installed here, so the job is written into a temporary folder).
+#include "program_bench.h"
 #include "app/main.h"
 #include "app/programdir.h"
 #include "app/tabela.h"
@@ -9,7 +10,6 @@
 #include "platform/print/printers.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -71,21 +71,15 @@ BENCHMARK(DetailedMemorandumToPdf)->Arg(500)->Unit(benchmark::kMillisecond)->Ite
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QGuiApplication app(argc, argv);
-    SetProgramDir(QStringLiteral(QUARZENO_BIN));
     // The calculation's messages and the printer's "written to" note are answered at once.
     TFakeDialogs dialogs;
     SetDialogService(&dialogs);
-    FrmPrincipal = new TFrmPrincipal(nullptr);
-    FrmPrincipal->AfterConstruction();
-    FrmTabela = new TFrmTabela(Application);
-    FrmTabela->AfterConstruction();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunProgramBenchmarks(argc, argv, [] {
+        FrmPrincipal = new TFrmPrincipal(nullptr);
+        FrmPrincipal->AfterConstruction();
+        FrmTabela = new TFrmTabela(Application);
+        FrmTabela->AfterConstruction();
+    });
     delete FrmPrincipal;
-    return 0;
+    return result;
 }
