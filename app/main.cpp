@@ -8,6 +8,9 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/sys/helpviewer.h"
+#include "platform/sys/spreadsheet.h"
+
+#include <QDir>
 
 TFrmPrincipal* FrmPrincipal = nullptr;
 
@@ -80,6 +83,13 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
     Excel->SetExeName("Excel");
     Excel->SetFilterReturnedData(false);
     Excel->SetStripCRLF(false);
+    // The built-in spreadsheet has no window of its own: when no program of the desktop opens
+    // the workbook it wrote, the user is told where the file is.
+    BuiltInSpreadsheet().OnNotOpened = [](const QString& ficheiro) {
+        MessageDlg(QStringLiteral("A folha foi gravada no ficheiro %1, mas não há nenhum programa de folhas de cálculo que a abra.")
+                       .arg(QDir::toNativeSeparators(ficheiro)),
+                   mtInformation, mbOK, 0);
+    };
 
     BuildMenu();
     OnCreate = [this](TObject* s) { FormCreate(s); };

@@ -343,8 +343,9 @@ bool TSpreadsheetServer::ShowWorkbooks(const QString& application) {
         book->Changed = false;
         FWritten << book->FileName;
         IProgramLauncher& launcher = ProgramLauncher();
-        if (application.isEmpty() || !launcher.Start(application, {book->FileName}))
-            launcher.OpenDocument(book->FileName);
+        const bool shown = (!application.isEmpty() && launcher.Start(application, {book->FileName})) ||
+                           launcher.OpenDocument(book->FileName);
+        if (!shown && OnNotOpened) OnNotOpened(book->FileName);
     }
     return true;
 }

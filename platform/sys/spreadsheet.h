@@ -105,6 +105,9 @@ public:
     bool Minimized() const { return FMinimized; }
     // Every file written, in order.
     QStringList WrittenFiles() const { return FWritten; }
+    // Told of a workbook written to its file that no program of the desktop would open, so
+    // that the user learns where it is.
+    std::function<void(const QString& FileName)> OnNotOpened;
 
     // Runs a macro text of one or more bracketed commands for a client whose spreadsheet
     // program is application; false when a command is refused (those before it stay done).

@@ -142,6 +142,22 @@ TEST_F(ExportFixture, TheInputPageGoesOutRecordByRecord) {
     EXPECT_FALSE(doc->CDSDados->ControlsDisabled());
 }
 
+TEST_F(ExportFixture, AWorkbookNoProgramOpensIsNamedToTheUser) {
+    // The program's own spreadsheet, on a desktop where nothing opens a workbook.
+    TSpreadsheetServer& programs = BuiltInSpreadsheet();
+    programs.SetFolder(desktop.Folder.path());
+    desktop.Services.Register("Excel", &programs);
+    desktop.Launcher.OpensDocuments = false;
+    TFrmCalculo* doc = NewDocument();
+    doc->CDSDados->AppendRecord({"1", "L1", 5.0, 2.0, 1.5, 1.0});
+    Export();
+    programs.SetFolder(QString());
+    ASSERT_EQ(programs.WrittenFiles().size(), 1);
+    EXPECT_EQ(Messages(), QStringList({QStringLiteral("A folha foi gravada no ficheiro %1, mas não há nenhum "
+                                                      "programa de folhas de cálculo que a abra.")
+                                           .arg(QDir::toNativeSeparators(programs.WrittenFiles().value(0)))}));
+}
+
 TEST_F(ExportFixture, AResultPageAddsTheChosenTypesBlock) {
     TFrmCalculo* doc = NewDocument();
     doc->CDSDados->AppendRecord({"1", "L1", 4.35, 2.0, 1.5, 1.0});

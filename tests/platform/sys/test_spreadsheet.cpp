@@ -217,6 +217,18 @@ TEST_F(SpreadsheetFixture, NamesAreUniqueAndAProgramThatWillNotStartLeavesItToTh
     EXPECT_EQ(ReadXlsx(third).Text(1, 1), "2");
 }
 
+TEST_F(SpreadsheetFixture, AWorkbookNoProgramOpensIsToldWithItsFile) {
+    QStringList told;
+    server.OnNotOpened = [&](const QString& file) { told << file; };
+    ASSERT_TRUE(Run(R"([NEW(1)][FORMULA(1, "R1C1")][APP.RESTORE()])"));
+    EXPECT_TRUE(told.isEmpty());  // the desktop took the first one
+    launcher.OpensDocuments = false;
+    link = server.Connect({"Excel", "System", "Excel"}, [] {});
+    ASSERT_TRUE(Run(R"([NEW(1)][FORMULA(2, "R1C1")][APP.RESTORE()])"));
+    EXPECT_EQ(told, QStringList({server.WrittenFiles().value(1)}));
+    EXPECT_EQ(ReadXlsx(told.value(0)).Text(1, 1), "2");
+}
+
 TEST_F(SpreadsheetFixture, AFolderThatTakesNoFileRefusesTheRestoreAndKeepsTheWorkbook) {
     server.SetFolder(QDir(dir.path()).filePath("gone"));
     ASSERT_TRUE(Run(R"([NEW(1)][FORMULA("x", "R1C1")])"));
