@@ -31,17 +31,6 @@ void Imprime(TFrmMemoria* form, bool Preview) {
     else form->QRMemoria->Print();
 }
 
-// The result table of the document's active page; nullptr for any other page.
-TClientDataSet* TabelaDaPagina(TFrmCalculo* doc) {
-    const TTabSheet* page = doc->ts->ActivePage();
-    const std::pair<const TTabSheet*, TClientDataSet*> tabelas[] = {
-        {doc->Calculo1, doc->CDSCalculo1}, {doc->Calculo3, doc->CDSCalculo3}, {doc->Calculo4, doc->CDSCalculo4},
-        {doc->Calculo5, doc->CDSCalculo5}, {doc->Calculo6, doc->CDSCalculo6}};
-    for (const auto& [sheet, tabela] : tabelas)
-        if (sheet == page) return tabela;
-    return nullptr;
-}
-
 }  // namespace
 
 void TFrmPrincipal::ImprimeMemoriaDescritiva(TClientDataSet* Tabela, bool Preview) {
@@ -66,11 +55,11 @@ void TFrmPrincipal::ImprimeMemoriaDados(TClientDataSet* Tabela, bool Preview) {
 }
 
 void TFrmPrincipal::ImprimeMemoria(TFrmCalculo* Documento, bool Preview) {
-    if (TClientDataSet* tabela = TabelaDaPagina(Documento)) ImprimeMemoriaDescritiva(tabela, Preview);
+    if (TClientDataSet* tabela = Documento->TabelaResultadoVisivel()) ImprimeMemoriaDescritiva(tabela, Preview);
 }
 
 void TFrmPrincipal::ImprimeMemoriaDet(TFrmCalculo* Documento, bool Preview) {
-    if (TClientDataSet* tabela = TabelaDaPagina(Documento)) ImprimeMemoriaDescritivaDet(tabela, Preview);
+    if (TClientDataSet* tabela = Documento->TabelaResultadoVisivel()) ImprimeMemoriaDescritivaDet(tabela, Preview);
 }
 
 void TFrmPrincipal::ImprimeDocumento(TFrmCalculo* Documento) {

@@ -117,6 +117,8 @@ public:
     double ValorLaje(const QString& Piso, const QString& Laje, const QString& Name);
     TField* CampoLaje(const QString& Piso, const QString& Laje, const QString& Name);
     TClientDataSet* TabelaPasso(int Passo) const;
+    // The result table of the page shown, or nullptr when the page shows none.
+    TClientDataSet* TabelaResultadoVisivel() const;
 
     // --- export of the shown page's table into a new worksheet (Sender: the menu item)
     void EnviaExcel(TObject* Sender);

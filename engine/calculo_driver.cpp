@@ -42,6 +42,16 @@ TClientDataSet* TFrmCalculo::TabelaPasso(int Passo) const {
     }
 }
 
+TClientDataSet* TFrmCalculo::TabelaResultadoVisivel() const {
+    const TTabSheet* pagina = ts->ActivePage();
+    const std::pair<const TTabSheet*, TClientDataSet*> tabelas[] = {
+        {Calculo1, CDSCalculo1}, {Calculo3, CDSCalculo3}, {Calculo4, CDSCalculo4},
+        {Calculo5, CDSCalculo5}, {Calculo6, CDSCalculo6}};
+    for (const auto& [p, t] : tabelas)
+        if (p == pagina) return t;
+    return nullptr;
+}
+
 double TFrmCalculo::ValorDados(int n) { return CDSDados->Fields(n - 1)->AsFloat(); }
 
 double TFrmCalculo::ValorTabela(const QString& Name) { return FrmTabela->Tabela->FieldByName(Name)->AsFloat(); }

@@ -51,13 +51,8 @@ void EnviaTipos(TAdvExcel* excel, TDataSet* tabela, int registos) {
 }  // namespace
 
 void TFrmCalculo::EnviaExcel(TObject*) {
-    const std::pair<TTabSheet*, TClientDataSet*> paginas[] = {
-        {Dados, CDSDados},       {Calculo1, CDSCalculo1}, {Calculo3, CDSCalculo3},
-        {Calculo4, CDSCalculo4}, {Calculo5, CDSCalculo5}, {Calculo6, CDSCalculo6}};
     TTabSheet* pagina = ts->ActivePage();
-    TClientDataSet* tabela = nullptr;
-    for (const auto& [p, t] : paginas)
-        if (p == pagina) tabela = t;
+    TClientDataSet* tabela = pagina == Dados ? CDSDados : TabelaResultadoVisivel();
     if (!tabela || !FrmPrincipal || FExportando) return;
     TAdvExcel* excel = FrmPrincipal->Excel;
 
