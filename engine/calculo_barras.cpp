@@ -13,13 +13,12 @@ namespace {
 TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
 
 // The designation of the first row (in table order) whose area passes, else the last row's.
-QString Escolhe(TDataSet* table, const std::function<bool(double)>& passes) {
-    QString last;
-    for (table->First(); !table->Eof(); table->Next()) {
-        last = table->Fields(0)->AsString();
-        if (passes(table->Fields(1)->AsFloat())) return last;
-    }
-    return last;
+// The tables are the run's copies of the parameters window's reinforcement tables.
+template <typename Passes>
+QString Escolhe(const TTabelaArmadura& table, Passes passes) {
+    for (const TLinhaArmadura& row : table)
+        if (passes(row.Area)) return row.Nome;
+    return table.empty() ? QString() : table.back().Nome;
 }
 
 }  // namespace
@@ -164,7 +163,7 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
         const double mu = FloatDiv(std::fabs(M), d * d * 13333);
         const double omega = (1 + mu) * mu;
         const double area = CheckFinite(FloatDiv(13.3 * d * omega * 100 * 100, tensao));
-        barra = area > 0 ? Escolhe(FrmTabela->CDSArmaduras, [area](double a) { return a >= area; }) : QString();
+        barra = area > 0 ? Escolhe(FParametros.Armaduras, [area](double a) { return a >= area; }) : QString();
         return area;
     };
     QString armEsq, armDir;
@@ -174,11 +173,11 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     const int ntar = static_cast<int>(NumeroTarugos(u.L));
     const double fyd = ValorTabela(FParametros.AcoDistribuicao);
     const double necessidade = FloatDiv((u.L - 0.2) * 0.005 * fyd, ntar + 1);
-    const QString ferro = Escolhe(FrmTabela->CDSFerroTarugos, [necessidade](double a) { return a > necessidade; });
+    const QString ferro = Escolhe(FParametros.FerroTarugos, [necessidade](double a) { return a > necessidade; });
     const double seccao = 0.01 * fyd;
     const QString armDist = FParametros.AcoDistribuicao == QLatin1String("A500")
-                                ? Escolhe(FrmTabela->CDSArmDistribuicao, [seccao](double a) { return a > seccao; })
-                                : Escolhe(FrmTabela->CDSArmaduras, [seccao](double a) { return a > seccao; });
+                                ? Escolhe(FParametros.ArmDistribuicao, [seccao](double a) { return a > seccao; })
+                                : Escolhe(FParametros.Armaduras, [seccao](double a) { return a > seccao; });
     t->Edit();
     set("VsdEsq", u.VL);
     set("VsdDir", u.VR);
