@@ -12,15 +12,6 @@ namespace {
 
 TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
 
-// The designation of the first row (in table order) whose area passes, else the last row's.
-// The tables are the run's copies of the parameters window's reinforcement tables.
-template <typename Passes>
-QString Escolhe(const TTabelaArmadura& table, Passes passes) {
-    for (const TLinhaArmadura& row : table)
-        if (passes(row.Area)) return row.Nome;
-    return table.empty() ? QString() : table.back().Nome;
-}
-
 }  // namespace
 
 bool TFrmCalculo::VaiParaBarra(const QString& Piso, int Barra) {
@@ -163,7 +154,7 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
         const double mu = FloatDiv(std::fabs(M), d * d * 13333);
         const double omega = (1 + mu) * mu;
         const double area = CheckFinite(FloatDiv(13.3 * d * omega * 100 * 100, tensao));
-        barra = area > 0 ? Escolhe(FParametros.Armaduras, [area](double a) { return a >= area; }) : QString();
+        barra = area > 0 ? ProcuraArmadura(FParametros.Armaduras, [area](double a) { return a >= area; }) : QString();
         return area;
     };
     QString armEsq, armDir;
@@ -173,11 +164,11 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     const int ntar = static_cast<int>(NumeroTarugos(u.L));
     const double fyd = ValorTabela(FParametros.AcoDistribuicao);
     const double necessidade = FloatDiv((u.L - 0.2) * 0.005 * fyd, ntar + 1);
-    const QString ferro = Escolhe(FParametros.FerroTarugos, [necessidade](double a) { return a > necessidade; });
+    const QString ferro = ProcuraArmadura(FParametros.FerroTarugos, [necessidade](double a) { return a > necessidade; });
     const double seccao = 0.01 * fyd;
     const QString armDist = FParametros.AcoDistribuicao == QLatin1String("A500")
-                                ? Escolhe(FParametros.ArmDistribuicao, [seccao](double a) { return a > seccao; })
-                                : Escolhe(FParametros.Armaduras, [seccao](double a) { return a > seccao; });
+                                ? ProcuraArmadura(FParametros.ArmDistribuicao, [seccao](double a) { return a > seccao; })
+                                : ProcuraArmadura(FParametros.Armaduras, [seccao](double a) { return a > seccao; });
     t->Edit();
     set("VsdEsq", u.VL);
     set("VsdDir", u.VR);

@@ -24,15 +24,6 @@ double ArredondaPar(double x) {
     return std::fmod(f, 2.0) == 0 ? f : f + 1;
 }
 
-// Walks the table from its first row until `para` holds and takes that row's designation;
-// the last row when it never holds, nothing for an empty table.
-template <typename Para>
-QString ProcuraArmadura(const TTabelaArmadura& tabela, Para para) {
-    for (const TLinhaArmadura& linha : tabela)
-        if (para(linha.Area)) return linha.Nome;
-    return tabela.empty() ? QString() : tabela.back().Nome;
-}
-
 // Point-load mid-span moment (design) of the continuity case.
 double MomentoCargaPontual(const TContexto& x) {
     if (x.L * 0.5 >= x.a) return 1.5 * (x.P * x.a * 0.5);

@@ -135,6 +135,15 @@ struct TDadosLaje {
 // Receives each message the formulae give for invalid input (an error box for the user).
 using TMensagemErro = std::function<void(const QString& Mensagem)>;
 
+// Walks the table from its first row until `para` holds and takes that row's designation;
+// the last row when it never holds, nothing for an empty table.
+template <typename Para>
+QString ProcuraArmadura(const TTabelaArmadura& tabela, Para para) {
+    for (const TLinhaArmadura& linha : tabela)
+        if (para(linha.Area)) return linha.Nome;
+    return tabela.empty() ? QString() : tabela.back().Nome;
+}
+
 // The number of transverse ribs of a span (m): none up to 2.2, then one more every 2 m, 5 at most.
 double NumeroTarugos(double L);
 
