@@ -1,10 +1,11 @@
 #pragma once
-// What the window tests of the program share: their own registry folder, recorded message
-// boxes and exception box, and the program's data folder.
+// What the window tests of the program share: a desktop of their own (registry included),
+// recorded message boxes and exception box, and the program's data folder.
 
 #include "app/programdir.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
+#include "tests/platform/sys/isolateddesktop.h"
 
 #include <QTemporaryDir>
 #include <QStringList>
@@ -16,13 +17,11 @@ struct TRecordingBox : IExceptionBox {
 
 // Installs its fakes for as long as it lives.
 struct TAppSurroundings {
-    QTemporaryDir Config;
-    QByteArray SavedConfig = qgetenv("XDG_CONFIG_HOME");
+    TIsolatedDesktop Desktop;
     TFakeDialogs Dialogs;
     TRecordingBox Box;
 
     explicit TAppSurroundings(const QString& programDir) {
-        qputenv("XDG_CONFIG_HOME", Config.path().toUtf8());
         SetDialogService(&Dialogs);
         Application->SetExceptionBox(&Box);
         SetProgramDir(programDir);
@@ -31,7 +30,6 @@ struct TAppSurroundings {
         SetProgramDir(QString());
         Application->SetExceptionBox(nullptr);
         SetDialogService(nullptr);
-        qputenv("XDG_CONFIG_HOME", SavedConfig);
     }
     TAppSurroundings(const TAppSurroundings&) = delete;
     TAppSurroundings& operator=(const TAppSurroundings&) = delete;

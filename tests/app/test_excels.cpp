@@ -1,5 +1,6 @@
 #include "app/excels.h"
 #include "exceltestutil.h"
+#include "tests/platform/sys/isolateddesktop.h"
 
 #include "platform/sys/registry.h"
 
@@ -202,19 +203,10 @@ namespace {
 // The link with no spreadsheet answering, over a classes root of its own.
 struct LocateFixture : ::testing::Test {
     TSpreadsheetDesktop desktop;
-    QTemporaryDir dir;
-    std::vector<std::pair<const char*, QByteArray>> saved;
+    TIsolatedDesktop isolated;
+    QTemporaryDir& dir = isolated.Folder;
     TAdvExcel excel;
 
-    void SetUp() override {
-        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_DATA_HOME"}) saved.emplace_back(v, qgetenv(v));
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        qputenv("XDG_DATA_DIRS", dir.path().toUtf8());
-        qputenv("XDG_DATA_HOME", dir.path().toUtf8());
-    }
-    void TearDown() override {
-        for (const auto& [v, value] : saved) qputenv(v, value);
-    }
     QString Program(const QString& relative) {
         const QString path = QDir(dir.path()).filePath(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());

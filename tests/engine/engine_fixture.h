@@ -7,18 +7,16 @@
 #include "app/tabela.h"
 #include "engine/calculo.h"
 
-#include <QTemporaryDir>
+#include "tests/platform/sys/isolateddesktop.h"
+
 #include <gtest/gtest.h>
 
 struct EngineFixture : ::testing::Test {
     TFakeDialogs dialogs;
-    QTemporaryDir config;
-    QByteArray savedConfig;
+    TIsolatedDesktop desktop;
     TFrmCalculo* doc = nullptr;
 
     void SetUp() override {
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         SetDialogService(&dialogs);
         SetProgramDir(QStringLiteral(QUARZENO_BIN));
         if (!FrmTabela) {
@@ -36,7 +34,6 @@ struct EngineFixture : ::testing::Test {
     void TearDown() override {
         delete doc;
         SetDialogService(nullptr);
-        qputenv("XDG_CONFIG_HOME", savedConfig);
     }
     // Values in the input table's field order: Piso, Laje, Vao, Sobrecarga, Revestimento,
     // Divisórias, AlturaLaje, TipoLaje, Continuidade, CargaPontual, DistanciaApoioEsq, Flecha,

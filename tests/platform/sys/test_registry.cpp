@@ -1,3 +1,4 @@
+#include "isolateddesktop.h"
 #include "platform/sys/registry.h"
 
 #include <QDir>
@@ -8,19 +9,7 @@
 namespace {
 
 struct RegistryFixture : ::testing::Test {
-    QTemporaryDir dir;
-    QByteArray saved;
-    QByteArray savedData = qgetenv("XDG_DATA_DIRS");
-    void SetUp() override {
-        saved = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
-        // No spreadsheet program of this machine shows through the classes root.
-        qputenv("XDG_DATA_DIRS", dir.path().toUtf8());
-    }
-    void TearDown() override {
-        qputenv("XDG_CONFIG_HOME", saved);
-        qputenv("XDG_DATA_DIRS", savedData);
-    }
+    TIsolatedDesktop desktop;
     static void WriteFile(const QString& path, const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile f(path);
