@@ -292,6 +292,12 @@ QString InputQueryValue(TForm* dialog) {
 
 // --- the fake
 
+QStringList TFakeDialogs::Texts() const {
+    QStringList texts;
+    for (const TDialogCall& c : Calls) texts << c.Text;
+    return texts;
+}
+
 TFakeDialogs::~TFakeDialogs() {
     if (InstalledDialogs == this) SetDialogService(nullptr);
 }

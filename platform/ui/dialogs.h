@@ -89,6 +89,8 @@ public:
     std::deque<int> Answers;
     std::deque<std::optional<QString>> Inputs;
 
+    // The text of every call, in order.
+    QStringList Texts() const;
     void Answer(int modalResult) { Answers.push_back(modalResult); }
     void AnswerInput(const QString& text) { Inputs.emplace_back(text); }
     void CancelInput() { Inputs.emplace_back(std::nullopt); }

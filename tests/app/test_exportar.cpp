@@ -103,11 +103,7 @@ struct ExportFixture : ::testing::Test {
         const QString file = desktop.BuiltIn.WrittenFiles().value(0);
         EXPECT_EQ(desktop.Launcher.Launches, std::vector<TLaunch>({{"Excel", {file}}, {"", {file}}}));
     }
-    QStringList Messages() const {
-        QStringList texts;
-        for (const TDialogCall& c : dialogs.Calls) texts << c.Text;
-        return texts;
-    }
+    QStringList Messages() const { return dialogs.Texts(); }
 };
 
 }  // namespace

@@ -73,11 +73,7 @@ struct MainWindowFixture : ::testing::Test {
         Application->ProcessMessages();
         return path;
     }
-    QStringList Messages() const {
-        QStringList texts;
-        for (const TDialogCall& c : dialogs.Calls) texts << c.Text;
-        return texts;
-    }
+    QStringList Messages() const { return dialogs.Texts(); }
 };
 
 }  // namespace

@@ -40,11 +40,7 @@ struct DocumentFixture : ::testing::Test {
         doc->NovoCalculo(n);
         return doc;
     }
-    QStringList Messages() const {
-        QStringList out;
-        for (const TDialogCall& c : dialogs.Calls) out << c.Text;
-        return out;
-    }
+    QStringList Messages() const { return dialogs.Texts(); }
     static void AddRow(TFrmCalculo* doc, const QVariantList& values) {
         doc->CDSDados->Append();
         for (int i = 0; i < values.size(); ++i) doc->CDSDados->Fields(i)->SetValue(values[i]);
