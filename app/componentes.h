@@ -4,6 +4,7 @@
 
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
+#include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 
 inline TdaClientDataSet* NewTable(TComponent* owner, const QString& name) {
@@ -29,4 +30,13 @@ inline TDBGrid* NewGrid(TComponent* owner, TWinControl* parent, const QString& n
     g->SetDataSource(source);
     g->SetReadOnly(readOnly);
     return g;
+}
+
+// A page of a page control.
+inline TTabSheet* NewPage(TComponent* owner, TPageControl* pages, const QString& name, const QString& caption) {
+    auto* s = new TTabSheet(owner);
+    s->SetName(name);
+    s->SetCaption(caption);
+    s->SetPageControl(pages);
+    return s;
 }

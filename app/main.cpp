@@ -223,15 +223,7 @@ TFrmCalculo* TFrmPrincipal::Documento() const { return dynamic_cast<TFrmCalculo*
 
 TDBGrid* TFrmPrincipal::GrelhaActiva() const {
     TFrmCalculo* doc = Documento();
-    if (!doc) return nullptr;
-    const TTabSheet* page = doc->ts->ActivePage();
-    const std::pair<const TTabSheet*, TDBGrid*> grids[] = {
-        {doc->Dados, doc->GridDados},       {doc->Calculo1, doc->GridCalculo1}, {doc->Calculo3, doc->GridCalculo3},
-        {doc->Calculo4, doc->GridCalculo4}, {doc->Calculo5, doc->GridCalculo5}, {doc->Calculo6, doc->GridCalculo6},
-        {doc->TSCross, doc->GridCross}};
-    for (const auto& [sheet, grid] : grids)
-        if (sheet == page) return grid;
-    return nullptr;
+    return doc ? doc->GrelhaVisivel() : nullptr;
 }
 
 void TFrmPrincipal::FontNameChange(TObject*) {

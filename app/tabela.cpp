@@ -50,16 +50,9 @@ TFrmTabela::TFrmTabela(TComponent* owner) : TForm(owner) {
     PCTabela->SetName("PCTabela");
     PCTabela->SetParent(this);
     PCTabela->SetAlign(TAlign::alClient);
-    auto sheet = [this](const QString& name, const QString& caption) {
-        auto* s = new TTabSheet(this);
-        s->SetName(name);
-        s->SetCaption(caption);
-        s->SetPageControl(PCTabela);
-        return s;
-    };
-    TSDocHomolgacao = sheet("TSDocHomolgacao", "Doc. de Homolgação");
-    TSArmaduras = sheet("TSArmaduras", "Tabela de Armaduras");
-    TSUser = sheet("TSUser", "Dados do Utilizador");
+    TSDocHomolgacao = NewPage(this, PCTabela, "TSDocHomolgacao", "Doc. de Homolgação");
+    TSArmaduras = NewPage(this, PCTabela, "TSArmaduras", "Tabela de Armaduras");
+    TSUser = NewPage(this, PCTabela, "TSUser", "Dados do Utilizador");
     PCTabela->SetActivePage(TSDocHomolgacao);
 
     GridTabela = NewGrid(this, TSDocHomolgacao, "GridTabela", DSTabela, true);

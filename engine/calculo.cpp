@@ -162,20 +162,13 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     ts->SetName("ts");
     ts->SetParent(Panel1);
     ts->SetAlign(TAlign::alClient);
-    auto page = [this](const QString& name, const QString& caption) {
-        auto* s = new TTabSheet(this);
-        s->SetName(name);
-        s->SetCaption(caption);
-        s->SetPageControl(ts);
-        return s;
-    };
-    Dados = page("Dados", "Dados");
-    Calculo1 = page("Calculo1", "Msd");
-    Calculo3 = page("Calculo3", "+ Mfctk");
-    Calculo4 = page("Calculo4", "+ Flecha < Vão/400");
-    Calculo5 = page("Calculo5", "Flecha < 1.5");
-    Calculo6 = page("Calculo6", "Flecha < Flecha Dada");
-    TSCross = page("TSCross", "Cross");
+    Dados = NewPage(this, ts, "Dados", "Dados");
+    Calculo1 = NewPage(this, ts, "Calculo1", "Msd");
+    Calculo3 = NewPage(this, ts, "Calculo3", "+ Mfctk");
+    Calculo4 = NewPage(this, ts, "Calculo4", "+ Flecha < Vão/400");
+    Calculo5 = NewPage(this, ts, "Calculo5", "Flecha < 1.5");
+    Calculo6 = NewPage(this, ts, "Calculo6", "Flecha < Flecha Dada");
+    TSCross = NewPage(this, ts, "TSCross", "Cross");
     TSCross->SetTabVisible(false);
     auto grid = [this](const QString& name, TTabSheet* sheet, TDataSource* source, bool readOnly) {
         return NewGrid(this, sheet, name, source, readOnly);
@@ -188,6 +181,10 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     GridCalculo6 = grid("GridCalculo6", Calculo6, DSCalculo6, true);
     GridCross = grid("GridCross", TSCross, DSBarras, true);
     GridCross->SetVisible(false);
+    FPaginas = {{Dados, GridDados, nullptr},           {Calculo1, GridCalculo1, CDSCalculo1},
+                {Calculo3, GridCalculo3, CDSCalculo3}, {Calculo4, GridCalculo4, CDSCalculo4},
+                {Calculo5, GridCalculo5, CDSCalculo5}, {Calculo6, GridCalculo6, CDSCalculo6},
+                {TSCross, GridCross, nullptr}};
 
     SDGravar = new TSaveDialog(this);
     SDGravar->SetName("SDGravar");

@@ -119,6 +119,8 @@ public:
     TClientDataSet* TabelaPasso(int Passo) const;
     // The result table of the page shown, or nullptr when the page shows none.
     TClientDataSet* TabelaResultadoVisivel() const;
+    // The grid of the page shown.
+    TDBGrid* GrelhaVisivel() const;
 
     // --- export of the shown page's table into a new worksheet (Sender: the menu item)
     void EnviaExcel(TObject* Sender);
@@ -172,6 +174,15 @@ private:
     void CreateInputFields();
     void Save(const QString& fileName);
     void FreePisos();
+
+    // Each page with its grid and, on a result page, its result table.
+    struct TPagina {
+        TTabSheet* Folha;
+        TDBGrid* Grelha;
+        TClientDataSet* Resultado;
+    };
+    std::vector<TPagina> FPaginas;
+    const TPagina* PaginaVisivel() const;
 
     QString FNomeFicheiro;
     std::vector<TDataSet*> FControlled;  // datasets whose controls a run has disabled

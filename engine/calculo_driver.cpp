@@ -42,14 +42,21 @@ TClientDataSet* TFrmCalculo::TabelaPasso(int Passo) const {
     }
 }
 
-TClientDataSet* TFrmCalculo::TabelaResultadoVisivel() const {
+const TFrmCalculo::TPagina* TFrmCalculo::PaginaVisivel() const {
     const TTabSheet* pagina = ts->ActivePage();
-    const std::pair<const TTabSheet*, TClientDataSet*> tabelas[] = {
-        {Calculo1, CDSCalculo1}, {Calculo3, CDSCalculo3}, {Calculo4, CDSCalculo4},
-        {Calculo5, CDSCalculo5}, {Calculo6, CDSCalculo6}};
-    for (const auto& [p, t] : tabelas)
-        if (p == pagina) return t;
+    for (const TPagina& p : FPaginas)
+        if (p.Folha == pagina) return &p;
     return nullptr;
+}
+
+TClientDataSet* TFrmCalculo::TabelaResultadoVisivel() const {
+    const TPagina* p = PaginaVisivel();
+    return p ? p->Resultado : nullptr;
+}
+
+TDBGrid* TFrmCalculo::GrelhaVisivel() const {
+    const TPagina* p = PaginaVisivel();
+    return p ? p->Grelha : nullptr;
 }
 
 double TFrmCalculo::ValorDados(int n) { return CDSDados->Fields(n - 1)->AsFloat(); }
