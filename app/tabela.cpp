@@ -216,6 +216,7 @@ const TRegistryValue kRegistryValues[] = {
     {"Aço Armadura Distribuição", "A235"},
     {"Aço Armadura Ordinária", "A235"},
 };
+static_assert(std::size(kRegistryValues) == TFrmTabela::kValoresRegisto);
 
 }  // namespace
 
@@ -256,8 +257,7 @@ void TFrmTabela::FormCreate(TObject*) {
     MostraEstado("Ler definições do registry...");
     FRegistry = std::make_unique<TRegistry>();
     FRegistry->SetRootKey(HKEY_CURRENT_USER);
-    TWinControl* controls[] = {Titulo, Nome, Endereco1, Endereco2, CodPostal, CodPostalLocal,
-                               Telefone, Fax, ExcelPath, CBAcoDistribuicao, CBAco};
+    const auto controls = ControlosRegisto();
     try {
         FRegistry->OpenKey(kRegistryKey, true);
         for (size_t i = 0; i < std::size(kRegistryValues); ++i) {
@@ -272,9 +272,13 @@ void TFrmTabela::FormCreate(TObject*) {
     FPreparado = true;
 }
 
+std::array<TWinControl*, TFrmTabela::kValoresRegisto> TFrmTabela::ControlosRegisto() const {
+    return {Titulo, Nome, Endereco1, Endereco2, CodPostal, CodPostalLocal, Telefone, Fax, ExcelPath,
+            CBAcoDistribuicao, CBAco};
+}
+
 void TFrmTabela::BtnSaveUserClick(TObject*) {
-    TWinControl* controls[] = {Titulo, Nome, Endereco1, Endereco2, CodPostal, CodPostalLocal,
-                               Telefone, Fax, ExcelPath, CBAcoDistribuicao, CBAco};
+    const auto controls = ControlosRegisto();
     if (!FRegistry->CurrentPath().isEmpty() || FRegistry->OpenKey(kRegistryKey, true))
         for (size_t i = 0; i < std::size(kRegistryValues); ++i)
             FRegistry->WriteString(QString::fromUtf8(kRegistryValues[i].Name), controls[i]->Text());

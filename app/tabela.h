@@ -15,6 +15,7 @@
 #include "platform/ui/lists.h"
 #include "platform/ui/stdctrls.h"
 
+#include <array>
 #include <memory>
 
 class TFrmTabela : public TForm {
@@ -64,7 +65,12 @@ public:
     void BtnSaveUserClick(TObject* Sender);
     void Button1Click(TObject* Sender);
 
+    // The registry values of the user's details and steel grades.
+    static constexpr size_t kValoresRegisto = 11;
+
 private:
+    // The controls that show the registry values, in the order of the values.
+    std::array<TWinControl*, kValoresRegisto> ControlosRegisto() const;
     void BuildUserPage();
     void BuildTablesPage();
     static void MostraEstado(const QString& texto);
