@@ -394,7 +394,8 @@ void TFrmPrincipal::Tcnicas1Click(TObject*) { MostraAjuda("Informacoes_Tecnicas"
 void TFrmPrincipal::AcordodeUtilizao1Click(TObject*) { MostraAjuda("Acordo"); }
 
 void TFrmPrincipal::Autores1Click(TObject*) {
-    auto* about = new TAboutBox(this);
+    // Made for this request and freed after it, so that each click does not leave one behind.
+    auto about = std::make_unique<TAboutBox>(this);
     about->AfterConstruction();
     about->ShowModal();
 }
