@@ -1,5 +1,6 @@
 #include "excels.h"
 #include "platform/rtl/services.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/sys/registry.h"
 #include "platform/ui/forms.h"
 
@@ -164,7 +165,7 @@ void TCustomExcel::PutFormula(int row, int col, const QString& formula) {
 
 void TCustomExcel::PutStrAt(int row, int col, const QString& text) {
     // A quote in the text is doubled: the text can neither end the macro early nor add to it.
-    PutFormula(row, col, u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"');
+    PutFormula(row, col, QuotedStr(text, u'"'));
 }
 
 void TCustomExcel::PutExtAt(int row, int col, double value) {
