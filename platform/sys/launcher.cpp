@@ -24,13 +24,12 @@ bool TDesktopLauncher::Start(const QString& program, const QStringList& argument
 bool TDesktopLauncher::OpenDocument(const QString& file) {
     // The opener answers before the program it picks has started: a kind of file that no
     // installed program takes is known beforehand from the desktop's associations.
-    const QString opener = FindProgram(QStringLiteral("xdg-open"));
     const QString kind = QStringLiteral(".") + QFileInfo(file).suffix().toLower();
     const std::vector<TDesktopClassValue> classes = DesktopClasses();
     const bool associated = std::any_of(classes.begin(), classes.end(), [&](const TDesktopClassValue& c) {
         return c.Key.compare(kind, Qt::CaseInsensitive) == 0 && !c.Value.isEmpty();
     });
-    return associated && !opener.isEmpty() && QFileInfo(file).isFile() && QProcess::startDetached(opener, {file});
+    return associated && QFileInfo(file).isFile() && Start(QStringLiteral("xdg-open"), {file});
 }
 
 bool TFakeLauncher::Start(const QString& program, const QStringList& arguments) {
