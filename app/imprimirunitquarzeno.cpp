@@ -64,19 +64,20 @@ TFrmPrintQuarzeno::TFrmPrintQuarzeno(TComponent* owner) : TForm(owner) {
     OnShow = [this](TObject* s) { FormShow(s); };
 }
 
-void TFrmPrintQuarzeno::MostraImpressoras() {
+void TFrmPrintQuarzeno::MostraImpressoras(const QStringList& Nomes) {
     // The list is filled anew each time: shown again, it holds each printer once.
     TStringList* items = CBPrinter->Items();
     items->BeginUpdate();
     items->Clear();
-    for (const QString& name : Printer()->Printers()) items->Add(name);
+    for (const QString& name : Nomes) items->Add(name);
     items->EndUpdate();
     CBPrinter->SetItemIndex(Printer()->PrinterIndex());
 }
 
 void TFrmPrintQuarzeno::FormCreate(TObject*) {
-    if (!Printer()->Printers().isEmpty()) {
-        MostraImpressoras();
+    const QStringList nomes = Printer()->Printers();
+    if (!nomes.isEmpty()) {
+        MostraImpressoras(nomes);
     } else {
         // Without a printer only the preview is possible.
         CBPrinter->SetEnabled(false);
@@ -86,7 +87,8 @@ void TFrmPrintQuarzeno::FormCreate(TObject*) {
 }
 
 void TFrmPrintQuarzeno::FormShow(TObject*) {
-    if (!Printer()->Printers().isEmpty()) MostraImpressoras();
+    const QStringList nomes = Printer()->Printers();
+    if (!nomes.isEmpty()) MostraImpressoras(nomes);
 }
 
 void TFrmPrintQuarzeno::CBPrinterChange(TObject*) {

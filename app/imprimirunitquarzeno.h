@@ -29,5 +29,5 @@ public:
 
 private:
     // The installed printers in the list, the current one chosen.
-    void MostraImpressoras();
+    void MostraImpressoras(const QStringList& Nomes);
 };

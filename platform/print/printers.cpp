@@ -150,8 +150,9 @@ QPrinter& TPrinter::Device() const {
     return *FDevice;
 }
 
-int TPrinter::PrinterIndex() const {
-    const QStringList names = Printers();
+int TPrinter::PrinterIndex() const { return IndexIn(Printers()); }
+
+int TPrinter::IndexIn(const QStringList& names) const {
     if (names.isEmpty()) return -1;
     if (FIndex >= 0 && FIndex < names.size()) return FIndex;
     const qsizetype byDefault = names.indexOf(PrinterSystem().DefaultPrinterName());
@@ -165,8 +166,9 @@ void TPrinter::SetPrinterIndex(int index) {
 }
 
 QString TPrinter::PrinterName() const {
-    const int index = PrinterIndex();
-    return index < 0 ? QString() : Printers().at(index);
+    const QStringList names = Printers();
+    const int index = IndexIn(names);
+    return index < 0 ? QString() : names.at(index);
 }
 
 void TPrinter::SetOrientation(QPageLayout::Orientation orientation) {
@@ -200,9 +202,9 @@ void TPrinter::BeginDoc() {
     if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
     QPrinter& device = Device();
     const QString name = PrinterName();
-    FToFile = name.isEmpty();
+    const bool toFile = name.isEmpty();
     FOutputFile.clear();
-    if (FToFile) {
+    if (toFile) {
         const QString folder = PrinterSystem().PdfFolder();
         QDir().mkpath(folder);
         FOutputFile = UniquePdfFileName(folder, FTitle);
@@ -217,9 +219,9 @@ void TPrinter::BeginDoc() {
     device.setPageLayout(QPageLayout(*FPaper, FOrientation, QMarginsF()));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&device)) {
-        const QString target = FToFile ? FOutputFile : name;
+        const QString target = toFile ? FOutputFile : name;
         FOutputFile.clear();
-        throw EPrinter(FToFile ? QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(target)
+        throw EPrinter(toFile ? QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(target)
                                : QStringLiteral("Não foi possível imprimir na impressora %1.").arg(target));
     }
     FPainter = std::move(painter);
@@ -242,7 +244,7 @@ void TPrinter::Finish() {
 void TPrinter::EndDoc() {
     if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
     Finish();
-    if (!FToFile) return;
+    if (FOutputFile.isEmpty()) return;
     if (!QFileInfo::exists(FOutputFile)) {
         const QString file = FOutputFile;
         FOutputFile.clear();
@@ -257,7 +259,7 @@ void TPrinter::Abort() {
     if (!Printing()) return;
     FDevice->abort();
     Finish();
-    if (FToFile && !FOutputFile.isEmpty()) QFile::remove(FOutputFile);
+    if (!FOutputFile.isEmpty()) QFile::remove(FOutputFile);
     FOutputFile.clear();
 }
 

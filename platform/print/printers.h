@@ -184,6 +184,8 @@ public:
 
 private:
     void Finish();
+    // The current printer's place among the given names (the list as fetched once).
+    int IndexIn(const QStringList& names) const;
     mutable std::unique_ptr<QPrinter> FDevice;
     std::unique_ptr<QPainter> FPainter;
     std::unique_ptr<TPrinterCanvas> FCanvas;
@@ -192,8 +194,8 @@ private:
     QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
     std::unique_ptr<QPageSize> FPaper;
     int FPageNumber = 0;
+    // The PDF file of a job written to a file; empty for a job on a printer.
     QString FOutputFile;
-    bool FToFile = false;
 };
 
 // The process's printer.
