@@ -9,12 +9,6 @@
 
 namespace {
 
-// The window of the active form, so the dialog stays above it.
-QWidget* DialogParent() {
-    TCustomForm* form = Application->ActiveWindow();
-    return form ? dynamic_cast<QWidget*>(form->Host()) : nullptr;
-}
-
 QString DefaultTitle(TFileDialogKind kind) {
     return kind == fdSave ? QStringLiteral("Save As") : QStringLiteral("Open");
 }
@@ -22,6 +16,12 @@ QString DefaultTitle(TFileDialogKind kind) {
 THostCommonDialogs HostDialogs;
 
 }  // namespace
+
+// The window of the active form, so the dialog stays above it.
+QWidget* DialogParent() {
+    TCustomForm* form = Application->ActiveWindow();
+    return form ? dynamic_cast<QWidget*>(form->Host()) : nullptr;
+}
 
 bool THostCommonDialogs::ExecuteFile(const TFileDialogRequest& request, QStringList& files, int& filterIndex) {
     const bool save = request.Kind == fdSave;

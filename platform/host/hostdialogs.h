@@ -10,5 +10,10 @@ public:
     bool ExecuteFont(TFont& font) override;
 };
 
+class QWidget;
+
+// The window a desktop dialog opens over: the active form's, if any.
+QWidget* DialogParent();
+
 // Makes them the desktop's dialogs; InstallDesktopHost calls it.
 void InstallHostDialogs();

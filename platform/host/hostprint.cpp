@@ -1,4 +1,5 @@
 #include "hostprint.h"
+#include "hostdialogs.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -13,13 +14,8 @@ THostPrinterSetup HostPrinterSetup;
 bool THostPrinterSetup::ExecuteSetup(TPrinter& printer) {
     QPrinter& device = printer.Device();
     const QString current = printer.PrinterName();
-    if (!current.isEmpty()) {
-        device.setOutputFileName(QString());
-        device.setOutputFormat(QPrinter::NativeFormat);
-        device.setPrinterName(current);
-    }
-    TCustomForm* form = Application->ActiveWindow();
-    QPrintDialog dialog(&device, form ? dynamic_cast<QWidget*>(form->Host()) : nullptr);
+    if (!current.isEmpty()) PrinterSystem().SelectDevice(device, current, printer.Title());
+    QPrintDialog dialog(&device, DialogParent());
     dialog.setWindowTitle(QStringLiteral("Configurar a impressora"));
     // The pages of a report are chosen by the report, not here.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
