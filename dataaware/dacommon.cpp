@@ -4,6 +4,7 @@
 #include "dataaware/dapict.h"
 #include "dataaware/dastr.h"
 #include "dataaware/dasystem.h"
+#include "platform/db/fieldtypes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/typinfo.h"
@@ -431,9 +432,7 @@ bool daIsValidFieldText(const TField* field, const QString& text) {
     return daIsValidFieldTypeText(field, text);
 }
 
-bool daIsNumericType(TFieldType type) {
-    return type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftFloat;
-}
+bool daIsNumericType(TFieldType type) { return IsNumericType(type); }
 
 // --- Forms and controls ---------------------------------------------------------------------
 

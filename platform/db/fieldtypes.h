@@ -22,6 +22,9 @@ enum class TFieldType {
 enum class TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
 
 inline bool IsBlobType(TFieldType t) { return t == TFieldType::ftMemo || t == TFieldType::ftGraphic; }
+inline bool IsNumericType(TFieldType t) {
+    return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftFloat;
+}
 
 // The type's name as the platform spells it ("ftString", ...), for messages.
 QString FieldTypeName(TFieldType t);

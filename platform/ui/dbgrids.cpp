@@ -1,4 +1,5 @@
 #include "dbgrids.h"
+#include "platform/db/fieldtypes.h"
 #include "platform/rtl/formatsettings.h"
 
 #include <algorithm>
@@ -6,10 +7,6 @@
 namespace {
 
 constexpr int IndicatorWidth = 11;
-
-bool IsNumericType(TFieldType type) {
-    return type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftFloat;
-}
 
 }  // namespace
 
