@@ -208,12 +208,14 @@ void daGetControlInfo(const TDataSet* dataSet, const QString& fieldName, QString
     }
 }
 
-void daGetPictureMask(const TDataSet* dataSet, const QString& fieldName, bool useTableMasks,
-                      QString& mask, bool& autoFill, bool& useInGrid) {
+namespace {
+
+// The field's line of a PictureMasks list: its mask and flags (no mask, both flags on, without).
+void ReadPictureMask(const TStringList* list, const QString& fieldName, QString& mask, bool& autoFill,
+                     bool& useInGrid) {
     mask.clear();
     autoFill = true;
     useInGrid = true;
-    const TStringList* list = daGetPictureMasks(dataSet);
     if (!list) return;
     for (int i = 0; i < list->Count(); ++i) {
         const QString line = list->Strings(i);
@@ -225,6 +227,13 @@ void daGetPictureMask(const TDataSet* dataSet, const QString& fieldName, bool us
         useInGrid = parts.UseInGrid == u"T";
         break;
     }
+}
+
+}  // namespace
+
+void daGetPictureMask(const TDataSet* dataSet, const QString& fieldName, bool useTableMasks,
+                      QString& mask, bool& autoFill, bool& useInGrid) {
+    ReadPictureMask(daGetPictureMasks(dataSet), fieldName, mask, autoFill, useInGrid);
     // An engine table's own field pictures take precedence here once that class exists.
     (void)useTableMasks;
 }
@@ -361,7 +370,7 @@ void daValidateFieldMasks(TDataSet* dataSet, const TdaInvalidValueEvent& onInval
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
         TField* field = dataSet->Fields(i);
         if (field->ReadOnly()) continue;
-        daGetPictureMask(dataSet, field->FieldName(), true, mask, autoFill, useInGrid);
+        ReadPictureMask(masks, field->FieldName(), mask, autoFill, useInGrid);
         if (mask.isEmpty() || daValidPictureText(mask, field->AsString())) continue;
         field->FocusControl();
         if (onInvalidValue) onInvalidValue(dataSet, field);
