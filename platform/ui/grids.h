@@ -342,7 +342,7 @@ private:
     void StartTimer(int interval);
     void StopTimer();
     void TimerTick();
-    void UpdateSizingCursor(int x, int y);
+    void UpdateSizingCursor(int x, int y, const TGridDrawInfo& info);
 
     int FColCount = 5, FRowCount = 5;
     int FFixedCols = 1, FFixedRows = 1;

@@ -478,7 +478,7 @@ void TCustomGrid::MouseMove(TShiftState shift, int x, int y) {
         Invalidate();
         break;
     default:
-        UpdateSizingCursor(x, y);
+        UpdateSizingCursor(x, y, info);
         break;
     }
     TCustomControl::MouseMove(shift, x, y);
@@ -533,9 +533,7 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
     TCustomControl::MouseUp(button, shift, x, y);
 }
 
-void TCustomGrid::UpdateSizingCursor(int x, int y) {
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
+void TCustomGrid::UpdateSizingCursor(int x, int y, const TGridDrawInfo& info) {
     TGridState state = gsNormal;
     int index = 0, pos = 0, ofs = 0;
     CalcSizingState(x, y, state, index, pos, ofs, info);
