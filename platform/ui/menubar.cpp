@@ -10,14 +10,25 @@ constexpr int kBarPadding = 6;  // each side of a top item's caption
 
 bool IsModifier(unsigned short key) { return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU; }
 
+int MeasuredMenuTextHeight = -1;  // none yet, or the menu font has changed since
+
 }  // namespace
 
 TFont* MenuFont() {
-    static auto* font = new TFont;
+    static TFont* font = [] {
+        auto* f = new TFont;
+        f->OnChange = [](TObject*) { MeasuredMenuTextHeight = -1; };
+        return f;
+    }();
     return font;
 }
 
-int MenuTextHeight() { return QFontMetrics(MenuFont()->ToQFont()).height(); }
+int MenuTextHeight() {
+    // Every layout of a form with a menu bar asks for it, a mouse message several times over:
+    // measured once per menu font.
+    if (MeasuredMenuTextHeight < 0) MeasuredMenuTextHeight = QFontMetrics(MenuFont()->ToQFont()).height();
+    return MeasuredMenuTextHeight;
+}
 
 bool HasDropDown(const TMenu* root, const TMenuItem* item) {
     if (!item) return false;

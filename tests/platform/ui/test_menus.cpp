@@ -187,6 +187,16 @@ TEST(Menus, TheBarChangesOnlyWhenSomethingItShowsChanges) {
     top->SetVisible(true);
     EXPECT_EQ(MenuBarHeight(&menu), MenuTextHeight() + 6);
     EXPECT_EQ(MenuBarHeight(nullptr), 0);
+    {
+        // A larger menu font makes a taller bar.
+        TFont saved;
+        saved.Assign(MenuFont());
+        const int before = MenuBarHeight(&menu);
+        MenuFont()->SetHeight(MenuFont()->Height() * 2 - 4);
+        EXPECT_GT(MenuBarHeight(&menu), before);
+        MenuFont()->Assign(&saved);
+        EXPECT_EQ(MenuBarHeight(&menu), before);
+    }
     changes = 0;
     delete sub;
     EXPECT_EQ(changes, 1);
