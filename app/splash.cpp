@@ -237,24 +237,21 @@ TFrmSplash::TFrmSplash(TComponent* owner) : TForm(owner) {
     SetColor(kFundo);
     SetShowHint(true);
 
-    auto image = [this](const QString& name, int x, int y, int w, int h) {
+    // Each picture at its place, drawn at its size.
+    auto image = [this](const QString& name, int x, int y, int w, int h, void (*desenha)(TCanvas&, int, int)) {
         auto* i = new TImage(this);
         i->SetName(name);
         i->SetParent(this);
         i->SetBounds(x, y, w, h);
         i->SetVisible(false);
+        desenha(NovaImagem(i, w, h), w, h);
         return i;
     };
-    Image5 = image("Image5", 0, 0, 300, 170);
-    Image1 = image("Image1", 300, 0, 227, 170);
-    Image2 = image("Image2", 0, 170, 300, 222);
-    Image4 = image("Image4", 300, 170, 227, 222);
-    Image3 = image("Image3", 203, 111, 120, 120);
-    DesenhaSeccao(NovaImagem(Image5, 300, 170), 300, 170);
-    DesenhaPlanta(NovaImagem(Image1, 227, 170), 227, 170);
-    DesenhaViga(NovaImagem(Image2, 300, 222), 300, 222);
-    DesenhaBlocos(NovaImagem(Image4, 227, 222), 227, 222);
-    DesenhaEmblema(NovaImagem(Image3, 120, 120), 120, 120);
+    Image5 = image("Image5", 0, 0, 300, 170, DesenhaSeccao);
+    Image1 = image("Image1", 300, 0, 227, 170, DesenhaPlanta);
+    Image2 = image("Image2", 0, 170, 300, 222, DesenhaViga);
+    Image4 = image("Image4", 300, 170, 227, 222, DesenhaBlocos);
+    Image3 = image("Image3", 203, 111, 120, 120, DesenhaEmblema);
     Image3->SetTransparent(true);
 
     auto label = [this](const QString& name, const QString& caption, int x, int w, TColor color) {
