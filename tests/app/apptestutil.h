@@ -2,6 +2,7 @@
 // What the window tests of the program share: a desktop of their own (registry included),
 // recorded message boxes and exception box, and the program's data folder.
 
+#include "app/main.h"
 #include "app/programdir.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/forms.h"
@@ -34,3 +35,18 @@ struct TAppSurroundings {
     TAppSurroundings(const TAppSurroundings&) = delete;
     TAppSurroundings& operator=(const TAppSurroundings&) = delete;
 };
+
+// The main window as start-up leaves it: the application's main form, shown.
+inline void AbreJanelaPrincipal() {
+    FrmPrincipal = new TFrmPrincipal(nullptr);
+    Application->SetMainForm(FrmPrincipal);
+    FrmPrincipal->AfterConstruction();
+    FrmPrincipal->Show();
+}
+
+// Frees it, after the windows the test made beside it.
+inline void FechaJanelaPrincipal() {
+    delete FrmPrincipal;
+    Application->SetMainForm(nullptr);
+    Application->ActivateForm(nullptr);
+}

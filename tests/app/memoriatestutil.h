@@ -53,10 +53,7 @@ struct MemoriaFixture : ::testing::Test {
         SetPrinterSetupService(&setup);
         Application->SetModalRunner(&modal);
         Printer()->SetPrinterIndex(-1);
-        FrmPrincipal = new TFrmPrincipal(nullptr);
-        Application->SetMainForm(FrmPrincipal);
-        FrmPrincipal->AfterConstruction();
-        FrmPrincipal->Show();
+        AbreJanelaPrincipal();
         FrmTabela = new TFrmTabela(nullptr);
         FrmTabela->AfterConstruction();
         if (!FrmEnquantoCalcula) {
@@ -69,9 +66,7 @@ struct MemoriaFixture : ::testing::Test {
     void TearDown() override {
         delete FrmTabela;
         FrmTabela = nullptr;
-        delete FrmPrincipal;
-        Application->SetMainForm(nullptr);
-        Application->ActivateForm(nullptr);
+        FechaJanelaPrincipal();
         Application->SetModalRunner(nullptr);
         SetPrinterSetupService(nullptr);
         SetPrinterSystem(nullptr);

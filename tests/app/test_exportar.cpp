@@ -21,10 +21,7 @@ struct ExportFixture : ::testing::Test {
 
     void SetUp() override {
         SetCommonDialogService(&common);
-        FrmPrincipal = new TFrmPrincipal(nullptr);
-        Application->SetMainForm(FrmPrincipal);
-        FrmPrincipal->AfterConstruction();
-        FrmPrincipal->Show();
+        AbreJanelaPrincipal();
         FrmTabela = new TFrmTabela(nullptr);
         FrmTabela->AfterConstruction();
         FrmEnquantoCalcula = new TFrmEnquantoCalcula(nullptr);
@@ -34,11 +31,9 @@ struct ExportFixture : ::testing::Test {
     void TearDown() override {
         delete FrmEnquantoCalcula;
         delete FrmTabela;
-        delete FrmPrincipal;
         FrmEnquantoCalcula = nullptr;
         FrmTabela = nullptr;
-        Application->SetMainForm(nullptr);
-        Application->ActivateForm(nullptr);
+        FechaJanelaPrincipal();
         SetCommonDialogService(nullptr);
     }
 

@@ -29,10 +29,7 @@ struct MainWindowFixture : ::testing::Test {
         SetCommonDialogService(&common);
         SetHelpViewer(&help);
         Application->SetHelpFile(QDir(ProgramDir()).filePath("help/Quarzeno.hlp"));
-        FrmPrincipal = new TFrmPrincipal(nullptr);
-        Application->SetMainForm(FrmPrincipal);
-        FrmPrincipal->AfterConstruction();
-        FrmPrincipal->Show();
+        AbreJanelaPrincipal();
         FrmDesenhos = new TFrmDesenhos(nullptr);
         FrmDesenhos->AfterConstruction();
         FrmTabela = new TFrmTabela(nullptr);
@@ -44,12 +41,10 @@ struct MainWindowFixture : ::testing::Test {
         delete FrmHelpOnTop;
         delete FrmTabela;
         delete FrmDesenhos;
-        delete FrmPrincipal;
         FrmHelpOnTop = nullptr;
         FrmTabela = nullptr;
         FrmDesenhos = nullptr;
-        Application->SetMainForm(nullptr);
-        Application->ActivateForm(nullptr);
+        FechaJanelaPrincipal();
         Application->ResetTerminated();
         SetHelpViewer(nullptr);
         SetCommonDialogService(nullptr);
