@@ -90,6 +90,11 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
                        .arg(QDir::toNativeSeparators(ficheiro)),
                    mtInformation, mbOK, 0);
     };
+    BuiltInSpreadsheet().OnNotWritten = [](const QString& ficheiro, const QString& razao) {
+        MessageDlg(QStringLiteral("Não foi possível gravar a folha no ficheiro %1: %2")
+                       .arg(QDir::toNativeSeparators(ficheiro), razao),
+                   mtError, mbOK, 0);
+    };
 
     BuildMenu();
     OnCreate = [this](TObject* s) { FormCreate(s); };

@@ -4,7 +4,9 @@
 #include "app/tabela.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QDir>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -332,11 +334,16 @@ void TFrmCalculo::AbrirCalculo(const QString& FileName) {
     try {
         auto temp = std::make_unique<TdaClientDataSet>(this);
         temp->LoadFromFile(FileName);
+        VerificaColunas(*temp, FileName);
         CDSDados->CreateDataSet();
         CDSDados->DisableControls();
+        // Columns are taken by name: a file with its columns in another order reads the same.
+        std::vector<std::pair<TField*, TField*>> colunas;
+        for (int i = 0; i < CDSDados->FieldCount(); ++i)
+            colunas.emplace_back(temp->FieldByName(CDSDados->Fields(i)->FieldName()), CDSDados->Fields(i));
         for (temp->First(); !temp->Eof(); temp->Next()) {
             CDSDados->Append();
-            for (int i = 0; i < temp->FieldCount(); ++i) CDSDados->Fields(i)->SetValue(temp->Fields(i)->Value());
+            for (const auto& [origem, destino] : colunas) destino->SetValue(origem->Value());
             CDSDados->Post();
         }
         temp.reset();
@@ -354,6 +361,54 @@ void TFrmCalculo::AbrirCalculo(const QString& FileName) {
         FModificado = false;
         Close();
     }
+}
+
+namespace {
+
+QString NomeTipo(TFieldType tipo) {
+    switch (tipo) {
+    case TFieldType::ftString: return QStringLiteral("texto");
+    case TFieldType::ftFloat: return QStringLiteral("número");
+    case TFieldType::ftBoolean: return QStringLiteral("lógico");
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger: return QStringLiteral("inteiro");
+    default: return FieldTypeName(tipo);
+    }
+}
+
+}  // namespace
+
+void TFrmCalculo::VerificaColunas(TDataSet& Ficheiro, const QString& FileName) {
+    // Nothing may be dropped or cut on the way in: a text cut to its field could make two
+    // slabs one, and a column left behind would be lost at the next save.
+    const QString nome = QDir::toNativeSeparators(FileName);
+    for (int i = 0; i < CDSDados->FieldCount(); ++i) {
+        const TField* campo = CDSDados->Fields(i);
+        const TField* coluna = Ficheiro.FindField(campo->FieldName());
+        if (!coluna)
+            throw EDatabaseError(QStringLiteral("O ficheiro %1 não tem a coluna \"%2\".").arg(nome, campo->FieldName()));
+        if (coluna->DataType() != campo->DataType())
+            throw EDatabaseError(QStringLiteral("No ficheiro %1 a coluna \"%2\" é do tipo %3, e devia ser %4.")
+                                     .arg(nome, campo->FieldName(), NomeTipo(coluna->DataType()), NomeTipo(campo->DataType())));
+    }
+    for (int i = 0; i < Ficheiro.FieldCount(); ++i)
+        if (!CDSDados->FindField(Ficheiro.Fields(i)->FieldName()))
+            throw EDatabaseError(QStringLiteral("O ficheiro %1 tem a coluna \"%2\", que não pertence a um cálculo.")
+                                     .arg(nome, Ficheiro.Fields(i)->FieldName()));
+    int linha = 1;
+    for (Ficheiro.First(); !Ficheiro.Eof(); Ficheiro.Next(), ++linha)
+        for (int i = 0; i < CDSDados->FieldCount(); ++i) {
+            const TField* campo = CDSDados->Fields(i);
+            if (campo->DataType() != TFieldType::ftString) continue;
+            const int tamanho = static_cast<int>(Ficheiro.FieldByName(campo->FieldName())->AsString().size());
+            if (tamanho > campo->Size())
+                throw EDatabaseError(QStringLiteral("No ficheiro %1 o texto da coluna \"%2\" na linha %3 tem %4 caracteres, "
+                                                    "e o campo só leva %5.")
+                                         .arg(nome, campo->FieldName())
+                                         .arg(linha)
+                                         .arg(tamanho)
+                                         .arg(campo->Size()));
+        }
 }
 
 void TFrmCalculo::Save(const QString& fileName) {

@@ -173,6 +173,9 @@ private:
     void EnableAllControls();
     void CreateInputFields();
     void Save(const QString& fileName);
+    // Refuses a document file whose columns are not the input table's, by name and type, or
+    // whose texts would not fit their fields.
+    void VerificaColunas(TDataSet& Ficheiro, const QString& FileName);
     void FreePisos();
 
     // Each page with its grid and, on a result page, its result table.

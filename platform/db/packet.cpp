@@ -1,13 +1,13 @@
 #include "platform/db/packet.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileio.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -548,14 +548,10 @@ QByteArray WritePacket(const TPacket& packet) {
 }
 
 TPacket ReadPacketFile(const QString& fileName) {
-    if (QFileInfo(fileName).isDir())
-        throw EDatabaseError(QStringLiteral("Cannot open \"%1\": it is a folder").arg(fileName));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError(QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString()));
-    const QByteArray xml = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EDatabaseError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
+    QByteArray xml;
+    QString reason;
+    if (!ReadRegularFile(fileName, xml, reason))
+        throw EDatabaseError(QStringLiteral("Cannot open \"%1\": %2").arg(fileName, reason));
     return ReadPacket(xml, fileName);
 }
 
@@ -568,12 +564,6 @@ void WritePacketFile(const QString& fileName, const TPacket& packet) {
     const QFileInfo info(fileName);
     if (info.isDir()) fail(QStringLiteral("it is a folder"));
     if (!info.absoluteDir().exists()) fail(QStringLiteral("the folder does not exist"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) fail(file.errorString());
-    if (file.write(xml) != xml.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        fail(reason);
-    }
-    if (!file.commit()) fail(file.errorString());
+    QString reason;
+    if (!WriteFileAtomically(fileName, xml, reason)) fail(reason);
 }

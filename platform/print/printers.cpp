@@ -1,10 +1,14 @@
 #include "printers.h"
 
+#include "platform/rtl/fileio.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -204,25 +208,40 @@ void TPrinter::BeginDoc() {
     const QString name = PrinterName();
     const bool toFile = name.isEmpty();
     FOutputFile.clear();
+    const QPageLayout layout(*FPaper, FOrientation, QMarginsF());
+    QPaintDevice* target = &device;
     if (toFile) {
         const QString folder = PrinterSystem().PdfFolder();
-        QDir().mkpath(folder);
         FOutputFile = UniquePdfFileName(folder, FTitle);
-        device.setOutputFormat(QPrinter::PdfFormat);
-        device.setOutputFileName(FOutputFile);
+        // A folder that cannot take the file is told before anything is drawn.
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
+            const QString file = FOutputFile;
+            FOutputFile.clear();
+            throw EPrinter(QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(file));
+        }
+        // Drawn in memory and written whole at the end, so a full disk cannot leave a cut PDF
+        // that looks finished.
+        FPdfBytes = std::make_unique<QBuffer>();
+        FPdfBytes->open(QIODevice::WriteOnly);
+        FPdf = std::make_unique<QPdfWriter>(FPdfBytes.get());
+        FPdf->setResolution(device.resolution());
+        FPdf->setTitle(DocumentName(FTitle));
+        FPdf->setCreator(QCoreApplication::applicationName());
+        FPdf->setPageLayout(layout);
+        target = FPdf.get();
     } else {
         PrinterSystem().SelectDevice(device, name, FTitle);
+        device.setDocName(DocumentName(FTitle));
+        device.setCreator(QCoreApplication::applicationName());
+        device.setFullPage(true);
+        device.setPageLayout(layout);
     }
-    device.setDocName(DocumentName(FTitle));
-    device.setCreator(QCoreApplication::applicationName());
-    device.setFullPage(true);
-    device.setPageLayout(QPageLayout(*FPaper, FOrientation, QMarginsF()));
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(&device)) {
-        const QString target = toFile ? FOutputFile : name;
-        FOutputFile.clear();
-        throw EPrinter(toFile ? QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(target)
-                               : QStringLiteral("Não foi possível imprimir na impressora %1.").arg(target));
+    if (!painter->begin(target)) {
+        const QString where = toFile ? FOutputFile : name;
+        DropPdf();
+        throw EPrinter(toFile ? QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(where)
+                               : QStringLiteral("Não foi possível imprimir na impressora %1.").arg(where));
     }
     FPainter = std::move(painter);
     FCanvas = std::make_unique<TPrinterCanvas>(*FPainter, device.resolution());
@@ -231,7 +250,8 @@ void TPrinter::BeginDoc() {
 
 void TPrinter::NewPage() {
     if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
-    FDevice->newPage();
+    if (FPdf) FPdf->newPage();
+    else FDevice->newPage();
     ++FPageNumber;
 }
 
@@ -241,15 +261,25 @@ void TPrinter::Finish() {
     FPainter.reset();
 }
 
+void TPrinter::DropPdf() {
+    FPdf.reset();
+    FPdfBytes.reset();
+    // Nothing was written under the name yet: there is no file to remove.
+    FOutputFile.clear();
+}
+
 void TPrinter::EndDoc() {
     if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
     Finish();
-    if (FOutputFile.isEmpty()) return;
-    if (!QFileInfo::exists(FOutputFile)) {
+    if (!FPdf) return;
+    FPdf.reset();
+    QString reason;
+    if (!WriteFileAtomically(FOutputFile, FPdfBytes->data(), reason)) {
         const QString file = FOutputFile;
-        FOutputFile.clear();
-        throw EPrinter(QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(file));
+        DropPdf();
+        throw EPrinter(QStringLiteral("Não foi possível escrever o ficheiro %1: %2.").arg(file, reason));
     }
+    FPdfBytes.reset();
     MessageDlg(QStringLiteral("Não está instalada nenhuma impressora: o documento foi gravado em PDF no ficheiro\n%1")
                    .arg(QDir::toNativeSeparators(FOutputFile)),
                mtInformation, mbOK, 0);
@@ -257,10 +287,9 @@ void TPrinter::EndDoc() {
 
 void TPrinter::Abort() {
     if (!Printing()) return;
-    FDevice->abort();
+    if (!FPdf) FDevice->abort();
     Finish();
-    if (!FOutputFile.isEmpty()) QFile::remove(FOutputFile);
-    FOutputFile.clear();
+    DropPdf();
 }
 
 TPrinter* Printer() {

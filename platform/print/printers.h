@@ -16,6 +16,8 @@
 #include <vector>
 
 class QPainter;
+class QBuffer;
+class QPdfWriter;
 class QPrinter;
 class TPrinter;
 
@@ -184,6 +186,8 @@ public:
 
 private:
     void Finish();
+    // Forgets a PDF job in memory and the file name taken for it.
+    void DropPdf();
     // The current printer's place among the given names (the list as fetched once).
     int IndexIn(const QStringList& names) const;
     mutable std::unique_ptr<QPrinter> FDevice;
@@ -196,6 +200,9 @@ private:
     int FPageNumber = 0;
     // The PDF file of a job written to a file; empty for a job on a printer.
     QString FOutputFile;
+    // A job without a printer is drawn into memory and written at its end.
+    std::unique_ptr<QBuffer> FPdfBytes;
+    std::unique_ptr<QPdfWriter> FPdf;
 };
 
 // The process's printer.

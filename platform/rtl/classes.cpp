@@ -1,10 +1,9 @@
 #include "classes.h"
 #include "exceptions.h"
+#include "fileio.h"
 #include "sysutils.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <numeric>
 
@@ -398,19 +397,16 @@ void TStringList::CustomSort(const std::function<int(TStringList*, int, int)>& c
 // --- Files ----------------------------------------------------------------------------------
 
 void TStringList::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    QByteArray data = file.readAll();
+    QByteArray data;
+    QString reason;
+    if (!ReadRegularFile(fileName, data, reason))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason));
     if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
     SetText(QString::fromUtf8(data));
 }
 
 void TStringList::SaveToFile(const QString& fileName) const {
-    QSaveFile file(fileName);
-    const QByteArray data = Text().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    QString reason;
+    if (!WriteFileAtomically(fileName, Text().toUtf8(), reason))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason));
 }

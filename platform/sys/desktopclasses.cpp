@@ -1,4 +1,5 @@
 #include "desktopclasses.h"
+#include "platform/rtl/fileio.h"
 #include "launcher.h"
 
 #include <QDir>
@@ -32,9 +33,10 @@ QString Home(const char* variable, const QString& below) {
 // The values of one group of a desktop-style key file, in file order.
 std::vector<std::pair<QString, QString>> ReadGroup(const QString& path, const QString& group) {
     std::vector<std::pair<QString, QString>> values;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return values;
-    QTextStream in(&f);
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, bytes, reason)) return values;
+    QTextStream in(bytes);
     bool inside = false;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();

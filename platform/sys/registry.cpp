@@ -1,11 +1,11 @@
 #include "registry.h"
 #include "desktopclasses.h"
+#include "platform/rtl/fileio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <optional>
 
@@ -118,10 +118,9 @@ private:
 
     void Save() {
         QDir().mkpath(QFileInfo(FFile).absolutePath());
-        QSaveFile f(FFile);
-        if (!f.open(QIODevice::WriteOnly) ||
-            f.write(QJsonDocument(FRoot).toJson(QJsonDocument::Indented)) < 0 || !f.commit())
-            throw ERegistryException(QStringLiteral("Cannot write the registry file \"%1\": %2").arg(FFile, f.errorString()));
+        QString reason;
+        if (!WriteFileAtomically(FFile, QJsonDocument(FRoot).toJson(QJsonDocument::Indented), reason))
+            throw ERegistryException(QStringLiteral("Cannot write the registry file \"%1\": %2").arg(FFile, reason));
     }
 
     QString FFile;

@@ -1,6 +1,7 @@
 #include "spreadsheet.h"
 #include "launcher.h"
 #include "spreadsheet_macro.h"
+#include "platform/rtl/fileio.h"
 
 #include <QDir>
 #include <QFile>
@@ -323,23 +324,28 @@ bool TSpreadsheetServer::ShowWorkbooks(const QString& application) {
         const bool named = !book->FileName.isEmpty();
         if (!named) book->FileName = UniqueFileName(OutputFolder(), book->Name);
         if (book->FileName.isEmpty()) return false;
-        // Written beside its place and renamed over it: the file is never seen half-written.
+        // Made in a scratch file, then committed whole: the file is never seen half-written.
         QTemporaryFile part(QFileInfo(book->FileName).absolutePath() + QStringLiteral("/.XXXXXX.xlsx.part"));
         QString error;
+        QByteArray bytes;
         const bool opened = part.open();
+        if (!opened) error = part.errorString();
         part.close();
         const bool written = opened && WriteWorkbook(*book, part.fileName(), error) &&
-                             std::rename(QFile::encodeName(part.fileName()).constData(),
-                                         QFile::encodeName(book->FileName).constData()) == 0;
+                             ReadRegularFile(part.fileName(), bytes, error) &&
+                             WriteFileAtomically(book->FileName, bytes, error);
         if (!written) {
+            const QString fileName = book->FileName;
             // The name taken for it goes back.
             if (!named) {
                 QFile::remove(book->FileName);
                 book->FileName.clear();
             }
-            return false;
+            // The user hears why from the spreadsheet itself, as from a program of the desktop.
+            if (!OnNotWritten) return false;
+            OnNotWritten(fileName, error);
+            continue;
         }
-        part.setAutoRemove(false);
         book->Changed = false;
         FWritten << book->FileName;
         IProgramLauncher& launcher = ProgramLauncher();

@@ -108,6 +108,9 @@ public:
     // Told of a workbook written to its file that no program of the desktop would open, so
     // that the user learns where it is.
     std::function<void(const QString& FileName)> OnNotOpened;
+    // Told of a workbook that could not be written, with the system's reason; the macro that
+    // wrote it then counts as done. Without it the macro is refused.
+    std::function<void(const QString& FileName, const QString& Reason)> OnNotWritten;
 
     // Runs a macro text of one or more bracketed commands for a client whose spreadsheet
     // program is application; false when a command is refused (those before it stay done).

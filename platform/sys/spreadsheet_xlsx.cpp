@@ -1,7 +1,9 @@
 // Writing a workbook of the built-in spreadsheet as an .xlsx file.
 #include "spreadsheet.h"
+#include "platform/rtl/fileio.h"
 
 #include <QFile>
+#include <cerrno>
 #include <clocale>
 #include <locale.h>
 #include <xlsxwriter.h>
@@ -125,10 +127,14 @@ bool WriteWorkbook(const TSheetWorkbook& workbook, const QString& fileName, QStr
         const TSheetRange s = workbook.Selection();
         worksheet_set_selection(sheet, s.Top - 1, s.Left - 1, s.Bottom - 1, s.Right - 1);
     }
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int systemError = errno;
     if (result == LXW_NO_ERROR) result = closed;
     if (result != LXW_NO_ERROR) {
-        error = QString::fromUtf8(lxw_strerror(result));
+        // The system's reason says more than the library's ("No space left on device").
+        error = closed != LXW_NO_ERROR && systemError != 0 ? SystemErrorText(systemError)
+                                                            : QString::fromUtf8(lxw_strerror(result));
         return false;
     }
     return true;

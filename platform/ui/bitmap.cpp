@@ -1,13 +1,12 @@
 #include "platform/ui/bitmap.h"
 
 #include "platform/ui/canvas.h"
+#include "platform/rtl/fileio.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
@@ -121,9 +120,13 @@ void TBitmap::LoadFromImage(const QImage& image) { SetImage(image); }
 
 void TBitmap::LoadFromFile(const QString& fileName) {
     const QByteArray format = FormatOf(fileName);
-    if (!QFileInfo(fileName).isFile())
-        throw EInvalidGraphic(QStringLiteral("Cannot open file \"%1\". No such file").arg(fileName));
-    QImageReader reader(fileName, format);
+    QByteArray data;
+    QString reason;
+    if (!ReadRegularFile(fileName, data, reason))
+        throw EInvalidGraphic(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     QImage image = reader.read();
     if (image.isNull())
@@ -159,15 +162,9 @@ QByteArray TBitmap::SaveToBytes(const char* format) const {
 void TBitmap::SaveToFile(const QString& fileName) const {
     const QByteArray format = FormatOf(fileName);
     if (Empty()) throw EInvalidGraphic(QStringLiteral("Cannot save an empty bitmap to \"%1\"").arg(fileName));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInvalidGraphic(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    QImageWriter writer(&file, format);
-    if (!writer.write(EncodableImage()) || !file.commit())
-        throw EInvalidGraphic(QStringLiteral("Cannot write file \"%1\". %2")
-                                  .arg(fileName, writer.error() != QImageWriter::UnknownError
-                                                     ? writer.errorString()
-                                                     : file.errorString()));
+    QString reason;
+    if (!WriteFileAtomically(fileName, SaveToBytes(format.constData()), reason))
+        throw EInvalidGraphic(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
 }
 
 void TBitmap::Assign(const TPersistent* Source) {

@@ -1,52 +1,15 @@
 #include "engine/calculo.h"
 #include "platform/db/packet.h"
+#include "documentfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
-
-// Tells whether a component is still alive.
-class TWatch : public TComponent {
-public:
-    explicit TWatch(TComponent* watched) { watched->FreeNotification(this); }
-    bool Gone = false;
-
-protected:
-    void Notification(TComponent* c, TOperation op) override {
-        TComponent::Notification(c, op);
-        if (op == TOperation::opRemove) Gone = true;
-    }
-};
-
-struct DocumentFixture : ::testing::Test {
-    TFakeDialogs dialogs;
-    TFakeCommonDialogs files;
-    QTemporaryDir dir;
-    void SetUp() override {
-        SetDialogService(&dialogs);
-        SetCommonDialogService(&files);
-    }
-    void TearDown() override {
-        Application->ProcessMessages();
-        SetDialogService(nullptr);
-        SetCommonDialogService(nullptr);
-    }
-    static TFrmCalculo* NewDocument(int n = 1) {
-        auto* doc = new TFrmCalculo(Application);
-        doc->AfterConstruction();
-        doc->NovoCalculo(n);
-        return doc;
-    }
-    QStringList Messages() const { return dialogs.Texts(); }
-    static void AddRow(TFrmCalculo* doc, const QVariantList& values) {
-        doc->CDSDados->Append();
-        for (int i = 0; i < values.size(); ++i) doc->CDSDados->Fields(i)->SetValue(values[i]);
-        doc->CDSDados->Post();
-    }
-};
 
 const QStringList kInputFields = {
     "Piso", "Laje", "Vao", "Sobrecarga", "Revestimento", "ParedesDivisorias", "AlturaLaje",
@@ -159,48 +122,151 @@ TEST_F(DocumentFixture, ADocumentRoundTripsWithEveryFieldAndNulls) {
     delete doc;
 }
 
-TEST_F(DocumentFixture, FilesWithOtherColumnsLoadOrAreRefused) {
-    auto write = [&](const QString& name, int columns) {
-        TPacket p;
-        for (int i = 0; i < columns; ++i) {
-            const QString field = i < 21 ? kInputFields[i] : QStringLiteral("Extra%1").arg(i);
-            p.Fields.push_back({field, i < 2 ? TFieldType::ftString : TFieldType::ftFloat, i < 2 ? 6 : 0});
-        }
-        if (columns > 7) p.Fields[7].DataType = TFieldType::ftString, p.Fields[7].Size = 15;
-        std::vector<QVariant> row(static_cast<size_t>(columns));
-        row[0] = "1";
-        row[1] = "L1";
-        if (columns > 2) row[2] = 4.0;
-        p.Rows.push_back(row);
-        WritePacketFile(dir.filePath(name), p);
-        return dir.filePath(name);
-    };
-    // Fewer columns: they fill the first positions, the rest stays empty.
-    TFrmCalculo* few = new TFrmCalculo(Application);
-    few->AfterConstruction();
-    few->AbrirCalculo(write("poucas.qzl", 3));
-    ASSERT_EQ(few->CDSDados->RecordCount(), 1);
-    EXPECT_EQ(few->CDSDados->FieldByName("Vao")->AsFloat(), 4.0);
-    EXPECT_TRUE(few->CDSDados->FieldByName("TipoLaje")->IsNull());
-    delete few;
+// A document file with the input table's columns, changed by each case.
+struct TColumnsCase {
+    const char* name;
+    std::function<void(TPacket&)> change;
+    QStringList mentions;  // empty: the file opens
+};
 
-    QFile notes(dir.filePath("notas.qzl"));
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write("isto não é um cálculo");
-    notes.close();
-    for (const QString& file : {write("muitas.qzl", 22), notes.fileName()}) {
-        SCOPED_TRACE(file.toStdString());
+TPacket DocumentPacket() {
+    TPacket p;
+    for (const QString& field : kInputFields) {
+        const bool text = field == "Piso" || field == "Laje" || field == "TipoLaje" || field.startsWith("Ligacao") || field == "Aco";
+        const bool flag = field.startsWith("Semi") || field == "TestaVsd";
+        p.Fields.push_back({field, text ? TFieldType::ftString : flag ? TFieldType::ftBoolean : TFieldType::ftFloat,
+                            text ? (field == "TipoLaje" ? 15 : 6) : 0});
+    }
+    for (const char* laje : {"L1", "L2"}) {
+        std::vector<QVariant> row(p.Fields.size());
+        row[0] = "1";
+        row[1] = laje;
+        row[2] = 4.0;  // Vao
+        row[3] = 2.0;  // Sobrecarga
+        p.Rows.push_back(row);
+    }
+    return p;
+}
+
+void SwapColumns(TPacket& p, int a, int b) {
+    std::swap(p.Fields[a], p.Fields[b]);
+    for (auto& row : p.Rows) std::swap(row[a], row[b]);
+}
+
+TEST_F(DocumentFixture, ADocumentFileIsReadByColumnNameOrRefused) {
+    const TColumnsCase cases[] = {
+        {"the program's own file", [](TPacket&) {}, {}},
+        {"spans and loads in swapped places", [](TPacket& p) { SwapColumns(p, 2, 3); }, {}},
+        {"every column in reverse order", [](TPacket& p) { for (int i = 0; i < 10; ++i) SwapColumns(p, i, 20 - i); }, {}},
+        {"a column missing",
+         [](TPacket& p) {
+             p.Fields.erase(p.Fields.begin() + 2);
+             for (auto& row : p.Rows) row.erase(row.begin() + 2);
+         },
+         {"não tem a coluna \"Vao\""}},
+        {"a column of another type",
+         [](TPacket& p) {
+             p.Fields[3] = {"Sobrecarga", TFieldType::ftString, 10};
+             for (auto& row : p.Rows) row[3] = "2";
+         },
+         {"\"Sobrecarga\"", "texto", "número"}},
+        {"a column the program does not know",
+         [](TPacket& p) {
+             p.Fields.push_back({"Extra", TFieldType::ftFloat, 0});
+             for (auto& row : p.Rows) row.push_back(1.0);
+         },
+         {"\"Extra\""}},
+        {"a slab name longer than its field, which would make two slabs one",
+         [](TPacket& p) {
+             p.Fields[1].Size = 20;
+             p.Rows[1][1] = "L1-comprida";
+         },
+         {"\"Laje\"", "linha 2", "11 caracteres"}},
+    };
+    int n = 0;
+    for (const TColumnsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPacket p = DocumentPacket();
+        c.change(p);
+        const QString file = dir.filePath(QStringLiteral("caso%1.qzl").arg(++n));
+        WritePacketFile(file, p);
         dialogs.Calls.clear();
         auto* doc = new TFrmCalculo(Application);
         doc->AfterConstruction();
         TWatch watch(doc);
         doc->AbrirCalculo(file);
         Application->ProcessMessages();
+        if (c.mentions.isEmpty()) {
+            ASSERT_FALSE(watch.Gone) << Messages().join('|').toStdString();
+            ASSERT_EQ(doc->CDSDados->RecordCount(), 2);
+            doc->CDSDados->First();
+            EXPECT_EQ(doc->CDSDados->FieldByName("Vao")->AsFloat(), 4.0);
+            EXPECT_EQ(doc->CDSDados->FieldByName("Sobrecarga")->AsFloat(), 2.0);
+            EXPECT_EQ(doc->CDSDados->FieldByName("Laje")->AsString(), "L1");
+            delete doc;
+            continue;
+        }
         ASSERT_EQ(dialogs.Calls.size(), 1u) << Messages().join('|').toStdString();
-        EXPECT_TRUE(dialogs.Calls[0].Text.startsWith("Ficheiro inválido.\r"));
-        EXPECT_GT(dialogs.Calls[0].Text.size(), QString("Ficheiro inválido.\r").size());
+        const QString text = dialogs.Calls[0].Text;
+        EXPECT_TRUE(text.startsWith("Ficheiro inválido.\r")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file))) << text.toStdString();
+        for (const QString& m : c.mentions) EXPECT_TRUE(text.contains(m)) << text.toStdString();
         EXPECT_EQ(dialogs.Calls[0].Type, mtError);
         EXPECT_TRUE(watch.Gone);  // the window closed, without asking to save
+    }
+}
+
+TEST_F(DocumentFixture, SomethingThatIsNotADocumentIsRefused) {
+    QFile notes(dir.filePath("notas.qzl"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("isto não é um cálculo");
+    notes.close();
+    dialogs.Calls.clear();
+    auto* doc = new TFrmCalculo(Application);
+    doc->AfterConstruction();
+    TWatch watch(doc);
+    doc->AbrirCalculo(notes.fileName());
+    Application->ProcessMessages();
+    ASSERT_EQ(dialogs.Calls.size(), 1u) << Messages().join('|').toStdString();
+    EXPECT_TRUE(dialogs.Calls[0].Text.startsWith("Ficheiro inválido.\r"));
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains(notes.fileName()));
+    EXPECT_TRUE(watch.Gone);
+}
+
+TEST_F(DocumentFixture, WhatIsNotARegularFileIsRefusedAtOnce) {
+    const QString pipe = dir.filePath("tubo.qzl");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString huge = dir.filePath("enorme.qzl");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(300) * 1024 * 1024));  // sparse: no disk is used
+    }
+    struct Case {
+        const char* name;
+        QString file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a named pipe, which would block forever", pipe, "it is not a regular file"},
+        {"an endless device, which would fill the memory", "/dev/zero", "it is not a regular file"},
+        {"a folder", dir.path(), "it is a folder"},
+        {"a file above the size limit", huge, "it is larger than 256 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.Calls.clear();
+        auto* doc = new TFrmCalculo(Application);
+        doc->AfterConstruction();
+        TWatch watch(doc);
+        doc->AbrirCalculo(c.file);
+        Application->ProcessMessages();
+        ASSERT_EQ(dialogs.Calls.size(), 1u) << Messages().join('|').toStdString();
+        const QString text = dialogs.Calls[0].Text;
+        EXPECT_TRUE(text.startsWith("Ficheiro inválido.\r")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(watch.Gone);
     }
 }
 

@@ -1,4 +1,8 @@
 #include "printtestutil.h"
+#include "platform/rtl/fileio.h"
+#include "tests/platform/rtl/filesizelimit.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,6 +113,20 @@ TEST_F(PrintFixture, AFolderThatCannotBeWrittenIsReportedAndNothingIsPrinting) {
     Printer()->SetTitle("Memória");
     EXPECT_THROW(Printer()->BeginDoc(), EPrinter);
     EXPECT_FALSE(Printer()->Printing());
+}
+
+TEST_F(PrintFixture, APdfThatCannotBeWrittenWholeIsReportedAndLeavesNoFile) {
+    try {
+        TFileSizeLimit limit(1024);  // as a full disk
+        PrintJob("Memória", 3);
+        ADD_FAILURE() << "the job reported success";
+    } catch (const EPrinter& e) {
+        EXPECT_TRUE(e.Message().contains(QDir(folder.path()).filePath("Memória.pdf"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(SystemErrorText(EFBIG))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(dialogs.Calls.empty());  // no word of a file written
 }
 
 TEST_F(PrintFixture, TheSetUpDialogChoosesThePrinterOrChangesNothing) {

@@ -2,10 +2,13 @@
 #include "platform/sys/spreadsheet.h"
 #include "platform/sys/spreadsheet_macro.h"
 #include "xlsxread.h"
+#include "platform/rtl/fileio.h"
+#include "tests/platform/rtl/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -227,6 +230,23 @@ TEST_F(SpreadsheetFixture, AWorkbookNoProgramOpensIsToldWithItsFile) {
     ASSERT_TRUE(Run(R"([NEW(1)][FORMULA(2, "R1C1")][APP.RESTORE()])"));
     EXPECT_EQ(told, QStringList({server.WrittenFiles().value(1)}));
     EXPECT_EQ(ReadXlsx(told.value(0)).Text(1, 1), "2");
+}
+
+TEST_F(SpreadsheetFixture, AWorkbookTheDiskCannotTakeIsToldWithItsReasonAndLeavesNoFile) {
+    QStringList told;
+    server.OnNotWritten = [&](const QString& file, const QString& reason) { told << file << reason; };
+    ASSERT_TRUE(Run(R"([NEW(1)][FORMULA("x", "R1C1")])"));
+    {
+        TFileSizeLimit limit(1024);  // as a full disk
+        EXPECT_TRUE(Run("[APP.RESTORE()]"));
+    }
+    EXPECT_EQ(told, QStringList({QDir(dir.path()).filePath("Livro1.xlsx"), SystemErrorText(EFBIG)}));
+    EXPECT_TRUE(server.WrittenFiles().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(launcher.Launches.empty());
+    // The workbook is kept: with room again it is written.
+    ASSERT_TRUE(Run("[APP.RESTORE()]"));
+    EXPECT_EQ(ReadXlsx(server.WrittenFiles().value(0)).Text(1, 1), "x");
 }
 
 TEST_F(SpreadsheetFixture, AFolderThatTakesNoFileRefusesTheRestoreAndKeepsTheWorkbook) {

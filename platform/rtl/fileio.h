@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file reading and writing for every reader and writer of the program. A write reaches
+// the disk in full or not at all; a read takes only regular files of a sane size, so a pipe
+// or a device never hangs the program or eats its memory. Failures give the system's reason.
+
+#include <QByteArray>
+#include <QString>
+
+// Files above this size are refused by every reader of the program.
+inline constexpr qint64 kMaxReadFileSize = qint64(256) * 1024 * 1024;
+
+// Reads the whole of a regular file. On failure returns false with the reason (the system's
+// own text, or why the file is not taken) and leaves data empty.
+bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
+                     qint64 limit = kMaxReadFileSize);
+
+// Replaces the file with data: written to a temporary file beside it, flushed to the disk,
+// then renamed over it. On failure returns false with the system's reason and the old file
+// is left as it was, byte for byte. A symbolic link keeps pointing at the file it names.
+bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason);
+
+// The system's text for an errno value ("No space left on device").
+QString SystemErrorText(int error);
