@@ -148,7 +148,8 @@ TEST_F(RegistryFixture, ADamagedFileRefusesEveryReadAndWrite) {
         TRegistry open;  // opened while the file was sound
         ASSERT_TRUE(open.OpenKey(kKey, false));
         WriteFile(file, c.bytes);
-        const QString damaged = QStringLiteral("The registry file \"%1\" is damaged: %2").arg(file, QString::fromUtf8(c.reason));
+        const QString damaged =
+            QStringLiteral("The registry file \"%1\" is damaged: %2").arg(file, QString::fromUtf8(c.reason));
         const std::pair<const char*, std::function<void()>> ways[] = {
             {"", [] { TRegistry().OpenKey(kKey, true); }},
             {"", [] { TRegistry().OpenKeyReadOnly(kKey); }},
@@ -230,7 +231,8 @@ TEST_F(RegistryFixture, EachValueIsReadOnItsOwn) {
         const QString name = QString::fromUtf8(c.name);
         EXPECT_TRUE(reg.ValueExists(name));
         const QString expected =
-            c.reason ? QStringLiteral("The registry value '%1' in \"%2\" is damaged: %3").arg(name, file, QString::fromUtf8(c.reason))
+            c.reason ? QStringLiteral("The registry value '%1' in \"%2\" is damaged: %3")
+                           .arg(name, file, QString::fromUtf8(c.reason))
                      : QStringLiteral("Invalid data type for '%1'").arg(name);
         try {
             if (c.readAs == TRegDataType::rdString) reg.ReadString(name);
