@@ -258,17 +258,36 @@ void TFrmTabela::FormCreate(TObject*) {
     FRegistry = std::make_unique<TRegistry>();
     FRegistry->SetRootKey(HKEY_CURRENT_USER);
     const auto controls = ControlosRegisto();
+    QString erro;
     try {
         FRegistry->OpenKey(kRegistryKey, true);
-        for (size_t i = 0; i < std::size(kRegistryValues); ++i) {
-            const TRegistryValue& v = kRegistryValues[i];
-            const QString name = QString::fromUtf8(v.Name);
-            if (FRegistry->ValueExists(name)) controls[i]->SetText(FRegistry->ReadString(name));
-            else if (v.Default) controls[i]->SetText(QString::fromUtf8(v.Default));
-        }
-    } catch (const Exception&) {
-        MessageDlg("Erro ao consultar o Registry do Windows.", mtInformation, mbOK, 0);
+    } catch (const Exception& e) {
+        erro = e.Message();
     }
+    // Each value on its own: one that cannot be read leaves the others shown.
+    QStringList naoLidos;
+    for (size_t i = 0; i < std::size(kRegistryValues); ++i) {
+        const TRegistryValue& v = kRegistryValues[i];
+        const QString name = QString::fromUtf8(v.Name);
+        if (erro.isEmpty()) {
+            try {
+                if (FRegistry->ValueExists(name)) controls[i]->SetText(FRegistry->ReadString(name));
+                else if (v.Default) controls[i]->SetText(QString::fromUtf8(v.Default));
+                continue;
+            } catch (const Exception&) {
+                naoLidos << QStringLiteral("\"%1\"").arg(name);
+            }
+        }
+        FNaoLidos[i] = controls[i]->Text();
+    }
+    // A key that could not be opened says why; otherwise the values that could not be read.
+    if (!erro.isEmpty() || !naoLidos.isEmpty())
+        MessageDlg(QStringLiteral("Erro ao consultar o Registry do Windows.\n\n") +
+                       (!erro.isEmpty() ? erro
+                                        : QStringLiteral("Não foi possível ler os valores seguintes; ao gravar, só são "
+                                                         "substituídos os que forem alterados:\n") +
+                                              naoLidos.join(u'\n')),
+                   mtInformation, mbOK, 0);
     FPreparado = true;
 }
 
@@ -280,8 +299,11 @@ std::array<TWinControl*, TFrmTabela::kValoresRegisto> TFrmTabela::ControlosRegis
 void TFrmTabela::BtnSaveUserClick(TObject*) {
     const auto controls = ControlosRegisto();
     if (!FRegistry->CurrentPath().isEmpty() || FRegistry->OpenKey(kRegistryKey, true))
-        for (size_t i = 0; i < std::size(kRegistryValues); ++i)
+        for (size_t i = 0; i < std::size(kRegistryValues); ++i) {
+            if (FNaoLidos[i] && *FNaoLidos[i] == controls[i]->Text()) continue;
             FRegistry->WriteString(QString::fromUtf8(kRegistryValues[i].Name), controls[i]->Text());
+            FNaoLidos[i].reset();
+        }
 }
 
 void TFrmTabela::Button1Click(TObject*) {

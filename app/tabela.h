@@ -17,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class TFrmTabela : public TForm {
     RTL_CLASS(TFrmTabela, TForm)
@@ -77,6 +78,9 @@ private:
 
     std::unique_ptr<TStringList> FListaAlturas;
     std::unique_ptr<TRegistry> FRegistry;
+    // The text left in the control of each stored value that could not be read: saving passes
+    // over that value while the text stands, so a placeholder never replaces what is stored.
+    std::array<std::optional<QString>, kValoresRegisto> FNaoLidos;
     bool FPreparado = false;
 };
 

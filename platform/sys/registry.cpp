@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -46,23 +47,69 @@ TRegDataType TypeOf(const QString& s) {
     return TRegDataType::rdUnknown;
 }
 
+QString RootName(HKEY root) {
+    return root == HKEY_CLASSES_ROOT ? QStringLiteral("HKEY_CLASSES_ROOT") : QStringLiteral("HKEY_CURRENT_USER");
+}
+
+// A JSON value as a damage report names it.
+QString KindOf(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("a boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("text");
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    default: return QStringLiteral("missing");
+    }
+}
+
+// Where key, at path, is not shaped as a key tree. A value's own entry is not checked here:
+// one bad value is reported when it is read and must not hide the others.
+std::optional<QString> KeyFault(const QJsonObject& key, const QString& path) {
+    for (const QString& member : {kKeys, kValues})
+        if (key.contains(member) && !key.value(member).isObject())
+            return QStringLiteral("\"%1\" of the key \"%2\" is %3, not an object")
+                .arg(member, path, KindOf(key.value(member)));
+    const QJsonObject subs = key.value(kKeys).toObject();
+    for (auto it = subs.begin(); it != subs.end(); ++it) {
+        const QString sub = path + u'\\' + it.key();
+        if (!it.value().isObject())
+            return QStringLiteral("the key \"%1\" is %2, not an object").arg(sub, KindOf(it.value()));
+        if (auto fault = KeyFault(it.value().toObject(), sub)) return fault;
+    }
+    return std::nullopt;
+}
+
 class TStore {
 public:
-    explicit TStore(HKEY root) : FFile(TRegistry::StoreFileName(root)) {
+    explicit TStore(HKEY root) : FFile(TRegistry::StoreFileName(root)), FRootName(RootName(root)) {
         Load();
         if (root == HKEY_CLASSES_ROOT) AddDesktopClasses();
     }
 
     void Load() {
+        const QFileInfo info(FFile);
+        if (!info.exists()) return;
+        auto damaged = [this](const QString& reason) {
+            return ERegistryException(QStringLiteral("The registry file \"%1\" is damaged: %2").arg(FFile, reason));
+        };
+        if (!info.isFile()) throw damaged(QStringLiteral("it is not a regular file"));
+        if (info.size() > kLargestFile) throw damaged(QStringLiteral("it is larger than %1 bytes").arg(kLargestFile));
         QFile f(FFile);
-        if (!f.exists()) return;
         if (!f.open(QIODevice::ReadOnly))
             throw ERegistryException(QStringLiteral("Cannot read the registry file \"%1\": %2").arg(FFile, f.errorString()));
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw ERegistryException(QStringLiteral("Cannot read the registry file \"%1\": %2").arg(FFile, f.errorString()));
+        if (bytes.isEmpty()) throw damaged(QStringLiteral("the file is empty"));
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
-        if (error.error != QJsonParseError::NoError || !doc.isObject())
-            throw ERegistryException(QStringLiteral("The registry file \"%1\" is damaged: %2")
-                                         .arg(FFile, doc.isObject() ? error.errorString() : QStringLiteral("not a key tree")));
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError)
+            throw damaged(QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
+        if (!doc.isObject()) throw damaged(QStringLiteral("it holds an array, not a key tree"));
+        // Anything read past a bad member as "absent" would be replaced by the next write.
+        if (const auto fault = KeyFault(doc.object(), FRootName)) throw damaged(*fault);
         FRoot = doc.object();
     }
 
@@ -123,7 +170,11 @@ private:
             throw ERegistryException(QStringLiteral("Cannot write the registry file \"%1\": %2").arg(FFile, reason));
     }
 
+    // A settings file is small; anything this large is not one.
+    static constexpr qint64 kLargestFile = 16 * 1024 * 1024;
+
     QString FFile;
+    QString FRootName;
     QJsonObject FRoot;
 };
 
@@ -132,9 +183,7 @@ private:
 QString TRegistry::StoreFileName(HKEY root) {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
-    const QString name = root == HKEY_CLASSES_ROOT ? QStringLiteral("HKEY_CLASSES_ROOT")
-                                                   : QStringLiteral("HKEY_CURRENT_USER");
-    return base + QStringLiteral("/DimQUARZENO/registry/") + name + QStringLiteral(".json");
+    return base + QStringLiteral("/DimQUARZENO/registry/") + RootName(root) + QStringLiteral(".json");
 }
 
 TRegistry::TRegistry() = default;
@@ -242,13 +291,23 @@ QString TRegistry::ReadTyped(const QString& name, TRegDataType wanted) {
     const QJsonObject values = key.value(kValues).toObject();
     const auto stored = FindName(values, name);
     if (!stored) return QString();
-    const QJsonObject v = values.value(*stored).toObject();
+    const QJsonValue entry = values.value(*stored);
+    if (!entry.isObject()) throw Unreadable(name, QStringLiteral("it is %1, not a typed value").arg(KindOf(entry)));
+    const QJsonObject v = entry.toObject();
     TRegDataType t = TypeOf(v.value(QStringLiteral("type")).toString());
     const bool stringLike = (t == TRegDataType::rdString || t == TRegDataType::rdExpandString) &&
                             (wanted == TRegDataType::rdString || wanted == TRegDataType::rdExpandString);
     if (t != wanted && !stringLike)
         throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
-    return v.value(QStringLiteral("data")).toString();
+    // Every type keeps its data as text; anything else would read as an empty text.
+    const QJsonValue data = v.value(QStringLiteral("data"));
+    if (!data.isString()) throw Unreadable(name, QStringLiteral("its data is %1, not text").arg(KindOf(data)));
+    return data.toString();
+}
+
+ERegistryException TRegistry::Unreadable(const QString& name, const QString& reason) const {
+    return ERegistryException(QStringLiteral("The registry value '%1' in \"%2\" is damaged: %3")
+                                  .arg(name, StoreFileName(FRootKey), reason));
 }
 
 QString TRegistry::ReadString(const QString& name) { return ReadTyped(name, TRegDataType::rdString); }
@@ -262,14 +321,21 @@ int TRegistry::ReadInteger(const QString& name) {
 }
 
 QByteArray TRegistry::ReadBinaryData(const QString& name) {
-    return QByteArray::fromHex(ReadTyped(name, TRegDataType::rdBinary).toLatin1());
+    const QString hex = ReadTyped(name, TRegDataType::rdBinary);
+    // fromHex skips what is not a digit: a damaged value would come back shortened.
+    const bool digits = std::all_of(hex.begin(), hex.end(), [](QChar c) {
+        const char16_t u = c.toLower().unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f');
+    });
+    if (hex.size() % 2 != 0 || !digits) throw Unreadable(name, QStringLiteral("its data is not hexadecimal bytes"));
+    return QByteArray::fromHex(hex.toLatin1());
 }
 
 void TRegistry::Write(const QString& name, TRegDataType type, const QString& data) {
     CheckOpen("write");
     if (FReadOnly) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
-    TStore store(FRootKey);
     try {
+        TStore store(FRootKey);
         store.Modify(SplitPath(FCurrentPath), [&](QJsonObject& key) {
             QJsonObject values = key.value(kValues).toObject();
             const QString stored = FindName(values, name).value_or(name);

@@ -3,6 +3,9 @@
 // configuration folder ($XDG_CONFIG_HOME, default ~/.config, in "DimQUARZENO/registry").
 // Key and value names compare ignoring case, as the platform's registry does; values keep
 // their type, so reading a value as the wrong type is an error, not a silent conversion.
+// A file that is not a key tree is damaged: every read and write of its root raises, naming
+// the file and the reason, and the file is left as it is. One value whose entry is damaged
+// raises only when that value is read.
 // The classes root is never written: it shows its file's keys over the desktop's file
 // associations (desktopclasses.h).
 
@@ -58,6 +61,7 @@ private:
     void CheckOpen(const char* what) const;
     void Write(const QString& name, TRegDataType type, const QString& data);
     QString ReadTyped(const QString& name, TRegDataType wanted);
+    ERegistryException Unreadable(const QString& name, const QString& reason) const;
 
     HKEY FRootKey = HKEY_CURRENT_USER;
     QString FCurrentPath;

@@ -4,6 +4,10 @@
 #include "platform/db/packet.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -86,7 +90,7 @@ TEST_F(ParametersFixture, TheUserDetailsComeAndGoThroughTheRegistry) {
         const char* name;
         std::function<void()> before;  // what the registry holds before the window is created
         QStringList expected;          // Titulo, Nome, CodPostal, Fax, ExcelPath, CBAco, CBAcoDistribuicao
-        bool warned;
+        const char* warning;           // the information box, if any
     };
     auto write = [](const QString& value, const QString& text) {
         TRegistry reg;
@@ -95,12 +99,12 @@ TEST_F(ParametersFixture, TheUserDetailsComeAndGoThroughTheRegistry) {
     };
     const Case cases[] = {
         {"first run shows the initial texts", [] {},
-         {"Eng.", "Nome", "CodPostal", "Fax", "", "A235", "A235"}, false},
+         {"Eng.", "Nome", "CodPostal", "Fax", "", "A235", "A235"}, nullptr},
         {"an empty name comes back empty", [&] { write("Nome do Utilizador", ""); },
-         {"Eng.", "", "CodPostal", "Fax", "", "A235", "A235"}, false},
+         {"Eng.", "", "CodPostal", "Fax", "", "A235", "A235"}, nullptr},
         {"a typed grade comes back as typed", [&] { write("Aço Armadura Ordinária", "A 400 NR"); },
-         {"Eng.", "", "CodPostal", "Fax", "", "A 400 NR", "A235"}, false},
-        {"a value of another type stops the reading there",
+         {"Eng.", "", "CodPostal", "Fax", "", "A 400 NR", "A235"}, nullptr},
+        {"a value of another type is reported by name and the others still read",
          [&] {
              TRegistry reg;
              reg.OpenKey("Software\\K9\\Quarzeno", true);
@@ -108,7 +112,9 @@ TEST_F(ParametersFixture, TheUserDetailsComeAndGoThroughTheRegistry) {
              reg.WriteInteger("Código Postal", 4000);
              reg.WriteString("Fax do Utilizador", "22 000");
          },
-         {"Arq.", "", "CodPostal", "Fax", "", "A235", "A235"}, true},
+         {"Arq.", "", "CodPostal", "22 000", "", "A 400 NR", "A235"},
+         "Erro ao consultar o Registry do Windows.\n\nNão foi possível ler os valores seguintes; ao gravar, só são "
+         "substituídos os que forem alterados:\n\"Código Postal\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,9 +125,9 @@ TEST_F(ParametersFixture, TheUserDetailsComeAndGoThroughTheRegistry) {
         EXPECT_EQ(QStringList({form->Titulo->Text(), form->Nome->Text(), form->CodPostal->Text(), form->Fax->Text(),
                                form->ExcelPath->Text(), form->CBAco->Text(), form->CBAcoDistribuicao->Text()}),
                   c.expected);
-        EXPECT_EQ(!dialogs.Calls.empty(), c.warned);
-        if (c.warned) {
-            EXPECT_EQ(dialogs.Calls[0].Text, "Erro ao consultar o Registry do Windows.");
+        EXPECT_EQ(!dialogs.Calls.empty(), c.warning != nullptr);
+        if (c.warning) {
+            EXPECT_EQ(dialogs.Calls[0].Text.toStdString(), c.warning);
             EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
         }
     }
@@ -134,7 +140,7 @@ TEST_F(ParametersFixture, TheUserDetailsComeAndGoThroughTheRegistry) {
     reg.OpenKey("Software\\K9\\Quarzeno", false);
     EXPECT_EQ(reg.ReadString("Nome do Utilizador"), "");
     EXPECT_EQ(reg.ReadString("Aço Armadura Distribuição"), "A500");
-    EXPECT_EQ(reg.ReadString("Código Postal"), "CodPostal");  // the integer was replaced by the text
+    EXPECT_EQ(reg.ReadInteger("Código Postal"), 4000);  // never replaced by the initial text it could not show
 }
 
 TEST_F(ParametersFixture, AMissingSlabTableStopsThePreparation) {
@@ -146,4 +152,154 @@ TEST_F(ParametersFixture, AMissingSlabTableStopsThePreparation) {
     EXPECT_TRUE(box.Shown[0].contains(QDir(empty.path()).filePath("dados.cds"))) << box.Shown[0].toStdString();
     EXPECT_FALSE(form->CDSArmaduras->Active());  // the later steps did not run
     EXPECT_EQ(form->ListaAlturas(), nullptr);
+}
+
+namespace {
+
+// The stored details, in the order of the window's controls, and the texts those controls
+// start with.
+const std::pair<const char*, const char*> kStored[] = {
+    {"Título do Utilizador", "Arq."},
+    {"Nome do Utilizador", "Ana Lima"},
+    {"Morada do Utilizador", "Rua do Sol, 3"},
+    {"Localidade do Utilizador", "2.º esq."},
+    {"Código Postal", "4000-100"},
+    {"Designação do Código Postal", "Porto"},
+    {"Telefone do Utilizador", "22 000 0000"},
+    {"Fax do Utilizador", "22 000 0001"},
+    {"Localização do Excel", "/usr/bin/folha"},
+    {"Aço Armadura Distribuição", "A500"},
+    {"Aço Armadura Ordinária", "A400"},
+};
+const QStringList kInitial = {"Eng.", "Nome", "Endereco1", "Endereco2", "CodPostal", "CodPostalLocal",
+                              "Telefone", "Fax", "", "A235", "A235"};
+
+QStringList Texts(const TFrmTabela& form) {
+    QStringList out;
+    for (TWinControl* c : std::initializer_list<TWinControl*>{form.Titulo, form.Nome, form.Endereco1, form.Endereco2,
+                                                              form.CodPostal, form.CodPostalLocal, form.Telefone,
+                                                              form.Fax, form.ExcelPath, form.CBAcoDistribuicao,
+                                                              form.CBAco})
+        out << c->Text();
+    return out;
+}
+
+// Every detail stored as text except the entries given, laid out as the registry writes its
+// file, so that a save of the same texts leaves it byte for byte as it was.
+QByteArray StoredFile(const std::vector<std::pair<const char*, const char*>>& damaged) {
+    QJsonObject values;
+    for (const auto& [name, text] : kStored)
+        values.insert(QString::fromUtf8(name), QJsonObject{{"type", "string"}, {"data", QString::fromUtf8(text)}});
+    for (const auto& [name, entry] : damaged)
+        values.insert(QString::fromUtf8(name), QJsonDocument::fromJson(QByteArray("[") + entry + "]").array()[0]);
+    const QJsonObject quarzeno{{"values", values}};
+    auto key = [](const char* name, const QJsonObject& sub) {
+        return QJsonObject{{"keys", QJsonObject{{name, sub}}}};
+    };
+    const QJsonObject root = key("Software", key("K9", key("Quarzeno", quarzeno)));
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+}  // namespace
+
+// What the user sees of a damaged settings file, and that neither the window nor its save
+// changes a byte of it.
+TEST_F(ParametersFixture, ADamagedSettingsFileIsShownAndKept) {
+    const QString file = TRegistry::StoreFileName(HKEY_CURRENT_USER);
+    QStringList stored;
+    for (const auto& [name, text] : kStored) stored << QString::fromUtf8(text);
+    auto but = [&](std::initializer_list<int> initial) {
+        QStringList texts = stored;
+        for (int i : initial) texts[i] = kInitial[i];
+        return texts;
+    };
+    const QByteArray sound = StoredFile({});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool fileDamaged;   // else some values cannot be read
+        QString fault;      // the file's damage, or the values that cannot be read
+        QStringList texts;  // the controls, in the order of kStored
+    };
+    const Case cases[] = {
+        {"a value of another type", StoredFile({{"Código Postal", R"({"type": "integer", "data": "4000"})"}}), false,
+         "\"Código Postal\"", but({4})},
+        {"a number where text is expected",
+         StoredFile({{"Nome do Utilizador", R"({"type": "string", "data": 4000})"}}), false,
+         "\"Nome do Utilizador\"", but({1})},
+        {"an array where text is expected",
+         StoredFile({{"Morada do Utilizador", R"({"type": "string", "data": ["Rua do Sol", "3"]})"}}), false,
+         "\"Morada do Utilizador\"", but({2})},
+        {"an object where text is expected",
+         StoredFile({{"Fax do Utilizador", R"({"type": "string", "data": {"numero": "22 000 0001"}})"}}), false,
+         "\"Fax do Utilizador\"", but({7})},
+        {"several values, each named",
+         StoredFile({{"Título do Utilizador", R"({"type": "binary", "data": "00"})"},
+                     {"Localização do Excel", R"("/usr/bin/folha")"},
+                     {"Aço Armadura Ordinária", R"({"type": "string", "data": null})"}}),
+         false, "\"Título do Utilizador\"\n\"Localização do Excel\"\n\"Aço Armadura Ordinária\"", but({0, 8, 10})},
+        {"not JSON", "Título do Utilizador=Arq.\n", true, "illegal value at byte 1", kInitial},
+        {"empty", "", true, "the file is empty", kInitial},
+        {"truncated", sound.chopped(12), true, QStringLiteral("unterminated object at byte %1").arg(sound.size() - 12),
+         kInitial},
+        {"the root's keys are a number", R"({"keys": 1})", true,
+         R"("keys" of the key "HKEY_CURRENT_USER" is a number, not an object)", kInitial},
+        {"a key is text", R"({"keys": {"Software": {"keys": {"K9": "Quarzeno"}}}})", true,
+         R"(the key "HKEY_CURRENT_USER\Software\K9" is text, not an object)", kInitial},
+        {"the values are a list", R"({"keys": {"Software": {"keys": {"K9": {"keys": {"Quarzeno": {"values": []}}}}}}})",
+         true, R"("values" of the key "HKEY_CURRENT_USER\Software\K9\Quarzeno" is an array, not an object)", kInitial},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(file, c.bytes);
+        dialogs.Calls.clear();
+        box.Shown.clear();
+        auto form = Create();
+        const QString damage = QStringLiteral("The registry file \"%1\" is damaged: %2").arg(file, c.fault);
+        const QString unread = QStringLiteral("Não foi possível ler os valores seguintes; ao gravar, só são "
+                                              "substituídos os que forem alterados:\n");
+        const QString message = QStringLiteral("Erro ao consultar o Registry do Windows.\n\n") +
+                                (c.fileDamaged ? damage : unread + c.fault);
+        ASSERT_EQ(dialogs.Calls.size(), 1u);
+        EXPECT_EQ(dialogs.Calls[0].Text.toStdString(), message.toStdString());
+        EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
+        EXPECT_EQ(Texts(*form), c.texts);
+        // A damaged file is refused even a text the user typed.
+        if (c.fileDamaged) form->Nome->SetText("Rita");
+        try {
+            form->BtnSaveUser->Click();
+        } catch (...) {
+            Application->HandleException(std::current_exception());
+        }
+        EXPECT_EQ(box.Shown, c.fileDamaged ? QStringList{damage} : QStringList{});
+        EXPECT_EQ(ReadAll(file), c.bytes);
+    }
+}
+
+// A value that could not be read is written once the user gives it a text of their own.
+TEST_F(ParametersFixture, AnUnreadValueIsSavedOnceRetyped) {
+    WriteAll(TRegistry::StoreFileName(HKEY_CURRENT_USER),
+             StoredFile({{"Código Postal", R"({"type": "integer", "data": "4000"})"}}));
+    {
+        auto form = Create();
+        form->CodPostal->SetText("4000-200");
+        form->BtnSaveUser->Click();
+    }
+    dialogs.Calls.clear();
+    auto form = Create();
+    EXPECT_TRUE(dialogs.Calls.empty());
+    EXPECT_EQ(form->CodPostal->Text(), "4000-200");
+    EXPECT_EQ(form->Nome->Text(), "Ana Lima");
 }

@@ -3,7 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,4 +99,150 @@ TEST_F(RegistryFixture, TheClassesRootIsReadOnly) {
     ASSERT_TRUE(reg.OpenKey(".xls", false));
     EXPECT_EQ(reg.ReadString(""), "Excel.Sheet");
     EXPECT_THROW(reg.WriteString("", "other"), ERegistryException);
+}
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// A file holding only the program's key, with these members of its "values".
+QByteArray QuarzenoValues(const QByteArray& values) {
+    return QByteArray(R"({"keys": {"Software": {"keys": {"K9": {"keys": {"Quarzeno": {"values": {)") + values +
+           "}}}}}}}}";
+}
+
+}  // namespace
+
+// Every way in, reading or writing, meets the damage and names the file and the reason; the
+// file is left exactly as it was.
+TEST_F(RegistryFixture, ADamagedFileRefusesEveryReadAndWrite) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not JSON", "Nome=Eng.", "illegal value at byte 1"},
+        {"empty", "", "the file is empty"},
+        {"truncated", QuarzenoValues(R"("Nome do Utilizador": {"type": "string", "data": "Ana"})").chopped(4),
+         "unterminated object at byte 131"},
+        {"an array, not a key tree", "[]", "it holds an array, not a key tree"},
+        {"the root's keys are a list", R"({"keys": ["Software"]})",
+         R"("keys" of the key "HKEY_CURRENT_USER" is an array, not an object)"},
+        {"a key is a text", R"({"keys": {"Software": "K9"}})",
+         R"(the key "HKEY_CURRENT_USER\Software" is text, not an object)"},
+        {"keys two levels down are a number", R"({"keys": {"Software": {"keys": {"K9": {"keys": 7}}}}})",
+         R"("keys" of the key "HKEY_CURRENT_USER\Software\K9" is a number, not an object)"},
+        {"the program key's values are a list", QuarzenoValues("").replace("{}", "[]"),
+         R"("values" of the key "HKEY_CURRENT_USER\Software\K9\Quarzeno" is an array, not an object)"},
+        {"a key beside the program's is null", R"({"keys": {"Other": null, "Software": {}}})",
+         R"(the key "HKEY_CURRENT_USER\Other" is null, not an object)"},
+    };
+    const QString file = TRegistry::StoreFileName(HKEY_CURRENT_USER);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(file, QuarzenoValues(R"("Nome do Utilizador": {"type": "string", "data": "Ana"})"));
+        TRegistry open;  // opened while the file was sound
+        ASSERT_TRUE(open.OpenKey(kKey, false));
+        WriteFile(file, c.bytes);
+        const QString damaged =
+            QStringLiteral("The registry file \"%1\" is damaged: %2").arg(file, QString::fromUtf8(c.reason));
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"", [] { TRegistry().OpenKey(kKey, true); }},
+            {"", [] { TRegistry().OpenKeyReadOnly(kKey); }},
+            {"", [] { TRegistry().KeyExists(kKey); }},
+            {"", [&] { open.ReadString("Nome do Utilizador"); }},
+            {"", [&] { open.ValueExists("Nome do Utilizador"); }},
+            {"", [&] { open.GetValueNames(); }},
+            {"Failed to set data for 'Nome do Utilizador': ", [&] { open.WriteString("Nome do Utilizador", "Nome"); }},
+            {"Failed to set data for 'Janelas': ", [&] { open.WriteInteger("Janelas", 2); }},
+            {"", [&] { open.DeleteValue("Nome do Utilizador"); }},
+            {"", [] { TRegistry().DeleteKey(kKey); }},
+        };
+        for (const auto& [prefix, way] : ways) {
+            try {
+                way();
+                ADD_FAILURE() << "not refused";
+            } catch (const ERegistryException& e) {
+                EXPECT_EQ(e.Message().toStdString(), (QString::fromUtf8(prefix) + damaged).toStdString());
+            }
+        }
+        EXPECT_EQ(ReadAll(file), c.bytes);
+    }
+}
+
+TEST_F(RegistryFixture, AFolderInPlaceOfTheFileIsNeverReplaced) {
+    const QString file = TRegistry::StoreFileName(HKEY_CURRENT_USER);
+    ASSERT_TRUE(QDir().mkpath(file));
+    try {
+        TRegistry().OpenKey(kKey, true);
+        FAIL() << "not refused";
+    } catch (const ERegistryException& e) {
+        EXPECT_EQ(e.Message().toStdString(),
+                  QStringLiteral("The registry file \"%1\" is damaged: it is not a regular file").arg(file).toStdString());
+    }
+    EXPECT_TRUE(QFileInfo(file).isDir());
+}
+
+// One damaged value is reported by its name when read; the others read, and writing them
+// leaves the damaged one as it was.
+TEST_F(RegistryFixture, EachValueIsReadOnItsOwn) {
+    struct Case {
+        const char* name;
+        const char* entry;
+        TRegDataType readAs;
+        const char* reason;  // none: the value has another type
+    };
+    const Case cases[] = {
+        {"Número", R"({"type": "string", "data": 4000})", TRegDataType::rdString, "its data is a number, not text"},
+        {"Lista", R"({"type": "string", "data": ["Rua", "1"]})", TRegDataType::rdString, "its data is an array, not text"},
+        {"Objecto", R"({"type": "string", "data": {"text": "Rua"}})", TRegDataType::rdString,
+         "its data is an object, not text"},
+        {"Nulo", R"({"type": "expand", "data": null})", TRegDataType::rdString, "its data is null, not text"},
+        {"Sem dados", R"({"type": "string"})", TRegDataType::rdString, "its data is missing, not text"},
+        {"Solto", R"("Eng.")", TRegDataType::rdString, "it is text, not a typed value"},
+        {"Inteiro", R"({"type": "integer", "data": "4000"})", TRegDataType::rdString, nullptr},
+        {"Desconhecido", R"({"type": "dword", "data": "1"})", TRegDataType::rdString, nullptr},
+        {"Inteiro em texto", R"({"type": "integer", "data": 12})", TRegDataType::rdInteger,
+         "its data is a number, not text"},
+        {"Inteiro mal escrito", R"({"type": "integer", "data": "doze"})", TRegDataType::rdInteger, nullptr},
+        {"Bytes ímpares", R"({"type": "binary", "data": "0a1"})", TRegDataType::rdBinary,
+         "its data is not hexadecimal bytes"},
+        {"Bytes estranhos", R"({"type": "binary", "data": "0g"})", TRegDataType::rdBinary,
+         "its data is not hexadecimal bytes"},
+    };
+    QByteArray values = R"("Nome do Utilizador": {"type": "string", "data": "Ana"})";
+    for (const Case& c : cases) values += QByteArray(", \"") + c.name + "\": " + c.entry;
+    const QString file = TRegistry::StoreFileName(HKEY_CURRENT_USER);
+    WriteFile(file, QuarzenoValues(values));
+    auto entries = [&] {
+        return QJsonDocument::fromJson(ReadAll(file))["keys"]["Software"]["keys"]["K9"]["keys"]["Quarzeno"]["values"]
+            .toObject();
+    };
+    const QJsonObject before = entries();
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kKey, false));
+    reg.WriteString("Nome do Utilizador", "Rita");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_TRUE(reg.ValueExists(name));
+        const QString expected =
+            c.reason ? QStringLiteral("The registry value '%1' in \"%2\" is damaged: %3")
+                           .arg(name, file, QString::fromUtf8(c.reason))
+                     : QStringLiteral("Invalid data type for '%1'").arg(name);
+        try {
+            if (c.readAs == TRegDataType::rdString) reg.ReadString(name);
+            else if (c.readAs == TRegDataType::rdInteger) reg.ReadInteger(name);
+            else reg.ReadBinaryData(name);
+            ADD_FAILURE() << "read as if sound";
+        } catch (const ERegistryException& e) {
+            EXPECT_EQ(e.Message().toStdString(), expected.toStdString());
+        }
+        EXPECT_EQ(entries().value(name), before.value(name));
+    }
+    EXPECT_EQ(reg.ReadString("Nome do Utilizador"), "Rita");
 }
