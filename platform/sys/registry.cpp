@@ -94,14 +94,10 @@ public:
         auto damaged = [this](const QString& reason) {
             return ERegistryException(QStringLiteral("The registry file \"%1\" is damaged: %2").arg(FFile, reason));
         };
-        if (!info.isFile()) throw damaged(QStringLiteral("it is not a regular file"));
-        if (info.size() > kLargestFile) throw damaged(QStringLiteral("it is larger than %1 bytes").arg(kLargestFile));
-        QFile f(FFile);
-        if (!f.open(QIODevice::ReadOnly))
-            throw ERegistryException(QStringLiteral("Cannot read the registry file \"%1\": %2").arg(FFile, f.errorString()));
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            throw ERegistryException(QStringLiteral("Cannot read the registry file \"%1\": %2").arg(FFile, f.errorString()));
+        QByteArray bytes;
+        QString reason;
+        if (!ReadRegularFile(FFile, bytes, reason, kLargestFile))
+            throw ERegistryException(QStringLiteral("Cannot read the registry file \"%1\": %2").arg(FFile, reason));
         if (bytes.isEmpty()) throw damaged(QStringLiteral("the file is empty"));
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);

@@ -182,7 +182,7 @@ TEST_F(RegistryFixture, AFolderInPlaceOfTheFileIsNeverReplaced) {
         FAIL() << "not refused";
     } catch (const ERegistryException& e) {
         EXPECT_EQ(e.Message().toStdString(),
-                  QStringLiteral("The registry file \"%1\" is damaged: it is not a regular file").arg(file).toStdString());
+                  QStringLiteral("Cannot read the registry file \"%1\": it is a folder").arg(file).toStdString());
     }
     EXPECT_TRUE(QFileInfo(file).isDir());
 }
