@@ -150,10 +150,7 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     // Support steel over each support, from its moment.
     const double tensao = TensaoAco(FParametros.Aco);
     auto apoio = [&](double M, QString& barra) {
-        const double d = 0.01 * u.ESP_TOTAL - 0.025;
-        const double mu = FloatDiv(std::fabs(M), d * d * 13333);
-        const double omega = (1 + mu) * mu;
-        const double area = CheckFinite(FloatDiv(13.3 * d * omega * 100 * 100, tensao));
+        const double area = AreaApoio(M, u.ESP_TOTAL, tensao);
         barra = area > 0 ? ProcuraArmadura(FParametros.Armaduras, [area](double a) { return a >= area; }) : QString();
         return area;
     };
