@@ -19,6 +19,7 @@
 #include <map>
 #include <unordered_map>
 #include <optional>
+#include <set>
 
 // Values inside a dataset filter: a number with '.' whatever the locale, a text quoted with
 // its own quotes doubled.
@@ -143,6 +144,10 @@ private:
     void MontaPisos(TDataSet* Dataset);
     void TerminaCalculo(bool Simple);
     void IdentificaLajesLigadas();
+    // --- slabs the run leaves without a design, each named once in an error box
+    // The linked slabs that no beam took: rings, slabs no chain reaches, and, after a broken
+    // link, the rest.
+    void VerificaLigacoes();
     // Chooses the types of the floor's simple slabs into FResultados; GravaResultados writes them.
     int CalculaPiso(int Passo, const QString& Piso, double AlturaExacta, double AlturaMinima);
     void CrossPiso(int Passo, const QString& Piso);
@@ -200,6 +205,7 @@ private:
     std::map<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
+    bool FLigacaoErrada = false;         // a broken link stopped the chaining: no beams
     bool FModificado = false;
     bool FSemTitulo = false;
     bool FExportando = false;   // an export is waiting for the spreadsheet
