@@ -7,6 +7,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/beep.h"
 
+#include <algorithm>
+
 namespace {
 
 TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
@@ -92,6 +94,7 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
         ListaLajesSimples();
         IdentificaLajesLigadas();
         VerificaLigacoes();
+        VerificaDados();
         for (int passo : {1, 3, 4, 5, 6}) {
             if (simple && passo > 1) break;
             if (TFrmEnquantoCalcula* p = Progress()) {
@@ -149,6 +152,8 @@ void TFrmCalculo::IniciaCalculo() {
     if (FrmTabela) LeLinhasTabela();
     FPisoActual.clear();
     FLajeActual.clear();
+    FSemCalculo.clear();
+    FBarrasSemCalculo.clear();
 }
 
 void TFrmCalculo::EnableAllControls() {
@@ -173,6 +178,21 @@ void TFrmCalculo::CopiaDados() {
             for (size_t k = 0; k < n; ++k) destino[t][k]->SetValue(valores[k]);
             tabelas[t]->Post();
         }
+    }
+}
+
+void TFrmCalculo::LimpaResultados(const QString& Piso, const QString& Laje) {
+    // What the engine writes is every field the copy of the input leaves alone.
+    const QString guardado = PisoGuardado(Piso, Laje);
+    for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) {
+        if (!t->FindKey({guardado, Laje})) continue;
+        t->Edit();
+        for (int i = 0; i < t->FieldCount(); ++i) {
+            TField* f = t->Fields(i);
+            const auto copiado = [f](const char* nome) { return f->FieldName() == QLatin1String(nome); };
+            if (std::none_of(std::begin(kCopiedFields), std::end(kCopiedFields), copiado)) f->Clear();
+        }
+        t->Post();
     }
 }
 

@@ -1,11 +1,39 @@
-// The slabs a run cannot design: linked slabs that no beam took. Each problem is named once,
-// in one error box; the run goes on with the others.
+// The slabs a run cannot design: linked slabs that no beam took, input no slab can have, and
+// input whose arithmetic fails. Each problem is named once, in one error box, and its slabs are
+// kept out of every step; the run goes on with the others.
 #include "calculo.h"
+#include "platform/rtl/sysutils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
+
+struct TTextoCampo {
+    TCampoLaje Campo;
+    const char* Nome;   // the input field
+    const char* Frase;  // the field as the messages name it
+    bool Feminino;
+};
+
+// In the order the messages name them.
+const TTextoCampo kTextosCampos[] = {
+    {TCampoLaje::Vao, "Vao", "o vão", false},
+    {TCampoLaje::Sobrecarga, "Sobrecarga", "a sobrecarga", true},
+    {TCampoLaje::Revestimento, "Revestimento", "o revestimento", false},
+    {TCampoLaje::ParedesDivisorias, "ParedesDivisorias", "a carga das paredes divisórias", true},
+    {TCampoLaje::Continuidade, "Continuidade", "a continuidade", true},
+    {TCampoLaje::CargaPontual, "CargaPontual", "a carga pontual", true},
+    {TCampoLaje::DistanciaApoioEsq, "DistanciaApoioEsq", "a distância ao apoio esquerdo", true},
+    {TCampoLaje::FactorReducao, "FactorReducao", "o factor de redução", false},
+};
+
+QString Frase(TCampoLaje campo) {
+    for (const TTextoCampo& t : kTextosCampos)
+        if (t.Campo == campo) return QString::fromUtf8(t.Frase);
+    return QString();
+}
 
 // "A laje L1" or "As lajes L1, L2".
 QString Lajes(const QStringList& lajes) {
@@ -15,6 +43,40 @@ QString Lajes(const QStringList& lajes) {
 
 QString Numero(const QStringList& lajes, const char* singular, const char* plural) {
     return QString::fromUtf8(lajes.size() == 1 ? singular : plural);
+}
+
+QString Viga(const QStringList& lajes) {
+    return QStringLiteral("\nPor isso a viga contínua das lajes ") + lajes.join(QStringLiteral(", ")) +
+           QStringLiteral(" não é calculada.");
+}
+
+// Why a field's value cannot be designed; empty when it can. A null number reads 0, as the
+// formulae read it, but a simple slab needs a continuity.
+QString Problema(TCampoLaje campo, const TField* f, double vao, bool simples) {
+    const double v = f->AsFloat();
+    if (campo == TCampoLaje::Continuidade) {
+        if (!simples || (!f->IsNull() && ContinuidadeValida(v))) return QString();
+        return QStringLiteral("A continuidade só pode variar entre 8 e 12.");
+    }
+    if (!std::isfinite(v)) return QStringLiteral("O valor tem de ser um número finito.");
+    if (campo == TCampoLaje::Vao)
+        return v > 0 ? QString() : QStringLiteral("O valor tem de ser maior que zero.");
+    if (v < 0) return QStringLiteral("O valor não pode ser negativo.");
+    if (campo == TCampoLaje::DistanciaApoioEsq && vao > 0 && v > vao)
+        return QStringLiteral("O valor não pode ser maior que o vão.");
+    return QString();
+}
+
+QString TextoValor(const TField* f) { return f->IsNull() ? QStringLiteral("sem valor") : FloatToStr(f->AsFloat()); }
+
+QString ErroAritmetico(const QString& piso, const QString& laje, const TOrigemErro& origem, double valor,
+                       const EMathError& erro) {
+    const QString causa = origem.Campo ? Frase(*origem.Campo) + QStringLiteral(" (") + FloatToStr(valor) +
+                                             QStringLiteral(") dá")
+                                       : QStringLiteral("os seus dados dão");
+    return QStringLiteral("Erro: A laje ") + laje + QStringLiteral(" do piso ") + piso +
+           QStringLiteral(" não é calculada: ") + causa + QStringLiteral(" um erro aritmético (") + erro.Message() +
+           QStringLiteral(").");
 }
 
 // A linked slab of one floor that no beam took.
@@ -93,6 +155,14 @@ QStringList MensagensSoltas(const QString& piso, const std::vector<TSolta>& solt
 
 }  // namespace
 
+bool TFrmCalculo::SemCalculo(const QString& Piso, const QString& Laje) const {
+    return !FSemCalculo.empty() && FSemCalculo.count({Piso, Laje}) > 0;
+}
+
+bool TFrmCalculo::BarraSemCalculo(const QString& Piso, int Barra) const {
+    return !FBarrasSemCalculo.empty() && FBarrasSemCalculo.count({Piso, Barra}) > 0;
+}
+
 void TFrmCalculo::VerificaLigacoes() {
     std::set<std::pair<QString, QString>> emBarra;
     for (CDSBarras->First(); !CDSBarras->Eof(); CDSBarras->Next())
@@ -113,4 +183,79 @@ void TFrmCalculo::VerificaLigacoes() {
     }
     for (const QString& p : pisos)
         for (const QString& m : MensagensSoltas(p, soltas[p], FLigacaoErrada)) MessageDlg(m, mtError, mbOK, 0);
+}
+
+void TFrmCalculo::VerificaDados() {
+    std::map<std::pair<QString, int>, QStringList> vigas;
+    std::map<std::pair<QString, QString>, std::vector<int>> vigasDaLaje;
+    for (CDSBarras->First(); !CDSBarras->Eof(); CDSBarras->Next()) {
+        const QString p = CDSBarras->FieldByName("Piso")->AsString();
+        const QString l = CDSBarras->FieldByName("Laje")->AsString();
+        const int b = CDSBarras->FieldByName("Barra")->AsInteger();
+        vigas[{p, b}] << l;
+        vigasDaLaje[{p, l}].push_back(b);
+    }
+    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
+        const QString piso = CDSDados->FieldByName("Piso")->AsString().trimmed();
+        const QString laje = CDSDados->FieldByName("Laje")->AsString();
+        const bool simples = CDSDados->FieldByName("LigacaoApoioEsq")->IsNull() &&
+                             CDSDados->FieldByName("LigacaoApoioDir")->IsNull();
+        const auto emVigas = vigasDaLaje.find({piso, laje});
+        if (!simples && emVigas == vigasDaLaje.end()) continue;  // named by the check of the links
+        const double vao = CDSDados->FieldByName("Vao")->AsFloat();
+        QStringList problemas;
+        for (const TTextoCampo& t : kTextosCampos) {
+            const TField* f = CDSDados->FieldByName(QLatin1String(t.Nome));
+            const QString porque = Problema(t.Campo, f, vao, simples);
+            if (!porque.isEmpty())
+                problemas << QString::fromUtf8(t.Frase) + (t.Feminino ? QStringLiteral(" inválida (") : QStringLiteral(" inválido (")) +
+                                 TextoValor(f) + QStringLiteral("). ") + porque;
+        }
+        if (problemas.isEmpty()) continue;
+        FSemCalculo.insert({piso, laje});
+        QString m = QStringLiteral("Erro: A laje ") + laje + QStringLiteral(" do piso ") + piso + QStringLiteral(" tem ") +
+                    problemas.join(QStringLiteral("\nTem também "));
+        if (emVigas != vigasDaLaje.end())
+            for (int b : emVigas->second) {
+                FBarrasSemCalculo.insert({piso, b});
+                m += Viga(vigas[{piso, b}]);
+            }
+        MessageDlg(m, mtError, mbOK, 0);
+    }
+}
+
+bool TFrmCalculo::ErroNaLaje(const TDadosLaje& Dados, const QString& Piso, const QString& Laje, const EMathError& Erro) {
+    const TOrigemErro origem = OrigemErroLaje(Dados);
+    if (!origem.DaEntrada) return false;
+    TEntradaLaje entrada = Dados.Entrada;
+    const double valor = origem.Campo ? ValorDoCampo(entrada, *origem.Campo) : 0.0;
+    MessageDlg(ErroAritmetico(Piso, Laje, origem, valor, Erro), mtError, mbOK, 0);
+    FSemCalculo.insert({Piso, Laje});
+    LimpaResultados(Piso, Laje);
+    return true;
+}
+
+bool TFrmCalculo::ErroNaBarra(const EMathError& Erro) {
+    const TOrigemErroBarra origem = OrigemErroBarra(FVaos, TensaoAco(FParametros.Aco));
+    if (!origem.Origem.DaEntrada) return false;
+    const QString& piso = FBarraCarregada.first;
+    QStringList lajes;
+    for (const TVaoBarra& v : FVaos) lajes << v.Laje;
+    QString m;
+    if (origem.Vao >= 0) {
+        TVaoBarra vao = FVaos[static_cast<size_t>(origem.Vao)];
+        const double* valor = origem.Origem.Campo ? CampoDoVao(vao.Dados, *origem.Origem.Campo) : nullptr;
+        m = ErroAritmetico(piso, vao.Laje, origem.Origem, valor ? *valor : 0.0, Erro) + Viga(lajes);
+    } else {
+        m = QStringLiteral("Erro: A viga contínua das lajes ") + lajes.join(QStringLiteral(", ")) +
+            QStringLiteral(" do piso ") + piso + QStringLiteral(" não é calculada: os dados das lajes dão um erro aritmético (") +
+            Erro.Message() + QStringLiteral(").");
+    }
+    MessageDlg(m, mtError, mbOK, 0);
+    FBarrasSemCalculo.insert(FBarraCarregada);
+    for (const QString& l : lajes) {
+        FSemCalculo.insert({piso, l});
+        LimpaResultados(piso, l);
+    }
+    return true;
 }

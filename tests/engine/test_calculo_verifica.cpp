@@ -2,6 +2,7 @@
 #include "engine_fixture.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -115,5 +116,84 @@ TEST_F(VerificaFixture, LinkedSlabsThatNoBeamTakesAreNamedOnce) {
                 EXPECT_EQ(Nomeada(mensagens, l.laje), 1);
             }
         }
+    }
+}
+
+// One message per bad slab, before the steps, whatever the number of steps and table rows;
+// the slab (and the beam it is part of) keeps its copied input only, its neighbour is designed.
+TEST_F(VerificaFixture, InputThatCannotBeDesignedIsNamedOnceAndLeftOut) {
+    struct Caso {
+        const char* nome;
+        std::vector<TCampo> campos;
+        QString mensagem;  // empty: a valid slab
+        bool naViga = false;  // L1 is the second span of a beam that starts at L0
+    };
+    const QString viga = "\nPor isso a viga contínua das lajes L0, L1 não é calculada.";
+    const Caso casos[] = {
+        {"continuity 80", {{"Continuidade", 80.0}},
+         "Erro: A laje L1 do piso 1 tem a continuidade inválida (80). A continuidade só pode variar entre 8 e 12."},
+        {"continuity -8", {{"Continuidade", -8.0}},
+         "Erro: A laje L1 do piso 1 tem a continuidade inválida (-8). A continuidade só pode variar entre 8 e 12."},
+        {"continuity 1e308", {{"Continuidade", 1e308}},
+         "Erro: A laje L1 do piso 1 tem a continuidade inválida (1E308). A continuidade só pode variar entre 8 e 12."},
+        {"continuity 12", {{"Continuidade", 12.0}}, {}},
+        {"continuity 8", {{"Continuidade", 8.0}}, {}},
+        {"span 0", {{"Vao", 0.0}, {"Continuidade", 8.0}},
+         "Erro: A laje L1 do piso 1 tem o vão inválido (0). O valor tem de ser maior que zero."},
+        {"span 0, left without a continuity by the input rules", {{"Vao", 0.0}},
+         "Erro: A laje L1 do piso 1 tem o vão inválido (0). O valor tem de ser maior que zero.\n"
+         "Tem também a continuidade inválida (sem valor). A continuidade só pode variar entre 8 e 12."},
+        {"span -1", {{"Vao", -1.0}},
+         "Erro: A laje L1 do piso 1 tem o vão inválido (-1). O valor tem de ser maior que zero."},
+        {"negative imposed load", {{"Sobrecarga", -1.0}},
+         "Erro: A laje L1 do piso 1 tem a sobrecarga inválida (-1). O valor não pode ser negativo."},
+        {"negative finishes", {{"Revestimento", -1.0}},
+         "Erro: A laje L1 do piso 1 tem o revestimento inválido (-1). O valor não pode ser negativo."},
+        {"negative partitions", {{"ParedesDivisorias", -0.5}},
+         "Erro: A laje L1 do piso 1 tem a carga das paredes divisórias inválida (-0.5). O valor não pode ser negativo."},
+        {"negative point load", {{"CargaPontual", -10.0}, {"DistanciaApoioEsq", 2.0}},
+         "Erro: A laje L1 do piso 1 tem a carga pontual inválida (-10). O valor não pode ser negativo."},
+        {"negative distance", {{"CargaPontual", 10.0}, {"DistanciaApoioEsq", -1.0}},
+         "Erro: A laje L1 do piso 1 tem a distância ao apoio esquerdo inválida (-1). O valor não pode ser negativo."},
+        {"a load that overflows the arithmetic", {{"Sobrecarga", 1e308}},
+         "Erro: A laje L1 do piso 1 não é calculada: a sobrecarga (1E308) dá um erro aritmético "
+         "(Floating point overflow)."},
+        {"a bad span of a beam", {{"Sobrecarga", -1.0}},
+         "Erro: A laje L1 do piso 1 tem a sobrecarga inválida (-1). O valor não pode ser negativo." + viga, true},
+        {"a span of a beam that overflows the arithmetic", {{"Sobrecarga", 1e308}},
+         "Erro: A laje L1 do piso 1 não é calculada: a sobrecarga (1E308) dá um erro aritmético "
+         "(Floating point overflow)." + viga,
+         true},
+        {"a sound beam", {}, {}, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        doc->CDSDados->EmptyDataSet();
+        if (caso.naViga) Ligada("L0", {}, "L1");
+        std::vector<TCampo> campos = caso.campos;
+        if (caso.naViga) campos.push_back({"LigacaoApoioEsq", "L0"});
+        Laje("L1", campos);
+        Laje("L2");
+        const QStringList mensagens = Corre();
+        const QStringList lajes = caso.naViga ? QStringList{"L0", "L1"} : QStringList{"L1"};
+        if (caso.mensagem.isEmpty()) {
+            EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join('|').toStdString();
+            for (const QString& l : lajes) ExpectCalculada(l);
+        } else {
+            EXPECT_EQ(mensagens, QStringList{caso.mensagem});
+            for (const QString& l : lajes) ExpectSemCalculo(l);
+        }
+        ExpectCalculada("L2");
+    }
+}
+
+TEST_F(VerificaFixture, AValidContinuityDividesTheSpanMoment) {
+    for (double c : {8.0, 12.0}) {
+        SCOPED_TRACE(c);
+        doc->CDSDados->EmptyDataSet();
+        Laje("L1", {{"Continuidade", c}});
+        EXPECT_TRUE(Corre().isEmpty());
+        const double qt = Result(doc->CDSCalculo1, "1", "L1", "Qt").toDouble();
+        EXPECT_NEAR(Result(doc->CDSCalculo1, "1", "L1", "MsdMeio").toDouble(), qt * 16 / c, 1e-9);
     }
 }
