@@ -8,6 +8,7 @@
 #include "engine/calculo_cross.h"
 #include "engine/calculo_laje.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/comctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/dialogs.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <unordered_map>
 #include <optional>
+#include <set>
 
 // Values inside a dataset filter: a number with '.' whatever the locale, a text quoted with
 // its own quotes doubled.
@@ -143,11 +145,28 @@ private:
     void MontaPisos(TDataSet* Dataset);
     void TerminaCalculo(bool Simple);
     void IdentificaLajesLigadas();
+    // --- slabs the run leaves without a design, each named once in an error box
+    // The linked slabs that no beam took: rings, slabs no chain reaches, and, after a broken
+    // link, the rest.
+    void VerificaLigacoes();
+    // Input that cannot be designed, checked once per run before the steps; a bad slab of a
+    // beam leaves the whole beam undesigned.
+    void VerificaDados();
+    bool SemCalculo(const QString& Piso, const QString& Laje) const;
+    bool BarraSemCalculo(const QString& Piso, int Barra) const;
+    // The slab's rows in the five result tables back to the copied input alone.
+    void LimpaResultados(const QString& Piso, const QString& Laje);
+    // An arithmetic error in the design of a simple slab, or of the beam last loaded: when it
+    // comes from the input, the slab (the beam) is named, kept out of the rest of the run and
+    // left without results, and the answer is true; false when it does not come from the input.
+    bool ErroNaLaje(const TDadosLaje& Dados, const QString& Piso, const QString& Laje, const EMathError& Erro);
+    bool ErroNaBarra(const EMathError& Erro);
     // Chooses the types of the floor's simple slabs into FResultados; GravaResultados writes them.
     int CalculaPiso(int Passo, const QString& Piso, double AlturaExacta, double AlturaMinima);
     void CrossPiso(int Passo, const QString& Piso);
     void AcertaAlturas(int Passo, int Indice);
-    void EscolheLaje(int Passo, int i);
+    // False when the slab cannot be designed (ErroNaLaje).
+    bool EscolheLaje(int Passo, int i);
     void GravaResultados(int Passo, const QString& Piso);
     // The simple slabs of each floor (no link on either side), floors compared trimmed.
     void ListaLajesSimples();
@@ -169,6 +188,8 @@ private:
     void FiltraAlturas(double AlturaExacta, double AlturaMinima);
     int CarregaBarra(const QString& Piso, int Barra);
     double EscolheLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima);
+    // The search and the writing of EscolheLajeBarra, which handles their arithmetic errors.
+    double ProcuraLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima);
     void GravaResultadosCross(int Passo, int k);
     void EnableAllControls();
     void CreateInputFields();
@@ -203,6 +224,10 @@ private:
     std::map<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
+    std::pair<QString, int> FBarraCarregada;  // floor and number of the beam in FVaos
+    std::set<std::pair<QString, QString>> FSemCalculo;     // (trimmed floor, slab) left undesigned
+    std::set<std::pair<QString, int>> FBarrasSemCalculo;   // (floor, beam) left undesigned
+    bool FLigacaoErrada = false;         // a broken link stopped the chaining: no beams
     bool FModificado = false;
     bool FSemTitulo = false;
     bool FExportando = false;   // an export is waiting for the spreadsheet

@@ -26,6 +26,7 @@ bool TFrmCalculo::NaBarra(const QString& Piso, int Barra) const {
 
 int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
     FVaos.clear();
+    FBarraCarregada = {Piso, Barra};
     for (bool found = VaiParaBarra(Piso, Barra); found && NaBarra(Piso, Barra); CDSBarras->Next()) {
         TVaoBarra v;
         v.Laje = CDSBarras->FieldByName("Laje")->AsString();
@@ -60,6 +61,15 @@ int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
 }
 
 double TFrmCalculo::EscolheLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima) {
+    try {
+        return ProcuraLajeBarra(Passo, Piso, n, AlturaExacta, AlturaMinima);
+    } catch (const EMathError& e) {
+        if (!ErroNaBarra(e)) throw;
+        return 0.0;
+    }
+}
+
+double TFrmCalculo::ProcuraLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima) {
     TDataSet* tabela = FrmTabela->Tabela;
     FiltraAlturas(AlturaExacta, AlturaMinima);
     tabela->First();
@@ -150,10 +160,7 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     // Support steel over each support, from its moment.
     const double tensao = TensaoAco(FParametros.Aco);
     auto apoio = [&](double M, QString& barra) {
-        const double d = 0.01 * u.ESP_TOTAL - 0.025;
-        const double mu = FloatDiv(std::fabs(M), d * d * 13333);
-        const double omega = (1 + mu) * mu;
-        const double area = CheckFinite(FloatDiv(13.3 * d * omega * 100 * 100, tensao));
+        const double area = AreaApoio(M, u.ESP_TOTAL, tensao);
         barra = area > 0 ? ProcuraArmadura(FParametros.Armaduras, [area](double a) { return a >= area; }) : QString();
         return area;
     };
@@ -209,6 +216,7 @@ void TFrmCalculo::CrossPiso(int Passo, const QString& Piso) {
     auto* valor = static_cast<TValor*>(FPisos->Objects(index));
     double h = valor->AlturaAdoptada;
     for (int b = 1; b <= valor->NumBarras; ++b) {
+        if (BarraSemCalculo(Piso, b)) continue;
         if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaLinha(QStringLiteral("CROSS: Piso ") + Piso);
         const int n = CarregaBarra(Piso, b);
         const double hb = EscolheLajeBarra(Passo, Piso, n, 0, h);
@@ -232,11 +240,13 @@ void TFrmCalculo::AcertaAlturas(int Passo, int Indice) {
     const int hs = static_cast<int>(std::llround(valor->AlturaAdoptada));
     int hm = hs;
     for (int n = 1; n <= valor->NumBarras; ++n) {
+        if (BarraSemCalculo(piso, n)) continue;
         if (VaiParaBarra(piso, n) && CDSBarras->FieldByName("Altura")->AsInteger() > hm)
             hm = CDSBarras->FieldByName("Altura")->AsInteger();
     }
     if (hs < hm) CalculaPiso(Passo, piso, hm, 0);
     for (int n = 1; n <= valor->NumBarras; ++n) {
+        if (BarraSemCalculo(piso, n)) continue;
         if (VaiParaBarra(piso, n) && CDSBarras->FieldByName("Altura")->AsInteger() < hm) {
             const int spans = CarregaBarra(piso, n);
             EscolheLajeBarra(Passo, piso, spans, hm, 0);

@@ -220,6 +220,63 @@ void DistribuiMomentos(std::vector<TVaoBarra>& Vaos) {
     }
 }
 
+double AreaApoio(double M, double ESP_TOTAL, double Tensao) {
+    const double d = 0.01 * ESP_TOTAL - 0.025;
+    const double mu = FloatDiv(std::fabs(M), d * d * 13333);
+    const double omega = (1 + mu) * mu;
+    return CheckFinite(FloatDiv(13.3 * d * omega * 100 * 100, Tensao));
+}
+
+void CalculaBarra(std::vector<TVaoBarra>& Vaos, double Tensao) {
+    MomentosEncastramento(Vaos);
+    DistribuiMomentos(Vaos);
+    for (const TVaoBarra& v : Vaos) {
+        AreaApoio(v.Tramo.ML, v.Tramo.ESP_TOTAL, Tensao);
+        AreaApoio(v.Tramo.MR, v.Tramo.ESP_TOTAL, Tensao);
+    }
+}
+
+double* CampoDoVao(TDadosVao& Dados, TCampoLaje Campo) {
+    switch (Campo) {
+    case TCampoLaje::Vao: return &Dados.Vao;
+    case TCampoLaje::Sobrecarga: return &Dados.Sobrecarga;
+    case TCampoLaje::Revestimento: return &Dados.Revestimento;
+    case TCampoLaje::ParedesDivisorias: return &Dados.ParedesDivisorias;
+    case TCampoLaje::CargaPontual: return &Dados.CargaPontual;
+    case TCampoLaje::DistanciaApoioEsq: return &Dados.DistanciaApoioEsq;
+    case TCampoLaje::FactorReducao: return &Dados.FactorReducao;
+    case TCampoLaje::Continuidade: return nullptr;
+    }
+    return nullptr;
+}
+
+TOrigemErroBarra OrigemErroBarra(const std::vector<TVaoBarra>& Vaos, double Tensao) {
+    // Span k's fields neutral, or every span's when k is -1.
+    auto passa = [&](int k, const std::vector<TCampoLaje>& campos) {
+        std::vector<TVaoBarra> copia = Vaos;
+        for (size_t j = 0; j < copia.size(); ++j) {
+            if (k >= 0 && j != static_cast<size_t>(k)) continue;
+            for (TCampoLaje c : campos) {
+                double* valor = CampoDoVao(copia[j].Dados, c);
+                if (!valor) continue;
+                *valor = ValorNeutro(c);
+                // The span length the passes read is the typed span.
+                if (c == TCampoLaje::Vao) copia[j].Tramo.L = *valor;
+            }
+        }
+        return SemErroAritmetico([&] { CalculaBarra(copia, Tensao); });
+    };
+    TOrigemErroBarra primeiraLaje;
+    for (int k = 0; k < static_cast<int>(Vaos.size()); ++k) {
+        const TOrigemErro o = OrigemErro([&](const std::vector<TCampoLaje>& campos) { return passa(k, campos); });
+        if (o.Campo) return {o, k};
+        if (o.DaEntrada && primeiraLaje.Vao < 0) primeiraLaje = {o, k};
+    }
+    if (primeiraLaje.Vao >= 0) return primeiraLaje;
+    const std::vector<TCampoLaje> todos(std::begin(kCamposPorOrigem), std::end(kCamposPorOrigem));
+    return {{passa(-1, todos), std::nullopt}, -1};
+}
+
 void AplicaLinha(const TLinhaTabela& Linha, TTramo& Tramo) {
     Tramo.P_PROPRIO = Linha.P_PROPRIO;
     Tramo.Mrd = Linha.MRD;

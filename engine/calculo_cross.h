@@ -125,6 +125,25 @@ void MomentosEncastramento(std::vector<TVaoBarra>& Vaos);
 // Serviceability pass: the same analysis under the serviceability load, then the deflections.
 void DistribuiMomentos(std::vector<TVaoBarra>& Vaos);
 
+// Support steel (cm2 per m) for a support moment M (kNm) over a slab of height ESP_TOTAL (cm),
+// with steel of design strength Tensao.
+double AreaApoio(double M, double ESP_TOTAL, double Tensao);
+
+// The arithmetic of one tried row of a beam: both passes and the steel over every support.
+void CalculaBarra(std::vector<TVaoBarra>& Vaos, double Tensao);
+
+// A field's place in a span's input; none for the continuity, which a beam does not read.
+double* CampoDoVao(TDadosVao& Dados, TCampoLaje Campo);
+
+struct TOrigemErroBarra {
+    TOrigemErro Origem;
+    int Vao = -1;  // the span (0-based) the error comes from; -1 when only all spans together
+};
+
+// Traces an arithmetic error of CalculaBarra back to the beam's input: to the first span
+// whose input alone lets it pass once neutral (see OrigemErro), else to the spans together.
+TOrigemErroBarra OrigemErroBarra(const std::vector<TVaoBarra>& Vaos, double Tensao);
+
 // --- the distribution itself
 
 // End moments and distribution factors of one span, as the distribution sees them.

@@ -7,6 +7,8 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/beep.h"
 
+#include <algorithm>
+
 namespace {
 
 TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
@@ -91,6 +93,8 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
         MontaPisos(CDSDados);
         ListaLajesSimples();
         IdentificaLajesLigadas();
+        VerificaLigacoes();
+        VerificaDados();
         for (int passo : {1, 3, 4, 5, 6}) {
             if (simple && passo > 1) break;
             if (TFrmEnquantoCalcula* p = Progress()) {
@@ -148,6 +152,8 @@ void TFrmCalculo::IniciaCalculo() {
     if (FrmTabela) LeLinhasTabela();
     FPisoActual.clear();
     FLajeActual.clear();
+    FSemCalculo.clear();
+    FBarrasSemCalculo.clear();
 }
 
 void TFrmCalculo::EnableAllControls() {
@@ -172,6 +178,21 @@ void TFrmCalculo::CopiaDados() {
             for (size_t k = 0; k < n; ++k) destino[t][k]->SetValue(valores[k]);
             tabelas[t]->Post();
         }
+    }
+}
+
+void TFrmCalculo::LimpaResultados(const QString& Piso, const QString& Laje) {
+    // What the engine writes is every field the copy of the input leaves alone.
+    const QString guardado = PisoGuardado(Piso, Laje);
+    for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) {
+        if (!t->FindKey({guardado, Laje})) continue;
+        t->Edit();
+        for (int i = 0; i < t->FieldCount(); ++i) {
+            TField* f = t->Fields(i);
+            const auto copiado = [f](const char* nome) { return f->FieldName() == QLatin1String(nome); };
+            if (std::none_of(std::begin(kCopiedFields), std::end(kCopiedFields), copiado)) f->Clear();
+        }
+        t->Post();
     }
 }
 
@@ -218,6 +239,7 @@ void TFrmCalculo::TerminaCalculo(bool Simple) {
 
 void TFrmCalculo::IdentificaLajesLigadas() {
     if (TFrmEnquantoCalcula* p = Progress()) p->MostraPisoLaje("Todos", "-", QString());
+    FLigacaoErrada = false;
     auto heads = std::make_unique<TdaClientDataSet>(this);
     heads->CloneCursor(CDSDados, true);
     heads->SetFilter("LigacaoApoioEsq = NULL and LigacaoApoioDir <>''");
@@ -229,12 +251,13 @@ void TFrmCalculo::IdentificaLajesLigadas() {
         CDSDados->SetFiltered(false);
         CDSBarras->EmptyDataSet();
         for (int i = 0; i < FPisos->Count(); ++i) static_cast<TValor*>(FPisos->Objects(i))->NumBarras = 0;
+        FLigacaoErrada = true;
     };
-    auto append = [&](const QString& piso, int barra, TDataSet* row) {
-        CDSBarras->AppendRecord({piso, barra, row->FieldByName("Laje")->Value(),
-                                 row->FieldByName("SemiEncastraEsq")->Value(),
-                                 row->FieldByName("SemiEncastraDir")->Value(), 0,
-                                 row->FieldByName("Vao")->Value()});
+    auto span = [&](const QString& piso, TDataSet* row) {
+        return QVariantList{piso, 0, row->FieldByName("Laje")->Value(),
+                            row->FieldByName("SemiEncastraEsq")->Value(),
+                            row->FieldByName("SemiEncastraDir")->Value(), 0,
+                            row->FieldByName("Vao")->Value()};
     };
     for (heads->First(); !heads->Eof(); heads->Next()) {
         const QString storedPiso = heads->FieldByName("Piso")->AsString();
@@ -242,11 +265,10 @@ void TFrmCalculo::IdentificaLajesLigadas() {
         const QString head = heads->FieldByName("Laje")->AsString();
         const int index = FPisos->IndexOf(piso);
         if (index < 0) continue;
-        auto* valor = static_cast<TValor*>(FPisos->Objects(index));
-        const int barra = ++valor->NumBarras;
-        append(piso, barra, heads.get());
+        std::vector<QVariantList> spans{span(piso, heads.get())};
         QStringList chain{head};
         QString next = heads->FieldByName("LigacaoApoioDir")->AsString();
+        bool ring = false;
         while (!next.trimmed().isEmpty()) {
             if (!CDSDados->FindKey({storedPiso, next})) {
                 stop(QStringLiteral("Erro: A laje ") + head + QStringLiteral(" não liga à ") +
@@ -254,14 +276,21 @@ void TFrmCalculo::IdentificaLajesLigadas() {
                 return;
             }
             const QString found = CDSDados->FieldByName("Laje")->AsString();
-            // A chain that comes back to one of its slabs would never end.
+            // A chain that comes back to one of its slabs is no beam; the check of the links
+            // names the ring.
             if (chain.contains(found)) {
-                stop(QStringLiteral("Erro: A laje ") + head + QStringLiteral(" volta a ligar à ") + found);
-                return;
+                ring = true;
+                break;
             }
             chain << found;
-            append(piso, barra, CDSDados);
+            spans.push_back(span(piso, CDSDados));
             next = CDSDados->FieldByName("LigacaoApoioDir")->AsString().trimmed();
+        }
+        if (ring) continue;
+        const int barra = ++static_cast<TValor*>(FPisos->Objects(index))->NumBarras;
+        for (QVariantList& row : spans) {
+            row[1] = barra;
+            CDSBarras->AppendRecord(row);
         }
     }
 }

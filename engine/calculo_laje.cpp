@@ -38,7 +38,7 @@ void Continuidade(const TContexto& x, double Mp, TResultadoLaje& r, const TMensa
     v[slVsdDir] = 1.5 * x.P - parteP + x.Qt * x.L * 0.5;
 
     const double cr = ArredondaPar(x.c);
-    const bool valida = cr >= 8 && cr <= 12;
+    const bool valida = ContinuidadeValida(x.c);
     double k = 1.0;
     if (cr == 9) k = 0.8;
     else if (cr == 10) k = 2.0 / 3.0;
@@ -232,6 +232,60 @@ TResultadoLaje& EntradaLaje(TResultadosLaje& Resultados, int i) {
     if (i < 1) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(i));
     if (Resultados.size() < size_t(i)) Resultados.resize(size_t(i));
     return Resultados[size_t(i) - 1];
+}
+
+bool ContinuidadeValida(double c) {
+    const double cr = ArredondaPar(c);
+    return cr >= 8 && cr <= 12;
+}
+
+double& ValorDoCampo(TEntradaLaje& Entrada, TCampoLaje Campo) {
+    switch (Campo) {
+    case TCampoLaje::Vao: return Entrada.Vao;
+    case TCampoLaje::Sobrecarga: return Entrada.Sobrecarga;
+    case TCampoLaje::Revestimento: return Entrada.Revestimento;
+    case TCampoLaje::ParedesDivisorias: return Entrada.ParedesDivisorias;
+    case TCampoLaje::Continuidade: return Entrada.Continuidade;
+    case TCampoLaje::CargaPontual: return Entrada.CargaPontual;
+    case TCampoLaje::DistanciaApoioEsq: return Entrada.DistanciaApoioEsq;
+    case TCampoLaje::FactorReducao: return Entrada.FactorReducao;
+    }
+    throw EInvalidArgument(QStringLiteral("Campo desconhecido"));
+}
+
+double ValorNeutro(TCampoLaje Campo) {
+    switch (Campo) {
+    case TCampoLaje::Vao: return 1.0;
+    case TCampoLaje::Continuidade: return 8.0;
+    case TCampoLaje::FactorReducao: return 0.3;
+    default: return 0.0;
+    }
+}
+
+bool SemErroAritmetico(const std::function<void()>& Calcula) {
+    try {
+        Calcula();
+        return true;
+    } catch (const EMathError&) {
+        return false;
+    }
+}
+
+TOrigemErro OrigemErro(const std::function<bool(const std::vector<TCampoLaje>& Campos)>& Passa) {
+    for (TCampoLaje c : kCamposPorOrigem)
+        if (Passa({c})) return {true, c};
+    return {Passa({std::begin(kCamposPorOrigem), std::end(kCamposPorOrigem)}), std::nullopt};
+}
+
+TOrigemErro OrigemErroLaje(const TDadosLaje& Dados) {
+    return OrigemErro([&Dados](const std::vector<TCampoLaje>& campos) {
+        TDadosLaje d = Dados;
+        for (TCampoLaje c : campos) ValorDoCampo(d.Entrada, c) = ValorNeutro(c);
+        return SemErroAritmetico([&d] {
+            TResultadoLaje r;
+            CalculaLaje(d, r);
+        });
+    });
 }
 
 double TensaoAco(const QString& Grade) {

@@ -150,6 +150,54 @@ double NumeroTarugos(double L);
 // Design strength of a steel grade, upper-cased first: A235 204, A400 348, A500 435, else 0.
 double TensaoAco(const QString& Grade);
 
+// True when the continuity, rounded as the formulae round it (halves to the even integer), is
+// one of 8 to 12.
+bool ContinuidadeValida(double c);
+
+// The input fields that the design of a slab reads, as its messages name them.
+enum class TCampoLaje {
+    Vao,
+    Sobrecarga,
+    Revestimento,
+    ParedesDivisorias,
+    Continuidade,
+    CargaPontual,
+    DistanciaApoioEsq,
+    FactorReducao,
+};
+
+// The order in which an arithmetic error is traced back to a field: the loads first, the span,
+// which multiplies them all, last.
+inline constexpr TCampoLaje kCamposPorOrigem[] = {
+    TCampoLaje::Sobrecarga,        TCampoLaje::Revestimento,      TCampoLaje::ParedesDivisorias,
+    TCampoLaje::CargaPontual,      TCampoLaje::DistanciaApoioEsq, TCampoLaje::FactorReducao,
+    TCampoLaje::Continuidade,      TCampoLaje::Vao,
+};
+
+// The field's place in an input record.
+double& ValorDoCampo(TEntradaLaje& Entrada, TCampoLaje Campo);
+// What a field stands at when it is left out of the arithmetic: no load, the default
+// continuity and reduction factor, a span of 1 m.
+double ValorNeutro(TCampoLaje Campo);
+
+// Where an arithmetic error of the input comes from.
+struct TOrigemErro {
+    bool DaEntrada = false;           // false: the slab table or the steel grades, not the input
+    std::optional<TCampoLaje> Campo;  // none when only the fields together raise it
+};
+
+// Traces an arithmetic error back to the input. Passa(campos) runs the arithmetic with the
+// given fields at their neutral values and answers whether it raised no arithmetic error. The
+// origin is the first field, in kCamposPorOrigem order, whose neutral value lets it pass; the
+// input as a whole when only all of them together do.
+TOrigemErro OrigemErro(const std::function<bool(const std::vector<TCampoLaje>& Campos)>& Passa);
+
+// Runs Calcula; false when it raises an arithmetic error.
+bool SemErroAritmetico(const std::function<void()>& Calcula);
+
+// Traces an arithmetic error of CalculaLaje on Dados back to the slab's input.
+TOrigemErro OrigemErroLaje(const TDadosLaje& Dados);
+
 // Clears Resultado and fills it for one slab and one table row. Slots 20..25 and 29 stay 0
 // (the slab choice copies the accepted row into them).
 // An invalid Continuidade reports its message through MostraErro (twice) and goes on.

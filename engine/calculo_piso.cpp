@@ -134,14 +134,14 @@ TEntradaLaje TFrmCalculo::EntradaDados() const {
     return e;
 }
 
-void TFrmCalculo::EscolheLaje(int Passo, int i) {
+bool TFrmCalculo::EscolheLaje(int Passo, int i) {
     TResultadoLaje& r = EntradaLaje(FResultados, i);
     TDataSet* tabela = FrmTabela->Tabela;
     if (tabela->IsEmpty()) {
         // No row of the table has what the slab asks for (a typed height or type).
         r.Limpa();
         r.Texto[txTipoLaje] = QStringLiteral("NÃO EXISTE");
-        return;
+        return true;
     }
     TDadosLaje dados{EntradaDados(), {}, FParametros};
     const auto erro = [](const QString& m) { MessageDlg(m, mtError, mbOK, 0); };
@@ -151,7 +151,12 @@ void TFrmCalculo::EscolheLaje(int Passo, int i) {
             if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(".");
         dados.Linha = LinhaTabela();
         if (IRegistoFormulas* registo = Registo()) registo->Laje(dados);
-        CalculaLaje(dados, r, erro);
+        try {
+            CalculaLaje(dados, r, erro);
+        } catch (const EMathError& e) {
+            if (!ErroNaLaje(dados, FPisoActual, FLajeActual, e)) throw;
+            return false;
+        }
         const double vrd = dados.Linha.VRD;
         const bool corte = !dados.Entrada.TestaVsd || (vrd >= r.Valor[slVsdEsq] && vrd >= r.Valor[slVsdDir]);
         const bool flecha = !dados.Entrada.Flecha || *dados.Entrada.Flecha >= r.Valor[slLPrazo];
@@ -166,10 +171,10 @@ void TFrmCalculo::EscolheLaje(int Passo, int i) {
         case 6: aceite = passo3 && flecha; break;
         default: break;
         }
-        if (aceite) return;
+        if (aceite) return true;
         if (tabela->Eof()) {
             r.Texto[txTipoLaje] = QStringLiteral("NÃO EXISTE");
-            return;
+            return true;
         }
         tabela->Next();
     }
@@ -183,6 +188,7 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
     for (int i = 1; i <= static_cast<int>(lajes.size()); ++i) {
         CDSDados->GotoBookmark(lajes[static_cast<size_t>(i - 1)]);
         const QString laje = CDSDados->FieldByName("Laje")->AsString();
+        if (SemCalculo(Piso, laje)) continue;
         FPisoActual = Piso;
         FLajeActual = laje;
         const QString tipo = CDSDados->FieldByName("TipoLaje")->AsString();
@@ -193,7 +199,7 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
             FiltraAlturas(AlturaExacta, AlturaMinima);
         }
         if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaLinha(QStringLiteral("Piso ") + Piso + QStringLiteral("; Laje ") + laje);
-        EscolheLaje(Passo, i);
+        if (!EscolheLaje(Passo, i)) continue;
         TResultadoLaje& r = EntradaLaje(FResultados, i);
         if (r.Valor[slAltura] > hmax) hmax = r.Valor[slAltura];
         if (TFrmEnquantoCalcula* p = Progress())
@@ -225,6 +231,7 @@ void TFrmCalculo::GravaResultados(int Passo, const QString& Piso) {
     auto text = [this, t](const char* field, const QString& v) { Campo(t, field)->SetAsString(v); };
     for (int i = 1; i <= static_cast<int>(lajes.size()); ++i) {
         CDSDados->GotoBookmark(lajes[static_cast<size_t>(i - 1)]);
+        if (SemCalculo(Piso, CDSDados->FieldByName("Laje")->AsString())) continue;
         if (t->FindKey({CDSDados->FieldByName("Piso")->Value(), CDSDados->FieldByName("Laje")->Value()})) {
             const TResultadoLaje& r = EntradaLaje(FResultados, i);
             const double* v = r.Valor;

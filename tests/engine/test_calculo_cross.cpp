@@ -522,6 +522,45 @@ TEST(CrossErros, ZeroSpanMomentInTheDeflectionRaises) {
     EXPECT_EQ(b[0].TramoServico.MCopia, 0);
 }
 
+TEST(CrossErros, AnArithmeticErrorIsTracedToASpanAndField) {
+    struct Caso {
+        const char* nome;
+        std::function<void(std::vector<TVaoBarra>&)> muda;
+        bool daEntrada;
+        int vao;
+        std::optional<TCampoLaje> campo;
+    };
+    const Caso casos[] = {
+        {"huge load on the second span", [](std::vector<TVaoBarra>& b) { b[1].Dados.Sobrecarga = 1e308; }, true, 1,
+         TCampoLaje::Sobrecarga},
+        {"huge point load on the first span",
+         [](std::vector<TVaoBarra>& b) {
+             b[0].Dados.CargaPontual = 1e308;
+             b[0].Dados.DistanciaApoioEsq = 1;
+         },
+         true, 0, TCampoLaje::CargaPontual},
+        {"huge span",
+         [](std::vector<TVaoBarra>& b) {
+             b[2].Dados.Vao = 1e200;
+             b[2].Tramo.L = 1e200;
+         },
+         true, 2, TCampoLaje::Vao},
+        {"a table row with no stiffness", [](std::vector<TVaoBarra>& b) { b[1].Tramo.EI = 0; }, false, -1,
+         std::nullopt},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::vector<TVaoBarra> b = Barra({4, 5, 4});
+        caso.muda(b);
+        std::vector<TVaoBarra> tentativa = b;
+        EXPECT_THROW(CalculaBarra(tentativa, 348), EMathError);
+        const TOrigemErroBarra o = OrigemErroBarra(b, 348);
+        EXPECT_EQ(o.Origem.DaEntrada, caso.daEntrada);
+        EXPECT_EQ(o.Vao, caso.vao);
+        EXPECT_EQ(o.Origem.Campo, caso.campo);
+    }
+}
+
 TEST(CrossErros, AnEmptyBeamIsLeftAlone) {
     std::vector<TVaoBarra> b;
     MomentosEncastramento(b);

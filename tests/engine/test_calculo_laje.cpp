@@ -562,3 +562,43 @@ TEST(CalculaLajeResultados, EntriesGrowPastTwentyFive) {
     EXPECT_EQ(lista.size(), 30u);
     EXPECT_THROW(EntradaLaje(lista, 0), EListError);
 }
+
+TEST(CalculaLajeErros, AnArithmeticErrorIsTracedToTheInput) {
+    struct Caso {
+        const char* nome;
+        std::function<void(TDadosLaje&)> muda;
+        bool daEntrada;
+        std::optional<TCampoLaje> campo;
+    };
+    const Caso casos[] = {
+        {"huge imposed load", [](TDadosLaje& d) { d.Entrada.Sobrecarga = 1e308; }, true, TCampoLaje::Sobrecarga},
+        {"huge finishes", [](TDadosLaje& d) { d.Entrada.Revestimento = 1e308; }, true, TCampoLaje::Revestimento},
+        {"huge partitions", [](TDadosLaje& d) { d.Entrada.ParedesDivisorias = 1e308; }, true,
+         TCampoLaje::ParedesDivisorias},
+        {"huge point load",
+         [](TDadosLaje& d) {
+             d.Entrada.CargaPontual = 1e308;
+             d.Entrada.DistanciaApoioEsq = 1;
+         },
+         true, TCampoLaje::CargaPontual},
+        {"huge span", [](TDadosLaje& d) { d.Entrada.Vao = 1e200; }, true, TCampoLaje::Vao},
+        {"zero continuity", [](TDadosLaje& d) { d.Entrada.Continuidade = 0; }, true, TCampoLaje::Continuidade},
+        {"two loads only together",
+         [](TDadosLaje& d) {
+             d.Entrada.Sobrecarga = 1e308;
+             d.Entrada.Revestimento = 1e308;
+         },
+         true, std::nullopt},
+        {"a table row with no stiffness", [](TDadosLaje& d) { d.Linha.EI = 0; }, false, std::nullopt},
+        {"an unknown support grade", [](TDadosLaje& d) { d.Parametros.Aco = "A600"; }, false, std::nullopt},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TDadosLaje d = Base();
+        caso.muda(d);
+        EXPECT_THROW(Calcula(d), EMathError);
+        const TOrigemErro o = OrigemErroLaje(d);
+        EXPECT_EQ(o.DaEntrada, caso.daEntrada);
+        EXPECT_EQ(o.Campo, caso.campo);
+    }
+}

@@ -71,8 +71,11 @@ TEST_F(RunFixture, LinkedSlabsMakeOneBeamAndABrokenLinkNone) {
     doc->CDSDados->Post();
     dialogs.Calls.clear();
     doc->CalcularLajes(simple);
-    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    // The broken link once, then the linked slabs it leaves without a design.
+    ASSERT_EQ(dialogs.Calls.size(), 2u) << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(dialogs.Calls[0].Text.startsWith("Erro: A laje L1 não liga à ")) << dialogs.Calls[0].Text.toStdString();
+    EXPECT_EQ(dialogs.Calls[1].Text, "Erro: As lajes L1, L2 do piso 1 não são calculadas porque uma ligação errada "
+                                     "impede o cálculo das lajes ligadas.");
     EXPECT_EQ(doc->CDSBarras->RecordCount(), 0);
 }
 

@@ -1,0 +1,261 @@
+// The slabs a run cannot design: linked slabs that no beam took, input no slab can have, and
+// input whose arithmetic fails. Each problem is named once, in one error box, and its slabs are
+// kept out of every step; the run goes on with the others.
+#include "calculo.h"
+#include "platform/rtl/sysutils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct TTextoCampo {
+    TCampoLaje Campo;
+    const char* Nome;   // the input field
+    const char* Frase;  // the field as the messages name it
+    bool Feminino;
+};
+
+// In the order the messages name them.
+const TTextoCampo kTextosCampos[] = {
+    {TCampoLaje::Vao, "Vao", "o vão", false},
+    {TCampoLaje::Sobrecarga, "Sobrecarga", "a sobrecarga", true},
+    {TCampoLaje::Revestimento, "Revestimento", "o revestimento", false},
+    {TCampoLaje::ParedesDivisorias, "ParedesDivisorias", "a carga das paredes divisórias", true},
+    {TCampoLaje::Continuidade, "Continuidade", "a continuidade", true},
+    {TCampoLaje::CargaPontual, "CargaPontual", "a carga pontual", true},
+    {TCampoLaje::DistanciaApoioEsq, "DistanciaApoioEsq", "a distância ao apoio esquerdo", true},
+    {TCampoLaje::FactorReducao, "FactorReducao", "o factor de redução", false},
+};
+
+QString Frase(TCampoLaje campo) {
+    for (const TTextoCampo& t : kTextosCampos)
+        if (t.Campo == campo) return QString::fromUtf8(t.Frase);
+    return QString();
+}
+
+// "A laje L1" or "As lajes L1, L2".
+QString Lajes(const QStringList& lajes) {
+    return lajes.size() == 1 ? QStringLiteral("A laje ") + lajes[0]
+                             : QStringLiteral("As lajes ") + lajes.join(QStringLiteral(", "));
+}
+
+QString Numero(const QStringList& lajes, const char* singular, const char* plural) {
+    return QString::fromUtf8(lajes.size() == 1 ? singular : plural);
+}
+
+QString Viga(const QStringList& lajes) {
+    return QStringLiteral("\nPor isso a viga contínua das lajes ") + lajes.join(QStringLiteral(", ")) +
+           QStringLiteral(" não é calculada.");
+}
+
+// Why a field's value cannot be designed; empty when it can. A null number reads 0, as the
+// formulae read it, but a simple slab needs a continuity.
+QString Problema(TCampoLaje campo, const TField* f, double vao, bool simples) {
+    const double v = f->AsFloat();
+    if (campo == TCampoLaje::Continuidade) {
+        if (!simples || (!f->IsNull() && ContinuidadeValida(v))) return QString();
+        return QStringLiteral("A continuidade só pode variar entre 8 e 12.");
+    }
+    if (!std::isfinite(v)) return QStringLiteral("O valor tem de ser um número finito.");
+    if (campo == TCampoLaje::Vao)
+        return v > 0 ? QString() : QStringLiteral("O valor tem de ser maior que zero.");
+    if (v < 0) return QStringLiteral("O valor não pode ser negativo.");
+    if (campo == TCampoLaje::DistanciaApoioEsq && vao > 0 && v > vao)
+        return QStringLiteral("O valor não pode ser maior que o vão.");
+    return QString();
+}
+
+QString TextoValor(const TField* f) { return f->IsNull() ? QStringLiteral("sem valor") : FloatToStr(f->AsFloat()); }
+
+QString ErroAritmetico(const QString& piso, const QString& laje, const TOrigemErro& origem, double valor,
+                       const EMathError& erro) {
+    const QString causa = origem.Campo ? Frase(*origem.Campo) + QStringLiteral(" (") + FloatToStr(valor) +
+                                             QStringLiteral(") dá")
+                                       : QStringLiteral("os seus dados dão");
+    return QStringLiteral("Erro: A laje ") + laje + QStringLiteral(" do piso ") + piso +
+           QStringLiteral(" não é calculada: ") + causa + QStringLiteral(" um erro aritmético (") + erro.Message() +
+           QStringLiteral(").");
+}
+
+// A linked slab of one floor that no beam took.
+struct TSolta {
+    QString Laje;
+    QString Dir;  // its right link, trimmed
+};
+
+// The messages for the linked slabs of one floor that no beam took, grouped by their right
+// links: a group that closes on itself is a ring; any other group is reached by no slab, or,
+// when a broken link stopped the chaining, is left out with every other such group in one
+// message.
+QStringList MensagensSoltas(const QString& piso, const std::vector<TSolta>& soltas, bool parado) {
+    const int n = static_cast<int>(soltas.size());
+    std::map<QString, int> indice;
+    for (int k = 0; k < n; ++k) indice.emplace(soltas[k].Laje, k);
+    std::vector<int> seguinte(n, -1);
+    for (int k = 0; k < n; ++k)
+        if (auto it = indice.find(soltas[k].Dir); it != indice.end()) seguinte[k] = it->second;
+
+    std::vector<int> grupo(n);
+    for (int k = 0; k < n; ++k) grupo[k] = k;
+    std::function<int(int)> raiz = [&](int k) { return grupo[k] == k ? k : grupo[k] = raiz(grupo[k]); };
+    for (int k = 0; k < n; ++k)
+        if (seguinte[k] >= 0) grupo[raiz(k)] = raiz(seguinte[k]);
+
+    // Each slab has one right link at most, so a group holds one ring at most.
+    std::vector<bool> noAnel(n, false);
+    std::vector<int> estado(n, 0);  // 0 not seen, 1 on the walk, 2 done
+    for (int k = 0; k < n; ++k) {
+        std::vector<int> caminho;
+        int j = k;
+        while (j >= 0 && estado[j] == 0) {
+            estado[j] = 1;
+            caminho.push_back(j);
+            j = seguinte[j];
+        }
+        if (j >= 0 && estado[j] == 1)
+            for (auto it = std::find(caminho.begin(), caminho.end(), j); it != caminho.end(); ++it) noAnel[*it] = true;
+        for (int c : caminho) estado[c] = 2;
+    }
+
+    QStringList mensagens, paradas;
+    const QString doPiso = QStringLiteral(" do piso ") + piso;
+    std::vector<bool> dito(n, false);
+    for (int k = 0; k < n; ++k) {
+        if (dito[k]) continue;
+        QStringList anel, outras;
+        for (int j = k; j < n; ++j) {
+            if (raiz(j) != raiz(k)) continue;
+            dito[j] = true;
+            (noAnel[j] ? anel : outras) << soltas[j].Laje;
+        }
+        if (!anel.isEmpty()) {
+            const bool propria = anel.size() == 1;
+            QString m = QStringLiteral("Erro: ") + Lajes(anel) + doPiso +
+                        (propria ? QStringLiteral(" liga-se a si própria.") : QStringLiteral(" ligam-se em anel."));
+            if (!outras.isEmpty())
+                m += QStringLiteral(" ") + Lajes(outras) + Numero(outras, " liga ", " ligam ") +
+                     (propria ? QStringLiteral("à ") + anel[0] : QStringLiteral("a esse anel")) + QStringLiteral(".");
+            mensagens << m;
+        } else if (parado) {
+            paradas << outras;
+        } else {
+            mensagens << QStringLiteral("Erro: ") + Lajes(outras) + doPiso +
+                             Numero(outras, " não é alcançada por nenhuma laje.",
+                                    " ligam-se entre si mas não são alcançadas por nenhuma outra laje.");
+        }
+    }
+    if (!paradas.isEmpty())
+        mensagens << QStringLiteral("Erro: ") + Lajes(paradas) + doPiso +
+                         Numero(paradas, " não é calculada", " não são calculadas") +
+                         QStringLiteral(" porque uma ligação errada impede o cálculo das lajes ligadas.");
+    return mensagens;
+}
+
+}  // namespace
+
+bool TFrmCalculo::SemCalculo(const QString& Piso, const QString& Laje) const {
+    return !FSemCalculo.empty() && FSemCalculo.count({Piso, Laje}) > 0;
+}
+
+bool TFrmCalculo::BarraSemCalculo(const QString& Piso, int Barra) const {
+    return !FBarrasSemCalculo.empty() && FBarrasSemCalculo.count({Piso, Barra}) > 0;
+}
+
+void TFrmCalculo::VerificaLigacoes() {
+    std::set<std::pair<QString, QString>> emBarra;
+    for (CDSBarras->First(); !CDSBarras->Eof(); CDSBarras->Next())
+        emBarra.insert({CDSBarras->FieldByName("Piso")->AsString(), CDSBarras->FieldByName("Laje")->AsString()});
+    // Per floor (trimmed, in the order of its first row), the linked slabs no beam took.
+    QStringList pisos;
+    std::map<QString, std::vector<TSolta>> soltas;
+    TField* piso = CDSDados->FieldByName("Piso");
+    TField* laje = CDSDados->FieldByName("Laje");
+    TField* esq = CDSDados->FieldByName("LigacaoApoioEsq");
+    TField* dir = CDSDados->FieldByName("LigacaoApoioDir");
+    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
+        if (esq->IsNull() && dir->IsNull()) continue;
+        const QString p = piso->AsString().trimmed();
+        if (emBarra.count({p, laje->AsString()})) continue;
+        if (!soltas.count(p)) pisos << p;
+        soltas[p].push_back({laje->AsString(), dir->AsString().trimmed()});
+    }
+    for (const QString& p : pisos)
+        for (const QString& m : MensagensSoltas(p, soltas[p], FLigacaoErrada)) MessageDlg(m, mtError, mbOK, 0);
+}
+
+void TFrmCalculo::VerificaDados() {
+    std::map<std::pair<QString, int>, QStringList> vigas;
+    std::map<std::pair<QString, QString>, std::vector<int>> vigasDaLaje;
+    for (CDSBarras->First(); !CDSBarras->Eof(); CDSBarras->Next()) {
+        const QString p = CDSBarras->FieldByName("Piso")->AsString();
+        const QString l = CDSBarras->FieldByName("Laje")->AsString();
+        const int b = CDSBarras->FieldByName("Barra")->AsInteger();
+        vigas[{p, b}] << l;
+        vigasDaLaje[{p, l}].push_back(b);
+    }
+    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
+        const QString piso = CDSDados->FieldByName("Piso")->AsString().trimmed();
+        const QString laje = CDSDados->FieldByName("Laje")->AsString();
+        const bool simples = CDSDados->FieldByName("LigacaoApoioEsq")->IsNull() &&
+                             CDSDados->FieldByName("LigacaoApoioDir")->IsNull();
+        const auto emVigas = vigasDaLaje.find({piso, laje});
+        if (!simples && emVigas == vigasDaLaje.end()) continue;  // named by the check of the links
+        const double vao = CDSDados->FieldByName("Vao")->AsFloat();
+        QStringList problemas;
+        for (const TTextoCampo& t : kTextosCampos) {
+            const TField* f = CDSDados->FieldByName(QLatin1String(t.Nome));
+            const QString porque = Problema(t.Campo, f, vao, simples);
+            if (!porque.isEmpty())
+                problemas << QString::fromUtf8(t.Frase) + (t.Feminino ? QStringLiteral(" inválida (") : QStringLiteral(" inválido (")) +
+                                 TextoValor(f) + QStringLiteral("). ") + porque;
+        }
+        if (problemas.isEmpty()) continue;
+        FSemCalculo.insert({piso, laje});
+        QString m = QStringLiteral("Erro: A laje ") + laje + QStringLiteral(" do piso ") + piso + QStringLiteral(" tem ") +
+                    problemas.join(QStringLiteral("\nTem também "));
+        if (emVigas != vigasDaLaje.end())
+            for (int b : emVigas->second) {
+                FBarrasSemCalculo.insert({piso, b});
+                m += Viga(vigas[{piso, b}]);
+            }
+        MessageDlg(m, mtError, mbOK, 0);
+    }
+}
+
+bool TFrmCalculo::ErroNaLaje(const TDadosLaje& Dados, const QString& Piso, const QString& Laje, const EMathError& Erro) {
+    const TOrigemErro origem = OrigemErroLaje(Dados);
+    if (!origem.DaEntrada) return false;
+    TEntradaLaje entrada = Dados.Entrada;
+    const double valor = origem.Campo ? ValorDoCampo(entrada, *origem.Campo) : 0.0;
+    MessageDlg(ErroAritmetico(Piso, Laje, origem, valor, Erro), mtError, mbOK, 0);
+    FSemCalculo.insert({Piso, Laje});
+    LimpaResultados(Piso, Laje);
+    return true;
+}
+
+bool TFrmCalculo::ErroNaBarra(const EMathError& Erro) {
+    const TOrigemErroBarra origem = OrigemErroBarra(FVaos, TensaoAco(FParametros.Aco));
+    if (!origem.Origem.DaEntrada) return false;
+    const QString& piso = FBarraCarregada.first;
+    QStringList lajes;
+    for (const TVaoBarra& v : FVaos) lajes << v.Laje;
+    QString m;
+    if (origem.Vao >= 0) {
+        TVaoBarra vao = FVaos[static_cast<size_t>(origem.Vao)];
+        const double* valor = origem.Origem.Campo ? CampoDoVao(vao.Dados, *origem.Origem.Campo) : nullptr;
+        m = ErroAritmetico(piso, vao.Laje, origem.Origem, valor ? *valor : 0.0, Erro) + Viga(lajes);
+    } else {
+        m = QStringLiteral("Erro: A viga contínua das lajes ") + lajes.join(QStringLiteral(", ")) +
+            QStringLiteral(" do piso ") + piso + QStringLiteral(" não é calculada: os dados das lajes dão um erro aritmético (") +
+            Erro.Message() + QStringLiteral(").");
+    }
+    MessageDlg(m, mtError, mbOK, 0);
+    FBarrasSemCalculo.insert(FBarraCarregada);
+    for (const QString& l : lajes) {
+        FSemCalculo.insert({piso, l});
+        LimpaResultados(piso, l);
+    }
+    return true;
+}
