@@ -1,5 +1,6 @@
 #include "tabela.h"
 #include "componentes.h"
+#include "engine/calculo.h"
 #include "programdir.h"
 #include "splash.h"
 
@@ -222,7 +223,15 @@ static_assert(std::size(kRegistryValues) == TFrmTabela::kValoresRegisto);
 
 void TFrmTabela::FormCreate(TObject*) {
     MostraEstado("Documento de Homolgação...");
-    Tabela->LoadFromFile(QDir(ProgramDir()).filePath("dados.cds"));
+    const QString dados = QDir(ProgramDir()).filePath("dados.cds");
+    Tabela->LoadFromFile(dados);
+    try {
+        VerificaColunasTabela(Tabela, dados);
+    } catch (...) {
+        // Refused as a failed load is: no table a calculation could meet half-usable.
+        Tabela->Close();
+        throw;
+    }
     Tabela->FieldByName("MRD")->SetDisplayLabel("Mrd");
     Tabela->FieldByName("VRD")->SetDisplayLabel("Vrd");
     Tabela->FieldByName("MFCTK")->SetDisplayLabel("Mfctk");

@@ -27,6 +27,22 @@
 QString FilterNumber(double v);
 QString FilterText(const QString& text);
 
+// The slab-table columns a calculation reads, in the order of TLinhaTabela, each with the type
+// the table defines for it.
+struct TColunaTabela {
+    const char* Nome;
+    TFieldType Tipo;
+};
+inline constexpr TColunaTabela ColunasTabela[] = {
+    {"LAJE", TFieldType::ftString},  {"ESP_TOTAL", TFieldType::ftSmallint}, {"L_COMPRES", TFieldType::ftSmallint},
+    {"P_PROPRIO", TFieldType::ftFloat}, {"MRD", TFieldType::ftFloat},      {"VRD", TFieldType::ftFloat},
+    {"MFCTK", TFieldType::ftFloat},  {"EI", TFieldType::ftFloat},          {"A235", TFieldType::ftFloat},
+    {"A400", TFieldType::ftFloat},   {"A500", TFieldType::ftFloat},
+};
+// Raises EDatabaseError, naming the file and the column, when the slab table loaded from
+// FileName lacks one of those columns or holds it with another type.
+void VerificaColunasTabela(TDataSet* Tabela, const QString& FileName);
+
 // Sees every evaluation of the formulae that a run makes, in its order: a simple slab on one
 // table row, or a beam with the tried row applied to its undecided spans. The benchmark replays
 // them to show what the work over the datasets costs beside the formulae alone.

@@ -76,15 +76,46 @@ TParametrosAco TFrmCalculo::ParametrosAco() const {
     return p;
 }
 
+namespace {
+
+QString NomeTipo(TFieldType tipo) {
+    switch (tipo) {
+    case TFieldType::ftString: return QStringLiteral("texto");
+    case TFieldType::ftSmallint: return QStringLiteral("inteiro de 16 bits");
+    case TFieldType::ftInteger: return QStringLiteral("inteiro de 32 bits");
+    case TFieldType::ftFloat: return QStringLiteral("real");
+    case TFieldType::ftBoolean: return QStringLiteral("lógico");
+    case TFieldType::ftDate: return QStringLiteral("data");
+    case TFieldType::ftTime: return QStringLiteral("hora");
+    case TFieldType::ftDateTime: return QStringLiteral("data e hora");
+    case TFieldType::ftMemo: return QStringLiteral("memorando");
+    case TFieldType::ftGraphic: return QStringLiteral("imagem");
+    default: return QStringLiteral("desconhecido");
+    }
+}
+
+}  // namespace
+
+void VerificaColunasTabela(TDataSet* Tabela, const QString& FileName) {
+    for (const TColunaTabela& c : ColunasTabela) {
+        const QString nome = QLatin1String(c.Nome);
+        const TField* f = Tabela->FindField(nome);
+        if (!f)
+            throw EDatabaseError(
+                QStringLiteral("O ficheiro \"%1\" não tem a coluna %2, de que o cálculo precisa.").arg(FileName, nome));
+        if (f->DataType() != c.Tipo)
+            throw EDatabaseError(QStringLiteral("A coluna %2 do ficheiro \"%1\" é do tipo %3, mas o cálculo precisa do tipo %4.")
+                                     .arg(FileName, nome, NomeTipo(f->DataType()), NomeTipo(c.Tipo)));
+    }
+}
+
 void TFrmCalculo::LeLinhasTabela() {
     // The slab table is read-only and its controls are off for the whole run: each row is read
     // once here, and the thousands of rows tried later are found by their bookmark.
     FLinhasTabela.clear();
     TDataSet* t = FrmTabela->Tabela;
-    const char* const names[] = {"LAJE", "ESP_TOTAL", "L_COMPRES", "P_PROPRIO", "MRD", "VRD",
-                                 "MFCTK", "EI", "A235", "A400", "A500"};
-    TField* f[std::size(names)];
-    for (size_t k = 0; k < std::size(names); ++k) f[k] = t->FieldByName(QLatin1String(names[k]));
+    TField* f[std::size(ColunasTabela)];
+    for (size_t k = 0; k < std::size(ColunasTabela); ++k) f[k] = t->FieldByName(QLatin1String(ColunasTabela[k].Nome));
     const TBookmark mark = t->GetBookmark();
     const bool filtrada = t->Filtered();
     t->SetFiltered(false);

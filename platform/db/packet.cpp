@@ -384,6 +384,10 @@ void TPacketReader::ReadField() {
     TPacketField field;
     field.Name = attrs.value(QLatin1StringView("attrname")).toString();
     if (field.Name.isEmpty()) Fail(QStringLiteral("FIELD without attrname"));
+    // A row carries each value in an attribute named after its field, so the writer refuses
+    // any other name; a file holding one is refused as well.
+    if (!IsAttributeName(field.Name))
+        Fail(QStringLiteral("field name \"%1\" is not a valid XML name").arg(field.Name));
     const QString key = field.Name.toCaseFolded();
     if (FFieldIndex.contains(key)) Fail(QStringLiteral("duplicate field name \"%1\"").arg(field.Name));
     if (!attrs.hasAttribute(QLatin1StringView("fieldtype"))) Fail(QStringLiteral("field \"%1\" without fieldtype").arg(field.Name));

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -50,6 +51,17 @@ intptr_t MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
     if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
     if (mods & Qt::ControlModifier) k |= MK_CONTROL;
     return k;
+}
+
+// Runs our code inside the toolkit's delivery of an event, which no exception may cross: it
+// reaches the exception box like one from a queued message.
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        ShowException(std::current_exception());
+    }
 }
 
 class TFormWindow : public QWidget, public IFormHost {
@@ -114,20 +126,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         FInPaint = true;
-        FForm->PaintNow();
+        try {
+            FForm->PaintNow();
+        } catch (...) {
+            // Shown once the paint is over: a box opened in the middle of it would paint again.
+            QTimer::singleShot(0, [error = std::current_exception()] { ShowException(error); });
+        }
         FInPaint = false;
         QPainter p(this);
         p.drawImage(0, 0, FForm->Image());
     }
     void resizeEvent(QResizeEvent*) override {
         if (FSyncing) return;
-        FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height());
+        Guarded([this] { FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height()); });
         Application->ProcessMessages();
     }
     void moveEvent(QMoveEvent*) override {
         if (FSyncing) return;
         FSyncing = true;
-        FForm->SetBounds(x(), y(), FForm->Width(), FForm->Height());
+        Guarded([this] { FForm->SetBounds(x(), y(), FForm->Width(), FForm->Height()); });
         FSyncing = false;
     }
     void closeEvent(QCloseEvent* e) override {
@@ -135,7 +152,7 @@ protected:
         PostMessage(FForm, WM_CLOSE);
     }
     void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::ActivationChange && isActiveWindow()) Application->ActivateForm(FForm);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) Guarded([this] { Application->ActivateForm(FForm); });
         QWidget::changeEvent(e);
     }
     void mousePressEvent(QMouseEvent* e) override { PostButton(e, false); }

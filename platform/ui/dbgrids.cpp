@@ -128,8 +128,9 @@ void TDBGrid::LayoutChanged() {
             const TField* field = Fields(i);
             int width = DefaultColWidth();
             if (field) {
-                width = field->DisplayWidth() * zero + 4;
-                if (FTitleOffset) width = std::max(width, measure.TextWidth(ColumnTitle(i)) + 4);
+                // Wide arithmetic: a field may claim 2^31-1 characters (a string's size).
+                width = GridExtent(qint64(field->DisplayWidth()) * zero + 4);
+                if (FTitleOffset) width = std::max(width, GridExtent(qint64(measure.TextWidth(ColumnTitle(i))) + 4));
             }
             SetColWidths(FIndicatorOffset + i, width);
             SetTabStops(FIndicatorOffset + i, field && !field->ReadOnly() && !field->Calculated());

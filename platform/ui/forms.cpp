@@ -1,6 +1,7 @@
 #include "forms.h"
 #include "menubar.h"
 #include "appcore.h"
+#include "dialogs.h"
 #include "hintwindow.h"
 #include "menus.h"
 #include "platform/rtl/exceptions.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
@@ -663,19 +665,45 @@ void TApplication::ActivateForm(TCustomForm* form) {
     if (Screen->OnActiveFormChange) Screen->OnActiveFormChange(Screen);
 }
 
-void TApplication::HandleException(std::exception_ptr error) {
+namespace {
+
+// What the exception box says of an exception that is not one of ours.
+QString ForeignExceptionText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const EAbort&) {
-        // The silent exception.
-    } catch (const Exception& e) {
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what()).trimmed();
+        if (!text.isEmpty()) return text;
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
+}  // namespace
+
+void TApplication::HandleException(std::exception_ptr error) {
+    auto show = [this](const Exception& e) {
         if (OnException) OnException(this, e);
         else if (FExceptionBox) FExceptionBox->ShowException(e.Message());
-        else std::fprintf(stderr, "%s\n", e.what());
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        if (FExceptionBox) FExceptionBox->ShowException(text);
-        else std::fprintf(stderr, "%s\n", e.what());
+        else MessageDlg(e.Message(), mtError, mbOK, 0);
+    };
+    if (!error) return;
+    // Called from event loops, which nothing may leave by an exception.
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EAbort&) {
+            // The silent exception.
+        } catch (const Exception& e) {
+            show(e);
+        } catch (...) {
+            show(Exception(ForeignExceptionText(std::current_exception())));
+        }
+    } catch (...) {
+        // Not even the box could be shown (no memory left, or the box failed).
+        std::fputs("An exception was raised while an exception was shown\n", stderr);
     }
 }
 
@@ -862,7 +890,13 @@ void TApplication::HandleMessage() {
 
 void TApplication::Run() {
     if (FMainForm && !FMainForm->Visible()) FMainForm->Show();
-    while (!FTerminated) HandleMessage();
+    while (!FTerminated) {
+        try {
+            HandleMessage();
+        } catch (...) {
+            HandleException(std::current_exception());  // an idle handler's, say: the program goes on
+        }
+    }
 }
 
 void TApplication::RegisterTimer(TTimer* timer) {

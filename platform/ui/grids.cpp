@@ -7,6 +7,7 @@
 #include "forms.h"
 
 #include <algorithm>
+#include <limits>
 
 TGridRect GridRect(TGridCoord a, TGridCoord b) {
     return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
@@ -130,6 +131,7 @@ void TCustomGrid::SetFixedColor(TColor color) {
 }
 
 void TCustomGrid::SetDefaultColWidth(int width) {
+    width = GridExtent(width);
     if (width == FDefaultColWidth && FColWidths.empty()) return;
     FColWidths.clear();
     FDefaultColWidth = width;
@@ -138,6 +140,7 @@ void TCustomGrid::SetDefaultColWidth(int width) {
 }
 
 void TCustomGrid::SetDefaultRowHeight(int height) {
+    height = GridExtent(height);
     if (height == FDefaultRowHeight && FRowHeights.empty()) return;
     FRowHeights.clear();
     FDefaultRowHeight = height;
@@ -157,7 +160,7 @@ int TCustomGrid::RowHeights(int index) const {
 
 void TCustomGrid::SetColWidths(int index, int width) {
     if (index < 0 || index >= FColCount) InvalidOp(SGridIndexOutOfRange);
-    width = std::max(0, width);
+    width = GridExtent(width);
     if (width == ColWidths(index)) return;
     if (FColWidths.empty()) FColWidths.assign(static_cast<size_t>(FColCount), FDefaultColWidth);
     FColWidths[static_cast<size_t>(index)] = width;
@@ -167,7 +170,7 @@ void TCustomGrid::SetColWidths(int index, int width) {
 
 void TCustomGrid::SetRowHeights(int index, int height) {
     if (index < 0 || index >= FRowCount) InvalidOp(SGridIndexOutOfRange);
-    height = std::max(0, height);
+    height = GridExtent(height);
     if (height == RowHeights(index)) return;
     if (FRowHeights.empty()) FRowHeights.assign(static_cast<size_t>(FRowCount), FDefaultRowHeight);
     FRowHeights[static_cast<size_t>(index)] = height;
@@ -188,7 +191,7 @@ void TCustomGrid::SetTabStops(int index, bool on) {
 }
 
 void TCustomGrid::SetGridLineWidth(int width) {
-    width = std::max(0, width);
+    width = GridExtent(width);
     if (width == FGridLineWidth) return;
     FGridLineWidth = width;
     UpdateScrollRange();
@@ -199,17 +202,17 @@ void TCustomGrid::SetGridLineWidth(int width) {
 int TCustomGrid::GridWidth() const {
     TGridDrawInfo info;
     CalcFixedInfo(info);
-    int w = 0;
+    qint64 w = 0;
     for (int i = 0; i < FColCount; ++i) w += ColWidths(i) + info.Horz.EffectiveLineWidth;
-    return w;
+    return static_cast<int>(std::min<qint64>(w, std::numeric_limits<int>::max()));
 }
 
 int TCustomGrid::GridHeight() const {
     TGridDrawInfo info;
     CalcFixedInfo(info);
-    int h = 0;
+    qint64 h = 0;
     for (int i = 0; i < FRowCount; ++i) h += RowHeights(i) + info.Vert.EffectiveLineWidth;
-    return h;
+    return static_cast<int>(std::min<qint64>(h, std::numeric_limits<int>::max()));
 }
 
 void TCustomGrid::SetOptions(TGridOptions options) {

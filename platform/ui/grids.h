@@ -9,6 +9,7 @@
 #include "platform/ui/edit.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,6 +24,12 @@ inline constexpr const char* SGridIndexOutOfRange = "Grid index out of range";
 inline constexpr const char* SFixedColTooBig = "Fixed column count must be less than column count";
 inline constexpr const char* SFixedRowTooBig = "Fixed row count must be less than row count";
 inline constexpr const char* SGridTooManyColumns = "Too many columns for the grid";
+
+// The widest column and the tallest row, in pixels: beyond any screen, and small enough that a
+// grid's sums of extents and lines stay well inside an int.
+inline constexpr int MaxGridExtent = 32767;
+// An extent worked out in 64 bits, brought into 0..MaxGridExtent.
+inline int GridExtent(qint64 pixels) { return static_cast<int>(std::clamp<qint64>(pixels, 0, MaxGridExtent)); }
 
 enum TGridOption : unsigned {
     goFixedVertLine = 1u << 0, goFixedHorzLine = 1u << 1, goVertLine = 1u << 2, goHorzLine = 1u << 3,

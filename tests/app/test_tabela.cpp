@@ -31,29 +31,41 @@ struct ParametersFixture : ::testing::Test {
     }
 };
 
-}  // namespace
-
-TEST_F(ParametersFixture, TheSlabTableAndTheListOfHeights) {
-    QTemporaryDir program;
-    // A small range whose heights read 12, 12, 15, 12, 20.
+// A small slab range in the table's columns and types, one row per height, saved as the
+// program's dados.cds. A column may be left out or given another type.
+void WriteSlabRange(const QString& dir, std::initializer_list<int> heights, const QString& without = {},
+                    const QString& retyped = {}, TFieldType retype = TFieldType::ftUnknown) {
     TPacket p;
     const char* names[] = {"LAJE", "ESP_TOTAL", "L_COMPRES", "BETAO", "VIGOTAS", "BLOCOS", "TIPO_VIGA", "P_PROPRIO",
                            "MRD", "VRD", "MFCTK", "EI", "A235", "A400", "A500"};
     for (const char* n : names) {
         const QString name = QLatin1String(n);
+        if (name == without) continue;
         const bool text = name == "LAJE" || name == "TIPO_VIGA";
         const bool small = name == "ESP_TOTAL" || name == "L_COMPRES";
-        p.Fields.push_back({name, text ? TFieldType::ftString : small ? TFieldType::ftSmallint : TFieldType::ftFloat,
-                            name == "LAJE" ? 14 : text ? 3 : 0});
+        TFieldType type = text ? TFieldType::ftString : small ? TFieldType::ftSmallint : TFieldType::ftFloat;
+        if (name == retyped) type = retype;
+        p.Fields.push_back({name, type, type != TFieldType::ftString ? 0 : name == "LAJE" ? 14 : 3});
     }
     int i = 0;
-    for (int h : {12, 12, 15, 12, 20}) {
-        std::vector<QVariant> row(15);
-        row[0] = QStringLiteral("T%1").arg(++i);
-        row[1] = h;
+    for (int h : heights) {
+        std::vector<QVariant> row;
+        ++i;
+        for (const TPacketField& f : p.Fields)
+            row.push_back(f.Name == "ESP_TOTAL"                                  ? QVariant(h)
+                          : f.Name == "LAJE" && f.DataType == TFieldType::ftString ? QVariant(QStringLiteral("T%1").arg(i))
+                                                                                   : QVariant());
         p.Rows.push_back(row);
     }
-    WritePacketFile(QDir(program.path()).filePath("dados.cds"), p);
+    WritePacketFile(QDir(dir).filePath("dados.cds"), p);
+}
+
+}  // namespace
+
+TEST_F(ParametersFixture, TheSlabTableAndTheListOfHeights) {
+    QTemporaryDir program;
+    // A small range whose heights read 12, 12, 15, 12, 20.
+    WriteSlabRange(program.path(), {12, 12, 15, 12, 20});
     SetProgramDir(program.path());
     auto form = Create();
     ASSERT_TRUE(form->Preparado());
@@ -302,4 +314,51 @@ TEST_F(ParametersFixture, AnUnreadValueIsSavedOnceRetyped) {
     EXPECT_TRUE(dialogs.Calls.empty());
     EXPECT_EQ(form->CodPostal->Text(), "4000-200");
     EXPECT_EQ(form->Nome->Text(), "Ana Lima");
+}
+TEST_F(ParametersFixture, ASlabTableWithoutAColumnTheCalculationReadsIsRefusedAtStartUp) {
+    QTemporaryDir program;
+    SetProgramDir(program.path());
+    const QString file = QDir(program.path()).filePath("dados.cds");
+    auto missing = [&](const char* column) {
+        return QStringLiteral("O ficheiro \"%1\" não tem a coluna %2, de que o cálculo precisa.").arg(file, column);
+    };
+    auto wrongType = [&](const char* column, const char* found, const char* wanted) {
+        return QStringLiteral("A coluna %1 do ficheiro \"%2\" é do tipo %3, mas o cálculo precisa do tipo %4.")
+            .arg(column, file, QString::fromUtf8(found), QString::fromUtf8(wanted));
+    };
+    struct Case {
+        const char* without;
+        const char* retyped;
+        TFieldType type;
+        QString shown;  // empty: the table is taken
+    };
+    const Case cases[] = {
+        {"LAJE", "", TFieldType::ftUnknown, missing("LAJE")},
+        {"ESP_TOTAL", "", TFieldType::ftUnknown, missing("ESP_TOTAL")},
+        {"L_COMPRES", "", TFieldType::ftUnknown, missing("L_COMPRES")},
+        {"P_PROPRIO", "", TFieldType::ftUnknown, missing("P_PROPRIO")},
+        {"MRD", "", TFieldType::ftUnknown, missing("MRD")},
+        {"VRD", "", TFieldType::ftUnknown, missing("VRD")},
+        {"MFCTK", "", TFieldType::ftUnknown, missing("MFCTK")},
+        {"EI", "", TFieldType::ftUnknown, missing("EI")},
+        {"A235", "", TFieldType::ftUnknown, missing("A235")},
+        {"A400", "", TFieldType::ftUnknown, missing("A400")},
+        {"A500", "", TFieldType::ftUnknown, missing("A500")},
+        {"", "ESP_TOTAL", TFieldType::ftFloat, wrongType("ESP_TOTAL", "real", "inteiro de 16 bits")},
+        {"", "LAJE", TFieldType::ftInteger, wrongType("LAJE", "inteiro de 32 bits", "texto")},
+        {"", "A400", TFieldType::ftString, wrongType("A400", "texto", "real")},
+        // Columns only shown, never calculated with, are not required.
+        {"BETAO", "", TFieldType::ftUnknown, {}},
+        {"TIPO_VIGA", "", TFieldType::ftUnknown, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.without) + c.retyped);
+        WriteSlabRange(program.path(), {12, 15}, c.without, c.retyped, c.type);
+        box.Shown.clear();
+        auto form = Create();
+        EXPECT_EQ(box.Shown.join('\n').toStdString(), c.shown.toStdString());
+        EXPECT_EQ(form->Preparado(), c.shown.isEmpty());
+        EXPECT_EQ(form->Tabela->Active(), c.shown.isEmpty());  // nothing half-loaded
+        EXPECT_EQ(form->CDSArmaduras->Active(), c.shown.isEmpty());
+    }
 }

@@ -266,6 +266,25 @@ TEST(Packet, RefusesToWriteWhatCannotBeReadBack) {
     EXPECT_EQ(accented.Rows[0][0], QVariant(7));
 }
 
+TEST(Packet, ReadsNoFieldNameTheWriterRefuses) {
+    // Each name the writer refuses, in a hand-made packet: the reader refuses it too.
+    const char* const refused[] = {"Vão 1", "1Piso", "-Piso", ".Piso", "\u00B7Piso", "a:b", "xmlns",
+                                   "a<b",   "a&b",   "Piso\"", "Piso/", "Piso="};
+    for (const char* n : refused) {
+        const QString name = QString::fromUtf8(n);
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(ErrorOf([&] { WritePacket(OneValue({name, ftInteger}, 1)); }).contains("not a valid XML name"));
+        const QByteArray field = "<FIELD attrname=\"" + name.toHtmlEscaped().toUtf8() + "\" fieldtype=\"i4\"/>";
+        EXPECT_EQ(ErrorOf([&] { ReadPacket(Packet(field.constData(), ""), QStringLiteral("lajes.qzl")); }),
+                  QStringLiteral("Cannot read \"lajes.qzl\": line 3: field name \"%1\" is not a valid XML name").arg(name));
+    }
+    // What the writer takes still reads back.
+    for (const char* n : {"_x", "a.b-c1", "xmlBase", "Área\u00B72"}) {
+        const QString name = QString::fromUtf8(n);
+        EXPECT_EQ(ReadPacket(WritePacket(OneValue({name, ftInteger}, 1)), QStringLiteral("m")).Fields[0].Name, name);
+    }
+}
+
 TEST(PacketFile, SavesAtomicallyAndReadsBack) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

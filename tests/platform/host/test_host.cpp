@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 namespace {
 bool gDisplay = false;
@@ -48,6 +51,58 @@ TEST(DesktopHost, AFormOpensAsARealWindowAndTakesTheKeyboard) {
     EXPECT_EQ(shown.pixel(150, 150), ours.pixel(150, 150));
     form.Hide();
     EXPECT_FALSE(window->isVisible());
+}
+
+namespace {
+struct TRecordingBox : IExceptionBox {
+    QStringList Shown;
+    void ShowException(const QString& message) override { Shown << message; }
+};
+}  // namespace
+
+// The toolkit delivers resizing and painting straight to the window, outside our queue: a
+// handler's exception there still reaches the box, and the window goes on working.
+TEST(DesktopHost, AnExceptionInAToolkitEventReachesTheBox) {
+    TRecordingBox box;
+    Application->SetExceptionBox(&box);
+    TDesktopHostFactory factory;
+    IHostFactory* previous = Application->HostFactory();
+    Application->SetHostFactory(&factory);
+    {
+        TForm form;
+        form.SetBounds(50, 50, 300, 200);
+        form.Show();
+        auto* window = dynamic_cast<QWidget*>(form.Host());
+        ASSERT_NE(window, nullptr);
+
+        // The resize event is sent at once, whether or not a window manager answers later.
+        auto resize = [&](int w, int h) {
+            window->resize(w, h);
+            QResizeEvent e(QSize(w, h), window->size());
+            QCoreApplication::sendEvent(window, &e);
+        };
+        form.OnResize = [](TObject*) { throw std::bad_alloc(); };
+        resize(320, 220);
+        EXPECT_EQ(form.Width(), 320);
+        EXPECT_EQ(box.Shown.join('\n').toStdString(), "Out of memory");
+
+        box.Shown.clear();
+        form.OnPaint = [](TObject*) { throw std::runtime_error("Falhou a pintura"); };
+        form.Invalidate();
+        window->grab();
+        EXPECT_TRUE(box.Shown.isEmpty());  // not in the middle of the paint
+        QCoreApplication::processEvents();
+        box.Shown.removeDuplicates();  // a desktop may have asked for more paints meanwhile
+        EXPECT_EQ(box.Shown.join('\n').toStdString(), "Falhou a pintura");
+
+        form.OnPaint = nullptr;
+        form.OnResize = nullptr;
+        resize(330, 230);
+        EXPECT_EQ(form.Width(), 330);
+        form.Hide();
+    }
+    Application->SetHostFactory(previous);
+    Application->SetExceptionBox(nullptr);
 }
 
 int main(int argc, char** argv) {

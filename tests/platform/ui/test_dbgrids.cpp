@@ -5,6 +5,7 @@
 #include "platform/ui/dbgrids.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -104,6 +105,35 @@ TEST_F(DBGridFixture, ColumnsAreTheVisibleFieldsAndRowsTheBufferedRecords) {
     EXPECT_EQ(grid->FieldCount(), 0);
     EXPECT_EQ(grid->ColCount(), 2);  // one empty column
     EXPECT_EQ(grid->RowCount(), 2);
+}
+
+TEST_F(DBGridFixture, AColumnIsAsWideAsItsFieldsCharactersUpToABound) {
+    TCanvas measure;
+    measure.Font()->Assign(grid->Font());
+    const int zero = measure.TextWidth(QStringLiteral("0"));
+    struct Case {
+        int chars;
+        int width;
+    } cases[] = {
+        {0, measure.TextWidth(QStringLiteral("Laje")) + 4},  // the title's width
+        {20, 20 * zero + 4},
+        {INT_MAX, MaxGridExtent},  // a string's size may be that large
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chars);
+        table->FieldByName("Laje")->SetDisplayWidth(c.chars);
+        EXPECT_EQ(grid->ColWidths(LajeCol), c.width);
+        EXPECT_EQ(grid->CellRect(LajeCol, 1).Width(), c.width);
+        EXPECT_GT(grid->GridWidth(), c.width);
+        // Past it, the next column scrolls into view and paints.
+        grid->SetCol(PisoCol);
+        Key(VK_RIGHT);
+        Key(VK_RIGHT);
+        EXPECT_EQ(grid->Col(), VaoCol);
+        const TRect vao = grid->CellRect(VaoCol, 1);
+        EXPECT_TRUE(vao.Left >= 0 && vao.Right <= grid->ClientWidth()) << vao.Left << " " << vao.Right;
+        EXPECT_TRUE(CellShows(form->RenderToImage(), VaoCol, 1, "1.5", clHighlight, clHighlightText, true));
+    }
 }
 
 TEST_F(DBGridFixture, PaintsTitlesAndEachRowsRecord) {

@@ -2,6 +2,7 @@
 #include "platform/ui/grids.h"
 
 #include <gtest/gtest.h>
+#include <climits>
 #include <map>
 #include <memory>
 
@@ -104,6 +105,29 @@ TEST_F(GridsFixture, GeometryFollowsWidthsLinesAndTheView) {
     EXPECT_EQ(grid->LeftCol(), 6);  // the last column at the right edge
     EXPECT_THROW(grid->SetColWidths(10, 5), EInvalidGridOperation);
     EXPECT_THROW(grid->SetFixedRows(20), EInvalidGridOperation);
+}
+
+TEST_F(GridsFixture, WidthsAndHeightsStayWithinTheBound) {
+    grid->SetColWidths(2, INT_MAX);
+    grid->SetRowHeights(2, INT_MAX);
+    grid->SetGridLineWidth(INT_MAX);
+    EXPECT_EQ(grid->ColWidths(2), MaxGridExtent);
+    EXPECT_EQ(grid->RowHeights(2), MaxGridExtent);
+    EXPECT_EQ(grid->GridLineWidth(), MaxGridExtent);
+    EXPECT_GT(grid->GridWidth(), MaxGridExtent);
+    EXPECT_GT(grid->GridHeight(), MaxGridExtent);
+    grid->SetColWidths(3, -5);
+    EXPECT_EQ(grid->ColWidths(3), 0);
+    grid->SetDefaultColWidth(INT_MAX);
+    grid->SetDefaultRowHeight(INT_MAX);
+    EXPECT_EQ(grid->DefaultColWidth(), MaxGridExtent);
+    EXPECT_EQ(grid->DefaultRowHeight(), MaxGridExtent);
+    // Such a grid still answers where a point lies, scrolls and paints.
+    EXPECT_EQ(grid->MouseCoord(10, 10).X, 0);
+    Key(VK_END, ssCtrl);
+    EXPECT_EQ(grid->Col(), 9);
+    EXPECT_EQ(grid->Row(), 19);
+    form->RenderToImage();
 }
 
 TEST_F(GridsFixture, NavigationKeysMoveTheCellAndKeepItInView) {

@@ -1,9 +1,12 @@
 #include "uitestutil.h"
 #include "platform/rtl/services.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/hintwindow.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -221,4 +224,66 @@ TEST_F(WindowFixture, AShortHintShowsAfterThePauseAndTheLongOneGoesToTheApplicat
     EXPECT_FALSE(tip->Visible());
     Application->OnHint = nullptr;
     SetClock(nullptr);
+}
+
+TEST_F(WindowFixture, AnyExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) {
+    TRecordingExceptionBox box;
+    Application->SetExceptionBox(&box);
+    auto* button = new TProbeGraphic(form.get(), form.get(), "B", log);
+    button->SetBounds(10, 10, 50, 20);
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        QString shown;  // empty: nothing is shown
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "Out of memory"},
+        {"a standard error", [] { throw std::runtime_error("Disco cheio"); }, "Disco cheio"},
+        {"a standard error without a text", [] { throw std::runtime_error(""); }, "Unknown error"},
+        {"not even an exception class", [] { throw 42; }, "Unknown error"},
+        {"one of ours", [] { throw EDatabaseError("Valor inválido"); }, "Valor inválido"},
+        {"the silent one", [] { Abort(); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.Shown.clear();
+        button->OnClick = [&](TObject*) { c.raise(); };
+        ClickOn(form.get(), 20, 20);
+        EXPECT_EQ(box.Shown.join('\n').toStdString(), c.shown.toStdString());
+        // The application handler hears it as one of ours, with the same text.
+        QStringList heard;
+        Application->OnException = [&](TObject*, const Exception& e) { heard << e.Message(); };
+        ClickOn(form.get(), 20, 20);
+        Application->OnException = nullptr;
+        EXPECT_EQ(heard.join('\n').toStdString(), c.shown.toStdString());
+        // The program goes on: the next click is handled.
+        log.Clear();
+        button->OnClick = [&](TObject*) { log.Add("click"); };
+        ClickOn(form.get(), 20, 20);
+        EXPECT_TRUE(log.Lines.contains("click"));
+    }
+
+    // The message loop survives a failing idle handler too.
+    box.Shown.clear();
+    int idle = 0;
+    Application->OnIdle = [&](TObject*, bool&) {
+        if (++idle == 1) throw std::bad_alloc();
+        Application->Terminate();
+    };
+    Application->Run();
+    Application->OnIdle = nullptr;
+    Application->ResetTerminated();
+    EXPECT_EQ(idle, 2);
+    EXPECT_EQ(box.Shown, QStringList({"Out of memory"}));
+
+    // With no exception box installed, the text reaches an error box of the message service.
+    Application->SetExceptionBox(nullptr);
+    TFakeDialogs dialogs;
+    SetDialogService(&dialogs);
+    button->OnClick = [&](TObject*) { throw std::runtime_error("Disco cheio"); };
+    ClickOn(form.get(), 20, 20);
+    SetDialogService(nullptr);
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Disco cheio");
+    EXPECT_EQ(dialogs.Calls[0].Type, mtError);
 }
