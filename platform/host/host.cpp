@@ -66,12 +66,13 @@ void Guarded(F&& f) {
 
 class TFormWindow : public QWidget, public IFormHost {
 public:
-    explicit TFormWindow(TCustomForm* form) : FForm(form) {
+    explicit TFormWindow(TCustomForm* form)
+        : FForm(form), FPopup(form->BorderStyle() == TFormBorderStyle::bsNone) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_InputMethodEnabled, false);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
-        const bool popup = form->BorderStyle() == TFormBorderStyle::bsNone;
+        const bool popup = FPopup;
         // A popup must not take the activation, or a click elsewhere could not close it.
         if (popup) setAttribute(Qt::WA_ShowWithoutActivating);
         setWindowFlags(popup ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
@@ -84,6 +85,11 @@ public:
     void ShowWindow(bool visible) override {
         if (visible) {
             setWindowModality(FForm->IsModal() ? Qt::ApplicationModal : Qt::NonModal);
+            // A modal box must never open under a stay-on-top window such as the progress
+            // window, where nobody could see what it waits for.
+            if (!FPopup)
+                setWindowFlag(Qt::WindowStaysOnTopHint,
+                              FForm->IsModal() || FForm->FormStyle() == TFormStyle::fsStayOnTop);
             BoundsChanged();
             show();
         } else {
@@ -215,6 +221,7 @@ private:
     }
 
     TCustomForm* FForm;
+    const bool FPopup;
     bool FSyncing = false;
     bool FInPaint = false;
 };

@@ -105,6 +105,42 @@ TEST(DesktopHost, AnExceptionInAToolkitEventReachesTheBox) {
     Application->SetExceptionBox(nullptr);
 }
 
+// While a stay-on-top window shows (the progress window of a calculation), a message box
+// opens above it, never hidden under it waiting for an answer.
+TEST(DesktopHost, AModalFormOpensAboveAStayOnTopWindow) {
+    TDesktopHostFactory factory;
+    IHostFactory* previous = Application->HostFactory();
+    Application->SetHostFactory(&factory);
+    {
+        TForm progress;
+        progress.SetFormStyle(TFormStyle::fsStayOnTop);
+        progress.SetBounds(100, 100, 300, 200);
+        progress.Show();
+        TForm box;
+        box.SetBounds(150, 150, 200, 100);
+        // Looks at the window while it is modal, then answers for the user.
+        struct TLook : IModalRunner {
+            Qt::WindowFlags Flags;
+            TModalResult RunModal(TCustomForm* form) override {
+                Flags = dynamic_cast<QWidget*>(form->Host())->windowFlags();
+                return mrOk;
+            }
+        } look;
+        IModalRunner* runner = Application->ModalRunner();
+        Application->SetModalRunner(&look);
+        box.ShowModal();
+        Application->SetModalRunner(runner);
+        EXPECT_TRUE(look.Flags & Qt::WindowStaysOnTopHint);
+        // Shown again without being modal, it is an ordinary window.
+        box.Show();
+        EXPECT_FALSE(dynamic_cast<QWidget*>(box.Host())->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_TRUE(dynamic_cast<QWidget*>(progress.Host())->windowFlags() & Qt::WindowStaysOnTopHint);
+        box.Hide();
+        progress.Hide();
+    }
+    Application->SetHostFactory(previous);
+}
+
 int main(int argc, char** argv) {
     gDisplay = !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
     if (!gDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
