@@ -163,7 +163,13 @@ private:
     void IdentificaLajesLigadas();
     // --- slabs the run leaves without a design, each named once in an error box
     // The linked slabs that no beam took: rings, slabs no chain reaches, and, after a broken
-    // link, the rest.
+    // link, the rest; and the beams that share a slab.
+    // The beams of the run: the slabs of each (floor, beam), and the beams of each (floor, slab).
+    struct TVigas {
+        std::map<std::pair<QString, int>, QStringList> Lajes;
+        std::map<std::pair<QString, QString>, std::vector<int>> DaLaje;
+    };
+    TVigas Vigas() const;
     void VerificaLigacoes();
     // Input that cannot be designed, checked once per run before the steps; a bad slab of a
     // beam leaves the whole beam undesigned.

@@ -155,6 +155,18 @@ QStringList MensagensSoltas(const QString& piso, const std::vector<TSolta>& solt
 
 }  // namespace
 
+TFrmCalculo::TVigas TFrmCalculo::Vigas() const {
+    TVigas v;
+    for (CDSBarras->First(); !CDSBarras->Eof(); CDSBarras->Next()) {
+        const QString p = CDSBarras->FieldByName("Piso")->AsString();
+        const QString l = CDSBarras->FieldByName("Laje")->AsString();
+        const int b = CDSBarras->FieldByName("Barra")->AsInteger();
+        v.Lajes[{p, b}] << l;
+        v.DaLaje[{p, l}].push_back(b);
+    }
+    return v;
+}
+
 bool TFrmCalculo::SemCalculo(const QString& Piso, const QString& Laje) const {
     return !FSemCalculo.empty() && FSemCalculo.count({Piso, Laje}) > 0;
 }
@@ -164,9 +176,23 @@ bool TFrmCalculo::BarraSemCalculo(const QString& Piso, int Barra) const {
 }
 
 void TFrmCalculo::VerificaLigacoes() {
-    std::set<std::pair<QString, QString>> emBarra;
-    for (CDSBarras->First(); !CDSBarras->Eof(); CDSBarras->Next())
-        emBarra.insert({CDSBarras->FieldByName("Piso")->AsString(), CDSBarras->FieldByName("Laje")->AsString()});
+    const TVigas vigas = Vigas();
+    // A slab that two chains reach would be designed twice, the second design written over the
+    // first: neither beam is designed.
+    for (const auto& [pisoLaje, barras] : vigas.DaLaje) {
+        if (barras.size() < 2) continue;
+        const auto& [p, l] = pisoLaje;
+        QStringList quais;
+        for (int b : barras) {
+            FBarrasSemCalculo.insert({p, b});
+            for (const QString& outra : vigas.Lajes.at({p, b})) FSemCalculo.insert({p, outra});
+            quais << QStringLiteral("das lajes ") + vigas.Lajes.at({p, b}).join(QStringLiteral(", "));
+        }
+        MessageDlg(QStringLiteral("Erro: A laje ") + l + QStringLiteral(" do piso ") + p +
+                       QStringLiteral(" é alcançada por mais de uma laje, por isso as vigas contínuas ") +
+                       quais.join(QStringLiteral(" e ")) + QStringLiteral(" não são calculadas."),
+                   mtError, mbOK, 0);
+    }
     // Per floor (trimmed, in the order of its first row), the linked slabs no beam took.
     QStringList pisos;
     std::map<QString, std::vector<TSolta>> soltas;
@@ -177,7 +203,7 @@ void TFrmCalculo::VerificaLigacoes() {
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
         if (esq->IsNull() && dir->IsNull()) continue;
         const QString p = piso->AsString().trimmed();
-        if (emBarra.count({p, laje->AsString()})) continue;
+        if (vigas.DaLaje.count({p, laje->AsString()})) continue;
         if (!soltas.count(p)) pisos << p;
         soltas[p].push_back({laje->AsString(), dir->AsString().trimmed()});
     }
@@ -186,15 +212,9 @@ void TFrmCalculo::VerificaLigacoes() {
 }
 
 void TFrmCalculo::VerificaDados() {
-    std::map<std::pair<QString, int>, QStringList> vigas;
-    std::map<std::pair<QString, QString>, std::vector<int>> vigasDaLaje;
-    for (CDSBarras->First(); !CDSBarras->Eof(); CDSBarras->Next()) {
-        const QString p = CDSBarras->FieldByName("Piso")->AsString();
-        const QString l = CDSBarras->FieldByName("Laje")->AsString();
-        const int b = CDSBarras->FieldByName("Barra")->AsInteger();
-        vigas[{p, b}] << l;
-        vigasDaLaje[{p, l}].push_back(b);
-    }
+    const TVigas todas = Vigas();
+    const auto& vigas = todas.Lajes;
+    const auto& vigasDaLaje = todas.DaLaje;
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
         const QString piso = CDSDados->FieldByName("Piso")->AsString().trimmed();
         const QString laje = CDSDados->FieldByName("Laje")->AsString();
@@ -218,7 +238,7 @@ void TFrmCalculo::VerificaDados() {
         if (emVigas != vigasDaLaje.end())
             for (int b : emVigas->second) {
                 FBarrasSemCalculo.insert({piso, b});
-                m += Viga(vigas[{piso, b}]);
+                m += Viga(vigas.at({piso, b}));
             }
         MessageDlg(m, mtError, mbOK, 0);
     }

@@ -96,6 +96,11 @@ TEST_F(VerificaFixture, LinkedSlabsThatNoBeamTakesAreNamedOnce) {
         {"a chain that comes back into itself, beside a sound beam",
          {{"L1", _, "L2"}, {"L2", "L1", "L3"}, {"L3", "L2", "L2"}, {"M1", _, "M2"}, {"M2", "M1", _}},
          {"Erro: As lajes L2, L3 do piso 1 ligam-se em anel. A laje L1 liga a esse anel."}, {"M1", "M2"}},
+        {"a slab that two chains reach, which two beams would design over each other",
+         {{"L1", _, "L3"}, {"L2", _, "L3"}, {"L3", "L1", _}},
+         {"Erro: A laje L3 do piso 1 é alcançada por mais de uma laje, por isso as vigas contínuas das lajes L1, L3 "
+          "e das lajes L2, L3 não são calculadas."},
+         {}},
         {"a sound chain", {{"L1", _, "L2"}, {"L2", "L1", "L3"}, {"L3", "L2", _}}, {}, {"L1", "L2", "L3"}},
     };
     for (const Caso& caso : casos) {
