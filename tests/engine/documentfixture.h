@@ -2,22 +2,10 @@
 // A calculation document on its own, with the dialogs recorded and a folder for its files.
 
 #include "engine/calculo.h"
+#include "tests/engine/watch.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-// Tells whether a component is still alive.
-class TWatch : public TComponent {
-public:
-    explicit TWatch(TComponent* watched) { watched->FreeNotification(this); }
-    bool Gone = false;
-
-protected:
-    void Notification(TComponent* c, TOperation op) override {
-        TComponent::Notification(c, op);
-        if (op == TOperation::opRemove) Gone = true;
-    }
-};
 
 struct DocumentFixture : ::testing::Test {
     TFakeDialogs dialogs;

@@ -1,6 +1,7 @@
 // Opening a calculation document from any bytes: the document opens or is refused with
 // "Ficheiro inválido.", never crashes; an opened document saves and opens again alike.
 #include "engine/calculo.h"
+#include "tests/engine/watch.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -10,18 +11,6 @@
 
 namespace {
 
-class TGone : public TComponent {
-public:
-    explicit TGone(TComponent* watched) { watched->FreeNotification(this); }
-    bool Gone = false;
-
-protected:
-    void Notification(TComponent* c, TOperation op) override {
-        TComponent::Notification(c, op);
-        if (op == TOperation::opRemove) Gone = true;
-    }
-};
-
 TFakeDialogs* Dialogs = nullptr;
 QTemporaryDir* Folder = nullptr;
 
@@ -30,7 +19,7 @@ int Open(const QString& file) {
     Dialogs->Calls.clear();
     auto* doc = new TFrmCalculo(Application);
     doc->AfterConstruction();
-    TGone watch(doc);
+    TWatch watch(doc);
     doc->AbrirCalculo(file);
     Application->ProcessMessages();
     if (watch.Gone) {
