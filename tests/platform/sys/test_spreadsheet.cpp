@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <sys/stat.h>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -230,6 +231,15 @@ TEST_F(SpreadsheetFixture, AWorkbookNoProgramOpensIsToldWithItsFile) {
     ASSERT_TRUE(Run(R"([NEW(1)][FORMULA(2, "R1C1")][APP.RESTORE()])"));
     EXPECT_EQ(told, QStringList({server.WrittenFiles().value(1)}));
     EXPECT_EQ(ReadXlsx(told.value(0)).Text(1, 1), "2");
+}
+
+TEST_F(SpreadsheetFixture, AWorkbookFileFollowsTheUsersUmask) {
+    const mode_t saved = ::umask(027);
+    ASSERT_TRUE(Run(R"([NEW(1)][FORMULA("x", "R1C1")][APP.RESTORE()])"));
+    ::umask(saved);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(server.WrittenFiles().value(0)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST_F(SpreadsheetFixture, AWorkbookTheDiskCannotTakeIsToldWithItsReasonAndLeavesNoFile) {
