@@ -282,7 +282,7 @@ void TFrmCalculo::FormCloseQuery(TObject*, bool& CanClose) {
         CanClose = false;
         return;
     }
-    if (CDSDados->State() == TDataSetState::dsEdit) CDSDados->Post();
+    PostaLinhaPendente();
     CanClose = true;
     if (!FModificado) return;
     switch (MessageDlg(QStringLiteral("Quer gravar %1?").arg(FNomeFicheiro), mtConfirmation, mbYesNoCancel, 0)) {
@@ -411,7 +411,22 @@ void TFrmCalculo::VerificaColunas(TDataSet& Ficheiro, const QString& FileName) {
         }
 }
 
+void TFrmCalculo::PostaLinhaPendente() {
+    // A row being typed is the user's: it goes through the input rules like any other before the
+    // document is closed, saved or calculated. A new row nobody typed into is dropped.
+    switch (CDSDados->State()) {
+    case TDataSetState::dsEdit: CDSDados->Post(); break;
+    case TDataSetState::dsInsert:
+        CDSDados->UpdateRecord();
+        if (CDSDados->Modified()) CDSDados->Post();
+        else CDSDados->Cancel();
+        break;
+    default: break;
+    }
+}
+
 void TFrmCalculo::Save(const QString& fileName) {
+    PostaLinhaPendente();
     CDSDados->SaveToFile(fileName);
     FNomeFicheiro = fileName;
     SetCaption(FNomeFicheiro);
@@ -497,8 +512,10 @@ void TFrmCalculo::CDSDadosOldBeforePost(TDataSet* DataSet) {
         MessageDlg(QString::fromUtf8(text), mtError, mbOK, 0);
         Abort();
     };
+    // The defaults are set whatever the checks say: a warned row is stored too, and a simple slab
+    // without its continuity could not be designed.
+    if (DataSet->FieldByName("FactorReducao")->IsNull()) DataSet->FieldByName("FactorReducao")->SetAsFloat(0.3);
     try {
-        if (DataSet->FieldByName("FactorReducao")->IsNull()) DataSet->FieldByName("FactorReducao")->SetAsFloat(0.3);
         const double carga = Num(DataSet, "CargaPontual");
         const double distancia = Num(DataSet, "DistanciaApoioEsq");
         const double vao = Num(DataSet, "Vao");
@@ -512,11 +529,10 @@ void TFrmCalculo::CDSDadosOldBeforePost(TDataSet* DataSet) {
             DataSet->FieldByName("Laje")->AsString().trimmed().isEmpty())
             fail("Cada laje tem que ser obrigatoriamente identificada preenchendo das duas primeiras colunas.");
         if (vao == 0) fail("É obrigatório o preenchimento do comprimento da Laje.");
-        const bool semLigacoes = LinkEmpty(DataSet, "LigacaoApoioEsq") && LinkEmpty(DataSet, "LigacaoApoioDir");
-        if (DataSet->FieldByName("Continuidade")->IsNull() && semLigacoes)
-            DataSet->FieldByName("Continuidade")->SetAsFloat(8);
-        if (!semLigacoes) DataSet->FieldByName("Continuidade")->Clear();
     } catch (const Exception& e) {
         ShowMessage(QStringLiteral("Erro: ") + e.Message());
     }
+    const bool semLigacoes = LinkEmpty(DataSet, "LigacaoApoioEsq") && LinkEmpty(DataSet, "LigacaoApoioDir");
+    if (DataSet->FieldByName("Continuidade")->IsNull() && semLigacoes) DataSet->FieldByName("Continuidade")->SetAsFloat(8);
+    if (!semLigacoes) DataSet->FieldByName("Continuidade")->Clear();
 }

@@ -216,6 +216,7 @@ private:
     void EnableAllControls();
     void CreateInputFields();
     void Save(const QString& fileName);
+    void PostaLinhaPendente();
     // Refuses a document file whose columns are not the input table's, by name and type, or
     // whose texts would not fit their fields.
     void VerificaColunas(TDataSet& Ficheiro, const QString& FileName);

@@ -133,7 +133,7 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
 }
 
 void TFrmCalculo::IniciaCalculo() {
-    if (CDSDados->State() == TDataSetState::dsEdit) CDSDados->Post();
+    PostaLinhaPendente();
     if (TFrmEnquantoCalcula* p = Progress()) {
         p->BtnOK->SetEnabled(false);
         p->Show();

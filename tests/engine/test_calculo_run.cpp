@@ -1,4 +1,8 @@
 #include "engine_fixture.h"
+#include "watch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -132,4 +136,74 @@ TEST_F(RunFixture, AFloorTypedWithBlanksIsTheSameFloor) {
     EXPECT_NE(Result(doc->CDSCalculo1, " 1", "L1", "TipoLaje"), "");
     EXPECT_NE(Result(doc->CDSCalculo1, " 1", "L2", "TipoLaje"), "");
     EXPECT_NE(Result(doc->CDSCalculo1, "1", "L3", "TipoLaje"), "");
+}
+
+// A row still being typed is the user's: saving, calculating and closing take it through the
+// input rules first, even when it is the document's only change; a new row nobody typed into is
+// dropped without a word.
+TEST_F(RunFixture, ARowBeingTypedIsNeverLost) {
+    TFakeCommonDialogs files;
+    SetCommonDialogService(&files);
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        bool typed;  // the new row has a slab in it
+        const char* action;
+    };
+    const Case cases[] = {
+        {"saved", true, "save"},
+        {"calculated", true, "calculate"},
+        {"closed: the user is asked to save it", true, "close"},
+        {"an untouched row saved", false, "save"},
+        {"an untouched row calculated", false, "calculate"},
+        {"an untouched row closed", false, "close"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFrmCalculo* d = new TFrmCalculo(Application);
+        d->AfterConstruction();
+        d->NovoCalculo(++n);
+        TWatch watch(d);
+        d->CDSDados->Append();
+        if (c.typed) {
+            d->CDSDados->FieldByName("Piso")->SetAsString("1");
+            d->CDSDados->FieldByName("Laje")->SetAsString("L1");
+            d->CDSDados->FieldByName("Vao")->SetAsFloat(5.0);
+        }
+        dialogs.Calls.clear();
+        const QString file = dir.filePath(QStringLiteral("doc%1.qzl").arg(n));
+        const QString action = c.action;
+        if (action == "save") {
+            files.ChooseFile(file);
+            ASSERT_TRUE(d->Gravar());
+        } else if (action == "calculate") {
+            d->CalcularLajes(d->Cross1);
+            EXPECT_EQ(d->CDSCalculo1->RecordCount(), c.typed ? 1 : 0);
+            if (c.typed) EXPECT_NE(Result(d->CDSCalculo1, "1", "L1", "TipoLaje"), "");
+        } else {
+            dialogs.Answer(mrYes);
+            files.ChooseFile(file);
+            d->Close();
+            Application->ProcessMessages();
+            EXPECT_TRUE(watch.Gone);
+            EXPECT_EQ(dialogs.Texts(), c.typed ? QStringList{QStringLiteral("Quer gravar Calculo%1.qzl?").arg(n)} : QStringList{});
+        }
+        if (action != "calculate") {
+            EXPECT_EQ(QFile::exists(file), c.typed || action == "save");
+            if (QFile::exists(file)) {
+                TClientDataSet saved;
+                saved.LoadFromFile(file);
+                EXPECT_EQ(saved.RecordCount(), c.typed ? 1 : 0);
+            }
+        }
+        if (!watch.Gone) {
+            EXPECT_EQ(d->CDSDados->State(), TDataSetState::dsBrowse);
+            EXPECT_EQ(d->CDSDados->RecordCount(), c.typed ? 1 : 0);
+            // Posted through the input rules, with their defaults.
+            if (c.typed) EXPECT_EQ(d->CDSDados->FieldByName("Continuidade")->AsFloat(), 8.0);
+            delete d;
+        }
+    }
+    SetCommonDialogService(nullptr);
 }

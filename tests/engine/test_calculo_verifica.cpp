@@ -145,9 +145,8 @@ TEST_F(VerificaFixture, InputThatCannotBeDesignedIsNamedOnceAndLeftOut) {
         {"continuity 8", {{"Continuidade", 8.0}}, {}},
         {"span 0", {{"Vao", 0.0}, {"Continuidade", 8.0}},
          "Erro: A laje L1 do piso 1 tem o vão inválido (0). O valor tem de ser maior que zero."},
-        {"span 0, left without a continuity by the input rules", {{"Vao", 0.0}},
-         "Erro: A laje L1 do piso 1 tem o vão inválido (0). O valor tem de ser maior que zero.\n"
-         "Tem também a continuidade inválida (sem valor). A continuidade só pode variar entre 8 e 12."},
+        {"span 0, with the continuity the input rules give a warned row", {{"Vao", 0.0}},
+         "Erro: A laje L1 do piso 1 tem o vão inválido (0). O valor tem de ser maior que zero."},
         {"span -1", {{"Vao", -1.0}},
          "Erro: A laje L1 do piso 1 tem o vão inválido (-1). O valor tem de ser maior que zero."},
         {"negative imposed load", {{"Sobrecarga", -1.0}},
