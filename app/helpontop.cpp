@@ -1,4 +1,10 @@
 #include "helpontop.h"
+#include "app/componentes.h"
+#include "app/programdir.h"
+#include "platform/ui/dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 TFrmHelpOnTop* FrmHelpOnTop = nullptr;
 
@@ -7,5 +13,33 @@ TFrmHelpOnTop::TFrmHelpOnTop(TComponent* owner) : TForm(owner) {
     SetCaption("Ajuda");
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetBorderStyle(TFormBorderStyle::bsToolWindow);
-    SetBounds(0, 0, 300, 160);
+    SetClientWidth(377);
+    SetClientHeight(300);
+    CDSHelp = NewTable(this, "CDSHelp");
+    CDSHelp->FieldDefs().Add("Campo", TFieldType::ftString, 20);
+    CDSHelp->FieldDefs().Add("Help", TFieldType::ftMemo);
+    DSHelp = NewSource(this, "DSHelp", CDSHelp);
+    DSHelp->SetAutoEdit(false);
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+}
+
+void TFrmHelpOnTop::FormCreate(TObject*) {
+    const QString file = QDir(ProgramDir()).filePath("help.cds");
+    if (QFileInfo(file).isFile()) {
+        CDSHelp->LoadFromFile(file);
+        CDSHelp->SetIndexFieldNames("Campo");
+        return;
+    }
+    CDSHelp->AddIndex("idx_campo", "Campo");
+    CDSHelp->CreateDataSet();
+    CDSHelp->SetIndexName("idx_campo");
+}
+
+void TFrmHelpOnTop::MostraAjuda(const QString& Campo, TPoint Ponto) {
+    if (Campo.isEmpty()) ShowMessage("Campo veio vazio...");
+    if (CDSHelp->Active() && !CDSHelp->FindKey({Campo})) CDSHelp->First();
+    SetCaption(Campo);
+    if (Ponto.X == -1) return;
+    SetLeft(Ponto.X + 20 + Width() <= Screen->Width() ? Ponto.X + 20 : Ponto.X - Width());
+    SetTop(Ponto.Y + 20 + Height() > Screen->Height() ? Ponto.Y + 20 - Height() - 40 : Ponto.Y + 20);
 }

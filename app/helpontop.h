@@ -1,13 +1,24 @@
 #pragma once
 // The field help window: a small stay-on-top window, created hidden, that the help menu's
-// check item shows and hides. The help texts of the input fields come with the help table.
+// check item shows and hides, and that the input grid asks for the help of the field the user
+// enters, placed beside the cell. The help texts are rows of help.cds next to the program.
 
+#include "dataaware/daclient.h"
+#include "dataaware/dadatsrc.h"
 #include "platform/ui/forms.h"
 
 class TFrmHelpOnTop : public TForm {
     RTL_CLASS(TFrmHelpOnTop, TForm)
 public:
     explicit TFrmHelpOnTop(TComponent* owner);
+
+    TdaClientDataSet* CDSHelp;
+    TdaDataSource* DSHelp;
+
+    void FormCreate(TObject* Sender);
+    // Shows the help of the field and places the window near the screen point (X, Y); an X of
+    // -1 leaves the window where it is.
+    virtual void MostraAjuda(const QString& Campo, TPoint Ponto);
 };
 
 extern TFrmHelpOnTop* FrmHelpOnTop;
