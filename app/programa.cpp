@@ -1,8 +1,9 @@
-// The program's entry point: the desktop, the locale, then the program body.
+// The program's entry point: the desktop, the locale and its language, then the program body.
 #include "app/programdir.h"
 #include "app/quarzeno.h"
 #include "platform/host/host.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/rtl/platformtexts.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     InstallDesktopHost();
     LoadFormatSettingsFromSystem();
+    LoadTextLanguageFromSystem();
     SetProgramDir(QCoreApplication::applicationDirPath());
     return ExecutaPrograma();
 }

@@ -1,4 +1,5 @@
 #include "clientdataset.h"
+#include "platform/rtl/platformtexts.h"
 #include "packet.h"
 #include "platform/rtl/exceptions.h"
 
@@ -122,7 +123,7 @@ void TClientDataSet::LoadFromFile(const QString& fileName) {
         if (f->FieldKind() != TFieldKind::fkData || f->Owner() == this) continue;
         const int d = check.IndexOf(f->FieldName());
         if (d < 0 || check.Items(d).DataType != f->DataType())
-            throw EDatabaseError(QStringLiteral("Cannot read \"%1\": field '%2' is missing or of another type")
+            throw EDatabaseError(PlatformText(TPlatformText::PacketFieldError)
                                      .arg(fileName, f->FieldName()));
     }
     auto data = std::make_shared<TCDSData>();
@@ -145,7 +146,7 @@ void TClientDataSet::LoadFromFile(const QString& fileName) {
         if (wasActive && FData) {
             try { Open(); } catch (...) {}
         }
-        throw EDatabaseError(QStringLiteral("Cannot read \"%1\": %2").arg(fileName, e.Message()));
+        throw EDatabaseError(PlatformText(TPlatformText::PacketReadError).arg(fileName, e.Message()));
     }
 }
 

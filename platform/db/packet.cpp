@@ -1,4 +1,5 @@
 #include "platform/db/packet.h"
+#include "platform/rtl/platformtexts.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileio.h"
@@ -286,7 +287,7 @@ public:
 
 private:
     [[noreturn]] void Fail(const QString& what) const {
-        throw EDatabaseError(QStringLiteral("Cannot read \"%1\": line %2: %3")
+        throw EDatabaseError(PlatformText(TPlatformText::PacketLineError)
                                  .arg(FSource, QString::number(FXml.lineNumber()), what));
     }
     [[noreturn]] void FailXml() const {
@@ -441,7 +442,7 @@ public:
 
 private:
     [[noreturn]] void Fail(const QString& what) const {
-        throw EDatabaseError(QStringLiteral("Cannot write %1: %2").arg(FTarget, what));
+        throw EDatabaseError(PlatformText(TPlatformText::PacketWriteError).arg(FTarget, what));
     }
     void CheckFields(const std::vector<TPacketField>& fields) const;
     QString FormatValue(const TPacketField& field, const QVariant& value, size_t row) const;
@@ -555,7 +556,7 @@ TPacket ReadPacketFile(const QString& fileName) {
     QByteArray xml;
     QString reason;
     if (!ReadRegularFile(fileName, xml, reason))
-        throw EDatabaseError(QStringLiteral("Cannot open \"%1\": %2").arg(fileName, reason));
+        throw EDatabaseError(PlatformText(TPlatformText::PacketOpenError).arg(fileName, reason));
     return ReadPacket(xml, fileName);
 }
 
@@ -563,11 +564,11 @@ void WritePacketFile(const QString& fileName, const TPacket& packet) {
     // Every value is checked before the file is touched.
     const QByteArray xml = TPacketWriter(QStringLiteral("\"%1\"").arg(fileName)).Write(packet);
     auto fail = [&](const QString& reason) {
-        throw EDatabaseError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason));
+        throw EDatabaseError(PlatformText(TPlatformText::PacketWriteError).arg(QStringLiteral("\"%1\"").arg(fileName), reason));
     };
     const QFileInfo info(fileName);
-    if (info.isDir()) fail(QStringLiteral("it is a folder"));
-    if (!info.absoluteDir().exists()) fail(QStringLiteral("the folder does not exist"));
+    if (info.isDir()) fail(PlatformText(TPlatformText::FileIsFolder));
+    if (!info.absoluteDir().exists()) fail(PlatformText(TPlatformText::FolderMissing));
     QString reason;
     if (!WriteFileAtomically(fileName, xml, reason)) fail(reason);
 }

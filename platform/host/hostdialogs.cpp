@@ -1,5 +1,6 @@
 #include "hostdialogs.h"
 #include "hostprint.h"
+#include "platform/rtl/platformtexts.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -10,7 +11,7 @@
 namespace {
 
 QString DefaultTitle(TFileDialogKind kind) {
-    return kind == fdSave ? QStringLiteral("Save As") : QStringLiteral("Open");
+    return PlatformText(kind == fdSave ? TPlatformText::SaveAsTitle : TPlatformText::OpenTitle);
 }
 
 THostCommonDialogs HostDialogs;

@@ -1,5 +1,6 @@
 #include "hostprint.h"
 #include "hostdialogs.h"
+#include "platform/rtl/platformtexts.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,7 +17,7 @@ bool THostPrinterSetup::ExecuteSetup(TPrinter& printer) {
     const QString current = printer.PrinterName();
     if (!current.isEmpty()) PrinterSystem().SelectDevice(device, current, printer.Title());
     QPrintDialog dialog(&device, DialogParent());
-    dialog.setWindowTitle(QStringLiteral("Configurar a impressora"));
+    dialog.setWindowTitle(PlatformText(TPlatformText::PrinterSetupTitle));
     // The pages of a report are chosen by the report, not here.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);

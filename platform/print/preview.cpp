@@ -1,4 +1,5 @@
 #include "preview.h"
+#include "platform/rtl/platformtexts.h"
 #include "reportrender.h"
 
 #include <QPainter>
@@ -154,7 +155,7 @@ void TReportPageView::Paint() {
 TReportPreview::TReportPreview(const std::vector<TReportPage>& pages, const QString& title, TComponent* owner)
     : TForm(owner), FPages(pages), FTitle(title) {
     SetName(QStringLiteral("ReportPreview"));
-    SetCaption(title.isEmpty() ? QStringLiteral("Pré-visualização") : title);
+    SetCaption(title.isEmpty() ? PlatformText(TPlatformText::PreviewTitle) : title);
     SetPosition(TPosition::poScreenCenter);
     SetBounds(0, 0, std::min(900, Screen->Width() - 40), std::max(300, Screen->Height() - 60));
     SetKeyPreview(true);
@@ -166,27 +167,27 @@ TReportPreview::TReportPreview(const std::vector<TReportPage>& pages, const QStr
     Barra->SetAlign(TAlign::alTop);
     Barra->SetHeight(32);
     Barra->SetCaption(QString());
-    BtnPrimeira = NewButton(QStringLiteral("BtnPrimeira"), QStringLiteral("|<"), QStringLiteral("Primeira página"), 6, 30);
-    BtnAnterior = NewButton(QStringLiteral("BtnAnterior"), QStringLiteral("<"), QStringLiteral("Página anterior (PgUp)"), 38, 30);
-    BtnSeguinte = NewButton(QStringLiteral("BtnSeguinte"), QStringLiteral(">"), QStringLiteral("Página seguinte (PgDn)"), 70, 30);
-    BtnUltima = NewButton(QStringLiteral("BtnUltima"), QStringLiteral(">|"), QStringLiteral("Última página"), 102, 30);
+    BtnPrimeira = NewButton(QStringLiteral("BtnPrimeira"), QStringLiteral("|<"), PlatformText(TPlatformText::PreviewFirst), 6, 30);
+    BtnAnterior = NewButton(QStringLiteral("BtnAnterior"), QStringLiteral("<"), PlatformText(TPlatformText::PreviewPrior), 38, 30);
+    BtnSeguinte = NewButton(QStringLiteral("BtnSeguinte"), QStringLiteral(">"), PlatformText(TPlatformText::PreviewNext), 70, 30);
+    BtnUltima = NewButton(QStringLiteral("BtnUltima"), QStringLiteral(">|"), PlatformText(TPlatformText::PreviewLast), 102, 30);
     LblPagina = new TLabel(this);
     LblPagina->SetName(QStringLiteral("LblPagina"));
     LblPagina->SetParent(Barra);
     LblPagina->SetAutoSize(false);
     LblPagina->SetBounds(140, 9, 110, 16);
-    BtnMenos = NewButton(QStringLiteral("BtnMenos"), QStringLiteral("-"), QStringLiteral("Reduzir (-)"), 256, 30);
-    BtnMais = NewButton(QStringLiteral("BtnMais"), QStringLiteral("+"), QStringLiteral("Ampliar (+)"), 288, 30);
+    BtnMenos = NewButton(QStringLiteral("BtnMenos"), QStringLiteral("-"), PlatformText(TPlatformText::PreviewZoomOut), 256, 30);
+    BtnMais = NewButton(QStringLiteral("BtnMais"), QStringLiteral("+"), PlatformText(TPlatformText::PreviewZoomIn), 288, 30);
     LblZoom = new TLabel(this);
     LblZoom->SetName(QStringLiteral("LblZoom"));
     LblZoom->SetParent(Barra);
     LblZoom->SetAutoSize(false);
     LblZoom->SetAlignment(TTextAlignment::taCenter);
     LblZoom->SetBounds(320, 9, 44, 16);
-    BtnLargura = NewButton(QStringLiteral("BtnLargura"), QStringLiteral("Largura"), QStringLiteral("Ajustar à largura da página"), 368, 64);
-    BtnPagina = NewButton(QStringLiteral("BtnPagina"), QStringLiteral("Página inteira"), QStringLiteral("Mostrar a página inteira"), 434, 90);
-    BtnImprimir = NewButton(QStringLiteral("BtnImprimir"), QStringLiteral("Imprimir"), QStringLiteral("Imprimir o documento"), 530, 70);
-    BtnFechar = NewButton(QStringLiteral("BtnFechar"), QStringLiteral("Fechar"), QStringLiteral("Fechar a pré-visualização"), 606, 70);
+    BtnLargura = NewButton(QStringLiteral("BtnLargura"), PlatformText(TPlatformText::PreviewWidth), PlatformText(TPlatformText::PreviewWidthHint), 368, 64);
+    BtnPagina = NewButton(QStringLiteral("BtnPagina"), PlatformText(TPlatformText::PreviewWholePage), PlatformText(TPlatformText::PreviewWholePageHint), 434, 90);
+    BtnImprimir = NewButton(QStringLiteral("BtnImprimir"), PlatformText(TPlatformText::PreviewPrint), PlatformText(TPlatformText::PreviewPrintHint), 530, 70);
+    BtnFechar = NewButton(QStringLiteral("BtnFechar"), PlatformText(TPlatformText::PreviewClose), PlatformText(TPlatformText::PreviewCloseHint), 606, 70);
     BtnFechar->SetCancel(true);
     BtnFechar->SetModalResult(mrCancel);
 

@@ -1,6 +1,7 @@
 #include "printers.h"
 
 #include "platform/rtl/fileio.h"
+#include "platform/rtl/platformtexts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ IPrinterSetupService* InstalledPrinterSetup = nullptr;
 std::unique_ptr<TPrinter> ProcessPrinter;
 
 QString DocumentName(const QString& title) {
-    return title.trimmed().isEmpty() ? QStringLiteral("Documento") : title.trimmed();
+    return title.trimmed().isEmpty() ? PlatformText(TPlatformText::UntitledDocument) : title.trimmed();
 }
 
 }  // namespace
@@ -165,7 +166,7 @@ int TPrinter::IndexIn(const QStringList& names) const {
 
 void TPrinter::SetPrinterIndex(int index) {
     if (index < -1 || index >= Printers().size())
-        throw EPrinter(QStringLiteral("Printer selected is not valid"));
+        throw EPrinter(PlatformText(TPlatformText::PrinterNotValid));
     FIndex = index;
 }
 
@@ -176,14 +177,14 @@ QString TPrinter::PrinterName() const {
 }
 
 void TPrinter::SetOrientation(QPageLayout::Orientation orientation) {
-    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    if (Printing()) throw EPrinter(PlatformText(TPlatformText::PrintingInProgress));
     FOrientation = orientation;
 }
 
 QPageSize TPrinter::PaperSize() const { return *FPaper; }
 
 void TPrinter::SetPaperSize(const QPageSize& size) {
-    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    if (Printing()) throw EPrinter(PlatformText(TPlatformText::PrintingInProgress));
     *FPaper = size;
 }
 
@@ -198,12 +199,12 @@ int TPrinter::PageHeight() const {
 }
 
 TPrinterCanvas* TPrinter::Canvas() const {
-    if (!FCanvas) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    if (!FCanvas) throw EPrinter(PlatformText(TPlatformText::NotPrinting));
     return FCanvas.get();
 }
 
 void TPrinter::BeginDoc() {
-    if (Printing()) throw EPrinter(QStringLiteral("Printing in progress"));
+    if (Printing()) throw EPrinter(PlatformText(TPlatformText::PrintingInProgress));
     QPrinter& device = Device();
     const QString name = PrinterName();
     const bool toFile = name.isEmpty();
@@ -217,7 +218,7 @@ void TPrinter::BeginDoc() {
         if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
             const QString file = FOutputFile;
             FOutputFile.clear();
-            throw EPrinter(QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(file));
+            throw EPrinter(PlatformText(TPlatformText::PdfWriteError).arg(file));
         }
         // Drawn in memory and written whole at the end, so a full disk cannot leave a cut PDF
         // that looks finished.
@@ -240,8 +241,8 @@ void TPrinter::BeginDoc() {
     if (!painter->begin(target)) {
         const QString where = toFile ? FOutputFile : name;
         DropPdf();
-        throw EPrinter(toFile ? QStringLiteral("Não foi possível escrever o ficheiro %1.").arg(where)
-                               : QStringLiteral("Não foi possível imprimir na impressora %1.").arg(where));
+        throw EPrinter(toFile ? PlatformText(TPlatformText::PdfWriteError).arg(where)
+                               : PlatformText(TPlatformText::PrintError).arg(where));
     }
     FPainter = std::move(painter);
     FCanvas = std::make_unique<TPrinterCanvas>(*FPainter, device.resolution());
@@ -249,7 +250,7 @@ void TPrinter::BeginDoc() {
 }
 
 void TPrinter::NewPage() {
-    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    if (!Printing()) throw EPrinter(PlatformText(TPlatformText::NotPrinting));
     if (FPdf) FPdf->newPage();
     else FDevice->newPage();
     ++FPageNumber;
@@ -269,7 +270,7 @@ void TPrinter::DropPdf() {
 }
 
 void TPrinter::EndDoc() {
-    if (!Printing()) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+    if (!Printing()) throw EPrinter(PlatformText(TPlatformText::NotPrinting));
     Finish();
     if (!FPdf) return;
     FPdf.reset();
@@ -277,12 +278,10 @@ void TPrinter::EndDoc() {
     if (!WriteFileAtomically(FOutputFile, FPdfBytes->data(), reason)) {
         const QString file = FOutputFile;
         DropPdf();
-        throw EPrinter(QStringLiteral("Não foi possível escrever o ficheiro %1: %2.").arg(file, reason));
+        throw EPrinter(PlatformText(TPlatformText::PdfWriteErrorReason).arg(file, reason));
     }
     FPdfBytes.reset();
-    MessageDlg(QStringLiteral("Não está instalada nenhuma impressora: o documento foi gravado em PDF no ficheiro\n%1")
-                   .arg(QDir::toNativeSeparators(FOutputFile)),
-               mtInformation, mbOK, 0);
+    MessageDlg(PlatformText(TPlatformText::PdfWritten).arg(QDir::toNativeSeparators(FOutputFile)), mtInformation, mbOK, 0);
 }
 
 void TPrinter::Abort() {

@@ -1,4 +1,5 @@
 #include "classes.h"
+#include "platformtexts.h"
 #include "exceptions.h"
 #include "fileio.h"
 #include "sysutils.h"
@@ -54,11 +55,11 @@ void TStringList::Changed() {
 
 void TStringList::CheckIndex(int index) const {
     if (index < 0 || index >= Count())
-        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EStringListError(PlatformText(TPlatformText::ListIndexError).arg(index));
 }
 
 void TStringList::CheckUnsorted() const {
-    if (FSorted) throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
+    if (FSorted) throw EStringListError(PlatformText(TPlatformText::SortedListError));
 }
 
 QString TStringList::Strings(int index) const {
@@ -93,7 +94,7 @@ int TStringList::AddObject(const QString& s, TObject* object) {
     if (FSorted && Find(s, index)) {
         if (FDuplicates == TDuplicates::dupIgnore) return index;
         if (FDuplicates == TDuplicates::dupError)
-            throw EStringListError(QStringLiteral("String list does not allow duplicates"));
+            throw EStringListError(PlatformText(TPlatformText::DuplicateString));
     }
     InsertItem(index, s, object);
     return index;
@@ -104,7 +105,7 @@ void TStringList::Insert(int index, const QString& s) { InsertObject(index, s, n
 void TStringList::InsertObject(int index, const QString& s, TObject* object) {
     CheckUnsorted();
     if (index < 0 || index > Count())
-        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EStringListError(PlatformText(TPlatformText::ListIndexError).arg(index));
     InsertItem(index, s, object);
 }
 
@@ -400,7 +401,7 @@ void TStringList::LoadFromFile(const QString& fileName) {
     QByteArray data;
     QString reason;
     if (!ReadRegularFile(fileName, data, reason))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason));
+        throw EInOutError(PlatformText(TPlatformText::FileOpenError).arg(QDir::toNativeSeparators(fileName), reason));
     if (data.startsWith("\xEF\xBB\xBF")) data.remove(0, 3);
     SetText(QString::fromUtf8(data));
 }
@@ -408,5 +409,5 @@ void TStringList::LoadFromFile(const QString& fileName) {
 void TStringList::SaveToFile(const QString& fileName) const {
     QString reason;
     if (!WriteFileAtomically(fileName, Text().toUtf8(), reason))
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason));
+        throw EInOutError(PlatformText(TPlatformText::FileCreateError).arg(QDir::toNativeSeparators(fileName), reason));
 }

@@ -1,4 +1,5 @@
 #include "component.h"
+#include "platformtexts.h"
 #include "exceptions.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ bool TObject::IsKindOf(const QString& className) const {
 
 void TPersistent::Assign(const TPersistent* Source) {
     const QString from = Source ? Source->ClassName() : QStringLiteral("nil");
-    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(from, ClassName()));
+    throw EConvertError(PlatformText(TPlatformText::AssignError).arg(from, ClassName()));
 }
 
 TComponent::TComponent(TComponent* AOwner) {
@@ -34,7 +35,7 @@ TComponent::~TComponent() {
 
 TComponent* TComponent::Components(int index) const {
     if (index < 0 || index >= ComponentCount())
-        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw EListError(PlatformText(TPlatformText::ListIndexError).arg(index));
     return FComponents[static_cast<size_t>(index)];
 }
 
@@ -59,11 +60,11 @@ static bool IsIdent(const QString& s) {
 void TComponent::SetName(const QString& name) {
     if (name == FName) return;
     if (!name.isEmpty() && !IsIdent(name))
-        throw EComponentError(QStringLiteral("'%1' is not a valid component name").arg(name));
+        throw EComponentError(PlatformText(TPlatformText::InvalidComponentName).arg(name));
     if (!name.isEmpty() && FOwner) {
         TComponent* other = FOwner->FindComponent(name);
         if (other && other != this)
-            throw EComponentError(QStringLiteral("A component named %1 already exists").arg(name));
+            throw EComponentError(PlatformText(TPlatformText::DuplicateComponentName).arg(name));
     }
     FName = name;
 }
@@ -79,7 +80,7 @@ void TComponent::InsertComponent(TComponent* component) {
     if (!component || component->FOwner == this) return;
     if (!component->FName.isEmpty() && FindComponent(component->FName))
         throw EComponentError(
-            QStringLiteral("A component named %1 already exists").arg(component->FName));
+            PlatformText(TPlatformText::DuplicateComponentName).arg(component->FName));
     if (component->FOwner) component->FOwner->RemoveComponent(component);
     InsertInto(component);
     NotifyOwned(component, TOperation::opInsert);

@@ -1,4 +1,5 @@
 #include "datetime.h"
+#include "platformtexts.h"
 #include "exceptions.h"
 #include "formatsettings.h"
 #include "services.h"
@@ -56,7 +57,7 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& date) {
 TDateTime EncodeDate(int year, int month, int day) {
     TDateTime d = 0;
     if (!TryEncodeDate(year, month, day, d))
-        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+        throw EConvertError(PlatformText(TPlatformText::DateEncodeError));
     return d;
 }
 
@@ -71,7 +72,7 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& time) {
 TDateTime EncodeTime(int hour, int min, int sec, int msec) {
     TDateTime t = 0;
     if (!TryEncodeTime(hour, min, sec, msec, t))
-        throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+        throw EConvertError(PlatformText(TPlatformText::TimeEncodeError));
     return t;
 }
 
@@ -382,7 +383,7 @@ bool TryStrToDate(const QString& s, TDateTime& value) {
 
 TDateTime StrToDate(const QString& s) {
     TDateTime v = 0;
-    if (!TryStrToDate(s, v)) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(s));
+    if (!TryStrToDate(s, v)) throw EConvertError(PlatformText(TPlatformText::InvalidDate).arg(s));
     return v;
 }
 
@@ -396,7 +397,7 @@ bool TryStrToTime(const QString& s, TDateTime& value) {
 
 TDateTime StrToTime(const QString& s) {
     TDateTime v = 0;
-    if (!TryStrToTime(s, v)) throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(s));
+    if (!TryStrToTime(s, v)) throw EConvertError(PlatformText(TPlatformText::InvalidTime).arg(s));
     return v;
 }
 
@@ -413,7 +414,7 @@ bool TryStrToDateTime(const QString& s, TDateTime& value) {
 TDateTime StrToDateTime(const QString& s) {
     TDateTime v = 0;
     if (!TryStrToDateTime(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(s));
+        throw EConvertError(PlatformText(TPlatformText::InvalidDateTime).arg(s));
     return v;
 }
 

@@ -52,3 +52,7 @@ RTL_DECLARE_EXCEPTION(EOverflow, EMathError)
 
 // Raises EAbort: ends the current operation without a message.
 [[noreturn]] void Abort();
+
+// What a person is told of any exception: our own exception's message, "Out of memory" for a
+// failed allocation, a standard exception's own text, else "Unknown error".
+QString ExceptionText(std::exception_ptr error);

@@ -1,4 +1,5 @@
 #include "fileio.h"
+#include "platformtexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,15 +76,15 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
         return false;
     }
     if (S_ISDIR(st.st_mode)) {
-        reason = QStringLiteral("it is a folder");
+        reason = PlatformText(TPlatformText::FileIsFolder);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        reason = QStringLiteral("it is not a regular file");
+        reason = PlatformText(TPlatformText::FileNotRegular);
         return false;
     }
     if (st.st_size > limit) {
-        reason = QStringLiteral("it is larger than %1").arg(SizeText(limit));
+        reason = PlatformText(TPlatformText::FileTooLarge).arg(SizeText(limit));
         return false;
     }
     ::fcntl(file.Fd, F_SETFL, ::fcntl(file.Fd, F_GETFL) & ~O_NONBLOCK);
@@ -94,7 +95,7 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
     for (;;) {
         if (used == buffer.size()) {
             if (used > limit) {
-                reason = QStringLiteral("it is larger than %1").arg(SizeText(limit));
+                reason = PlatformText(TPlatformText::FileTooLarge).arg(SizeText(limit));
                 return false;
             }
             buffer.resize(static_cast<qsizetype>(std::min<qint64>(limit + 1, used * 2 + 4096)));
@@ -109,7 +110,7 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
         used += n;
     }
     if (used > limit) {
-        reason = QStringLiteral("it is larger than %1").arg(SizeText(limit));
+        reason = PlatformText(TPlatformText::FileTooLarge).arg(SizeText(limit));
         return false;
     }
     buffer.resize(static_cast<qsizetype>(used));
@@ -123,14 +124,14 @@ bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QStrin
     if (info.isSymLink() && info.exists()) target = info.canonicalFilePath();
     const QFileInfo targetInfo(target);
     if (targetInfo.isDir()) {
-        reason = QStringLiteral("it is a folder");
+        reason = PlatformText(TPlatformText::FileIsFolder);
         return false;
     }
     const QByteArray targetPath = QFile::encodeName(target);
     struct stat existing {};
     const bool exists = ::stat(targetPath.constData(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        reason = QStringLiteral("it is not a regular file");
+        reason = PlatformText(TPlatformText::FileNotRegular);
         return false;
     }
 

@@ -1,6 +1,7 @@
 // Float <-> text: FloatToStr, FloatToStrF, FormatFloat, StrToFloat (declared in sysutils.h).
 
 #include "exceptions.h"
+#include "platformtexts.h"
 #include "formatsettings.h"
 #include "sysutils.h"
 
@@ -411,7 +412,7 @@ bool TryStrToFloat(const QString& s, double& value) {
 double StrToFloat(const QString& s) {
     double v = 0;
     if (!TryStrToFloat(s, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+        throw EConvertError(PlatformText(TPlatformText::InvalidFloat).arg(s));
     return v;
 }
 

@@ -1,6 +1,7 @@
 // Text helpers, integers, Format and checked floating point (float text is in floattext.cpp).
 
 #include "sysutils.h"
+#include "platformtexts.h"
 #include "exceptions.h"
 #include "formatsettings.h"
 
@@ -208,7 +209,7 @@ bool ParseInteger(const QString& s, int bits, qint64& out) {
 }
 
 [[noreturn]] void RaiseNotInteger(const QString& s) {
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    throw EConvertError(PlatformText(TPlatformText::InvalidInteger).arg(s));
 }
 
 }  // namespace
@@ -333,7 +334,7 @@ std::optional<QString> FormatOne(QChar type, const QVariant& arg, int precision)
 
 QString Format(const QString& fmt, const QVariantList& args) {
     auto invalid = [&]() -> EConvertError {
-        return EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(fmt));
+        return EConvertError(PlatformText(TPlatformText::InvalidFormat).arg(fmt));
     };
     auto readNumber = [&](int& i) {
         int v = 0;
@@ -373,19 +374,19 @@ QString Format(const QString& fmt, const QVariantList& args) {
 // --- Checked floating point -----------------------------------------------------------------
 
 double CheckFinite(double x) {
-    if (std::isnan(x)) throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-    if (std::isinf(x)) throw EOverflow(QStringLiteral("Floating point overflow"));
+    if (std::isnan(x)) throw EInvalidOp(PlatformText(TPlatformText::InvalidOp));
+    if (std::isinf(x)) throw EOverflow(PlatformText(TPlatformText::Overflow));
     return x;
 }
 
 double FloatDiv(double a, double b) {
     if (std::isnan(a) || std::isnan(b) || (a == 0 && b == 0))
-        throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-    if (b == 0) throw EZeroDivide(QStringLiteral("Floating point division by zero"));
+        throw EInvalidOp(PlatformText(TPlatformText::InvalidOp));
+    if (b == 0) throw EZeroDivide(PlatformText(TPlatformText::ZeroDivide));
     return CheckFinite(a / b);
 }
 
 double CheckedSqrt(double x) {
-    if (std::isnan(x) || x < 0) throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+    if (std::isnan(x) || x < 0) throw EInvalidOp(PlatformText(TPlatformText::InvalidOp));
     return CheckFinite(std::sqrt(x));
 }

@@ -1,4 +1,5 @@
 #include "typinfo.h"
+#include "platformtexts.h"
 
 #include <deque>
 #include <map>
@@ -120,7 +121,7 @@ bool SetObjectProp(TObject* obj, const QString& name, TObject* value) {
     const TPropInfo* p = GetPropInfo(obj, name);
     if (!p || !HoldsObject(p->Kind)) return false;
     if (value && !value->InheritsFrom(p->PropClass))
-        throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+        throw EInvalidCast(PlatformText(TPlatformText::InvalidCast));
     p->SetObj(obj, value);
     return true;
 }

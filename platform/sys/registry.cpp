@@ -1,4 +1,5 @@
 #include "registry.h"
+#include "platform/rtl/platformtexts.h"
 #include "desktopclasses.h"
 #include "platform/rtl/fileio.h"
 
@@ -92,12 +93,12 @@ public:
         const QFileInfo info(FFile);
         if (!info.exists()) return;
         auto damaged = [this](const QString& reason) {
-            return ERegistryException(QStringLiteral("The registry file \"%1\" is damaged: %2").arg(FFile, reason));
+            return ERegistryException(PlatformText(TPlatformText::RegistryDamaged).arg(FFile, reason));
         };
         QByteArray bytes;
         QString reason;
         if (!ReadRegularFile(FFile, bytes, reason, kLargestFile))
-            throw ERegistryException(QStringLiteral("Cannot read the registry file \"%1\": %2").arg(FFile, reason));
+            throw ERegistryException(PlatformText(TPlatformText::RegistryReadError).arg(FFile, reason));
         if (bytes.isEmpty()) throw damaged(QStringLiteral("the file is empty"));
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -163,7 +164,7 @@ private:
         QDir().mkpath(QFileInfo(FFile).absolutePath());
         QString reason;
         if (!WriteFileAtomically(FFile, QJsonDocument(FRoot).toJson(QJsonDocument::Indented), reason))
-            throw ERegistryException(QStringLiteral("Cannot write the registry file \"%1\": %2").arg(FFile, reason));
+            throw ERegistryException(PlatformText(TPlatformText::RegistryWriteError).arg(FFile, reason));
     }
 
     // A settings file is small; anything this large is not one.
@@ -247,7 +248,7 @@ bool TRegistry::DeleteKey(const QString& path) {
 }
 
 void TRegistry::CheckOpen(const char* what) const {
-    if (!FOpen) throw ERegistryException(QStringLiteral("No registry key is open to %1").arg(QLatin1String(what)));
+    if (!FOpen) throw ERegistryException(PlatformText(TPlatformText::RegistryNoKey).arg(QLatin1String(what)));
 }
 
 bool TRegistry::ValueExists(const QString& name) {
@@ -294,7 +295,7 @@ QString TRegistry::ReadTyped(const QString& name, TRegDataType wanted) {
     const bool stringLike = (t == TRegDataType::rdString || t == TRegDataType::rdExpandString) &&
                             (wanted == TRegDataType::rdString || wanted == TRegDataType::rdExpandString);
     if (t != wanted && !stringLike)
-        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+        throw ERegistryException(PlatformText(TPlatformText::RegistryInvalidType).arg(name));
     // Every type keeps its data as text; anything else would read as an empty text.
     const QJsonValue data = v.value(QStringLiteral("data"));
     if (!data.isString()) throw Unreadable(name, QStringLiteral("its data is %1, not text").arg(KindOf(data)));
@@ -302,17 +303,17 @@ QString TRegistry::ReadTyped(const QString& name, TRegDataType wanted) {
 }
 
 ERegistryException TRegistry::Unreadable(const QString& name, const QString& reason) const {
-    return ERegistryException(QStringLiteral("The registry value '%1' in \"%2\" is damaged: %3")
+    return ERegistryException(PlatformText(TPlatformText::RegistryValueDamaged)
                                   .arg(name, StoreFileName(FRootKey), reason));
 }
 
 QString TRegistry::ReadString(const QString& name) { return ReadTyped(name, TRegDataType::rdString); }
 
 int TRegistry::ReadInteger(const QString& name) {
-    if (!ValueExists(name)) throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    if (!ValueExists(name)) throw ERegistryException(PlatformText(TPlatformText::RegistryInvalidType).arg(name));
     bool ok = false;
     const int v = ReadTyped(name, TRegDataType::rdInteger).toInt(&ok);
-    if (!ok) throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    if (!ok) throw ERegistryException(PlatformText(TPlatformText::RegistryInvalidType).arg(name));
     return v;
 }
 
@@ -329,7 +330,7 @@ QByteArray TRegistry::ReadBinaryData(const QString& name) {
 
 void TRegistry::Write(const QString& name, TRegDataType type, const QString& data) {
     CheckOpen("write");
-    if (FReadOnly) throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
+    if (FReadOnly) throw ERegistryException(PlatformText(TPlatformText::RegistrySetError).arg(name));
     try {
         TStore store(FRootKey);
         store.Modify(SplitPath(FCurrentPath), [&](QJsonObject& key) {
@@ -342,7 +343,7 @@ void TRegistry::Write(const QString& name, TRegDataType type, const QString& dat
             key.insert(kValues, values);
         });
     } catch (const ERegistryException& e) {
-        throw ERegistryException(QStringLiteral("Failed to set data for '%1': %2").arg(name, e.Message()));
+        throw ERegistryException(PlatformText(TPlatformText::RegistrySetErrorReason).arg(name, e.Message()));
     }
 }
 

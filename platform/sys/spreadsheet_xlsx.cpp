@@ -1,5 +1,6 @@
 // Writing a workbook of the built-in spreadsheet as an .xlsx file.
 #include "spreadsheet.h"
+#include "platform/rtl/platformtexts.h"
 #include "platform/rtl/fileio.h"
 
 #include <QFile>
@@ -102,7 +103,7 @@ bool WriteWorkbook(const TSheetWorkbook& workbook, const QString& fileName, QStr
     lxw_workbook_options options{};
     lxw_workbook* book = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
     if (!book) {
-        error = QStringLiteral("the file could not be created");
+        error = PlatformText(TPlatformText::WorkbookCreateError);
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Folha1");

@@ -1,4 +1,5 @@
 #include "platform/ui/bitmap.h"
+#include "platform/rtl/platformtexts.h"
 
 #include "platform/ui/canvas.h"
 #include "platform/rtl/fileio.h"
@@ -123,14 +124,14 @@ void TBitmap::LoadFromFile(const QString& fileName) {
     QByteArray data;
     QString reason;
     if (!ReadRegularFile(fileName, data, reason))
-        throw EInvalidGraphic(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, reason));
+        throw EInvalidGraphic(PlatformText(TPlatformText::FileOpenError).arg(fileName, reason));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     QImage image = reader.read();
     if (image.isNull())
-        throw EInvalidGraphic(QStringLiteral("\"%1\" is not a valid %2 image: %3")
+        throw EInvalidGraphic(PlatformText(TPlatformText::InvalidImageFile)
                                   .arg(fileName, QString::fromLatin1(format), reader.errorString()));
     FMonochrome = image.depth() == 1;
     SetImage(std::move(image));
@@ -139,7 +140,7 @@ void TBitmap::LoadFromFile(const QString& fileName) {
 void TBitmap::LoadFromBytes(const QByteArray& data) {
     QImage image;
     if (!image.loadFromData(data))
-        throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+        throw EInvalidGraphic(PlatformText(TPlatformText::InvalidBitmap));
     FMonochrome = image.depth() == 1;
     SetImage(std::move(image));
 }
@@ -155,16 +156,16 @@ QByteArray TBitmap::SaveToBytes(const char* format) const {
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     if (!EncodableImage().save(&buffer, format))
-        throw EInvalidGraphic(QStringLiteral("Cannot encode the bitmap as %1").arg(QString::fromLatin1(format)));
+        throw EInvalidGraphic(PlatformText(TPlatformText::BitmapEncodeError).arg(QString::fromLatin1(format)));
     return data;
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const {
     const QByteArray format = FormatOf(fileName);
-    if (Empty()) throw EInvalidGraphic(QStringLiteral("Cannot save an empty bitmap to \"%1\"").arg(fileName));
+    if (Empty()) throw EInvalidGraphic(PlatformText(TPlatformText::EmptyBitmapSave).arg(fileName));
     QString reason;
     if (!WriteFileAtomically(fileName, SaveToBytes(format.constData()), reason))
-        throw EInvalidGraphic(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+        throw EInvalidGraphic(PlatformText(TPlatformText::FileWriteError).arg(fileName, reason));
 }
 
 void TBitmap::Assign(const TPersistent* Source) {

@@ -3,6 +3,7 @@
 #include "edit.h"
 #include "stdctrls.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/platformtexts.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,17 +14,21 @@ namespace {
 struct TButtonInfo {
     TMsgDlgBtn Button;
     const char* Name;
-    const char* Caption;
+    TPlatformText Caption;
     TModalResult Result;
 };
 
 // In the order the box shows them.
 constexpr TButtonInfo ButtonInfos[] = {
-    {mbYes, "Yes", "&Yes", mrYes},           {mbNo, "No", "&No", mrNo},
-    {mbOK, "OK", "OK", mrOk},                {mbCancel, "Cancel", "Cancel", mrCancel},
-    {mbAbort, "Abort", "&Abort", mrAbort},   {mbRetry, "Retry", "&Retry", mrRetry},
-    {mbIgnore, "Ignore", "&Ignore", mrIgnore}, {mbAll, "All", "&All", mrAll},
-    {mbHelp, "Help", "&Help", mrNone},
+    {mbYes, "Yes", TPlatformText::MsgDlgYes, mrYes},
+    {mbNo, "No", TPlatformText::MsgDlgNo, mrNo},
+    {mbOK, "OK", TPlatformText::MsgDlgOK, mrOk},
+    {mbCancel, "Cancel", TPlatformText::MsgDlgCancel, mrCancel},
+    {mbAbort, "Abort", TPlatformText::MsgDlgAbort, mrAbort},
+    {mbRetry, "Retry", TPlatformText::MsgDlgRetry, mrRetry},
+    {mbIgnore, "Ignore", TPlatformText::MsgDlgIgnore, mrIgnore},
+    {mbAll, "All", TPlatformText::MsgDlgAll, mrAll},
+    {mbHelp, "Help", TPlatformText::MsgDlgHelp, mrNone},
 };
 
 // The desktop's sounds for the kinds of box.
@@ -167,10 +172,10 @@ TMsgDlgBtn CancelButtonOf(TMsgDlgButtons buttons) {
 
 QString MessageDlgCaption(TMsgDlgType type) {
     switch (type) {
-    case mtWarning: return QStringLiteral("Warning");
-    case mtError: return QStringLiteral("Error");
-    case mtInformation: return QStringLiteral("Information");
-    case mtConfirmation: return QStringLiteral("Confirm");
+    case mtWarning: return PlatformText(TPlatformText::MsgDlgWarning);
+    case mtError: return PlatformText(TPlatformText::MsgDlgError);
+    case mtInformation: return PlatformText(TPlatformText::MsgDlgInformation);
+    case mtConfirmation: return PlatformText(TPlatformText::MsgDlgConfirm);
     default: break;
     }
     if (!Application->Title().isEmpty()) return Application->Title();
@@ -238,7 +243,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const QString& msg, TMsgDlgType type,
     TButton* first = nullptr;
     for (const TButtonInfo& info : ButtonInfos) {
         if (!(buttons & info.Button)) continue;
-        TButton* button = NewButton(f, QString::fromLatin1(info.Name), QString::fromLatin1(info.Caption), info.Result);
+        TButton* button = NewButton(f, QString::fromLatin1(info.Name), PlatformText(info.Caption), info.Result);
         button->SetBounds(x, y, ButtonWidth, ButtonHeight);
         if (info.Button == cancel) button->SetCancel(true);
         if (!first) {
@@ -272,10 +277,10 @@ std::unique_ptr<TForm> CreateInputQueryDialog(const QString& caption, const QStr
 
     const int y = edit->Top() + edit->Height() + TextButtonSpacing;
     const int left = (width - 2 * ButtonWidth - ButtonSpacing) / 2;
-    TButton* ok = NewButton(f, QStringLiteral("OK"), QStringLiteral("OK"), mrOk);
+    TButton* ok = NewButton(f, QStringLiteral("OK"), PlatformText(TPlatformText::MsgDlgOK), mrOk);
     ok->SetBounds(left, y, ButtonWidth, ButtonHeight);
     ok->SetDefault(true);
-    TButton* cancel = NewButton(f, QStringLiteral("Cancel"), QStringLiteral("Cancel"), mrCancel);
+    TButton* cancel = NewButton(f, QStringLiteral("Cancel"), PlatformText(TPlatformText::MsgDlgCancel), mrCancel);
     cancel->SetBounds(left + ButtonWidth + ButtonSpacing, y, ButtonWidth, ButtonHeight);
     cancel->SetCancel(true);
 
@@ -429,7 +434,9 @@ bool TFakeCommonDialogs::ExecuteFont(TFont& font) {
 // ================================================================ the dialog components
 
 bool TOpenDialog::Execute() {
-    const TFileDialogRequest request{Kind(), FTitle, FFilter, FFilterIndex, FInitialDir, FFileName, FDefaultExt, FOptions};
+    const QString title =
+        FTitle.isEmpty() ? PlatformText(Kind() == fdSave ? TPlatformText::SaveAsTitle : TPlatformText::OpenTitle) : FTitle;
+    const TFileDialogRequest request{Kind(), title, FFilter, FFilterIndex, FInitialDir, FFileName, FDefaultExt, FOptions};
     QStringList files;
     int filterIndex = FFilterIndex;
     if (!CommonDialogService().ExecuteFile(request, files, filterIndex) || files.isEmpty()) return false;

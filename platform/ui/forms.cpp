@@ -665,24 +665,6 @@ void TApplication::ActivateForm(TCustomForm* form) {
     if (Screen->OnActiveFormChange) Screen->OnActiveFormChange(Screen);
 }
 
-namespace {
-
-// What the exception box says of an exception that is not one of ours.
-QString ForeignExceptionText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("Out of memory");
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what()).trimmed();
-        if (!text.isEmpty()) return text;
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
-}
-
-}  // namespace
-
 void TApplication::HandleException(std::exception_ptr error) {
     auto show = [this](const Exception& e) {
         if (OnException) OnException(this, e);
@@ -699,7 +681,7 @@ void TApplication::HandleException(std::exception_ptr error) {
         } catch (const Exception& e) {
             show(e);
         } catch (...) {
-            show(Exception(ForeignExceptionText(std::current_exception())));
+            show(Exception(ExceptionText(std::current_exception())));
         }
     } catch (...) {
         // Not even the box could be shown (no memory left, or the box failed).

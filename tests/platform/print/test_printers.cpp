@@ -33,7 +33,7 @@ TEST(UniquePdfFileName, NamesTheTitleAndNeverAFileThatExists) {
     EXPECT_EQ(UniquePdfFileName(dir.path(), "Memória Descritiva"), d.filePath("Memória Descritiva (3).pdf"));
     // Separators and the like cannot stand in a name; an empty title still names a document.
     EXPECT_EQ(UniquePdfFileName(dir.path(), "a/b:c?"), d.filePath("a_b_c_.pdf"));
-    EXPECT_EQ(UniquePdfFileName(dir.path(), "  "), d.filePath("Documento.pdf"));
+    EXPECT_EQ(UniquePdfFileName(dir.path(), "  "), d.filePath("Document.pdf"));
 }
 
 TEST_F(PrintFixture, TheCurrentPrinterIsTheDefaultUntilAnotherIsChosen) {

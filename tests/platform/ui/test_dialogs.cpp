@@ -3,7 +3,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/stdctrls.h"
+#include "platform/rtl/platformtexts.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 #include <functional>
@@ -169,6 +171,62 @@ TEST_F(DialogsModalFixture, TheMessageBoxShowsItsButtonsAndAnswersThePressedOne)
         }
     }
     Application->SetTitle(oldTitle);
+}
+
+// The boxes' captions and buttons, the input query's buttons and the file dialogs' titles are
+// the platform's words: Portuguese under a Portuguese locale.
+TEST_F(DialogsModalFixture, TheBoxesSpeakThePlatformsLanguage) {
+    const struct {
+        TTextLanguage language;
+        QStringList captions;  // warning, error, information, confirmation
+        QStringList buttons;   // every button of a box, in order
+        QStringList query;     // the input query's OK and Cancel
+        QStringList titles;    // open, save
+    } cases[] = {
+        {TTextLanguage::tlEnglish,
+         {"Warning", "Error", "Information", "Confirm"},
+         {"&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All", "&Help"},
+         {"OK", "Cancel"},
+         {"Open", "Save As"}},
+        {TTextLanguage::tlPortuguese,
+         {"Aviso", "Erro", "Informação", "Confirmação"},
+         {"&Sim", "&Não", "OK", "Cancelar", "&Abortar", "&Repetir", "&Ignorar", "&Todos", "A&juda"},
+         {"OK", "Cancelar"},
+         {"Abrir", "Guardar como"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.captions[0].toStdString());
+        SetTextLanguage(c.language);
+        QStringList captions;
+        for (TMsgDlgType type : {mtWarning, mtError, mtInformation, mtConfirmation})
+            captions << CreateMessageDialog("Texto", type, mbOK)->Caption();
+        EXPECT_EQ(captions, c.captions);
+
+        const std::unique_ptr<TForm> box = CreateMessageDialog(
+            "Texto", mtConfirmation, mbYesNoCancel | mbOK | mbAbortRetryIgnore | mbAll | mbHelp);
+        QStringList buttons;
+        for (const QString& name : ButtonNames(box.get()))
+            buttons << static_cast<TButton*>(box->FindComponent(name))->Caption();
+        EXPECT_EQ(buttons, c.buttons);
+        // The buttons keep their names, whatever they say.
+        EXPECT_EQ(ButtonNames(box.get()).first(), "Yes");
+
+        const std::unique_ptr<TForm> query = CreateInputQueryDialog("Novo piso", "Nome do piso:", "1");
+        EXPECT_EQ((QStringList{static_cast<TButton*>(query->FindComponent("OK"))->Caption(),
+                               static_cast<TButton*>(query->FindComponent("Cancel"))->Caption()}),
+                  c.query);
+
+        TFakeCommonDialogs files;
+        SetCommonDialogService(&files);
+        TOpenDialog open;
+        TSaveDialog save;
+        open.Execute();
+        save.Execute();
+        SetCommonDialogService(nullptr);
+        ASSERT_EQ(files.FileRequests.size(), 2u);
+        EXPECT_EQ((QStringList{files.FileRequests[0].Title, files.FileRequests[1].Title}), c.titles);
+    }
+    SetTextLanguage(TTextLanguage::tlEnglish);
 }
 
 TEST_F(DialogsModalFixture, ALongMessageWrapsAndTheButtonsStayCentredBelowIt) {
@@ -343,4 +401,25 @@ TEST_F(DialogsFileFixture, ColourAndFontDialogsTakeTheChoiceOrKeepTheirValue) {
     EXPECT_FALSE(fontDialog.Execute());
     EXPECT_EQ(fontDialog.Font()->Name(), "Courier New");
     EXPECT_EQ(fake.FontsOffered, (std::vector<QString>{"Arial,10", "Courier New,12"}));
+}
+
+// The desktop's file, print, font and colour dialogs are Qt's: they speak through Qt's packaged
+// translations, installed for a Portuguese locale and removed again for any other.
+TEST(DialogsLanguage, QtsOwnDialogsTakeQtsTranslationsForTheLocale) {
+    const auto translated = [] {
+        return QStringList{QCoreApplication::translate("QFileDialog", "&Save"),
+                           QCoreApplication::translate("QFileDialog", "Look in:"),
+                           QCoreApplication::translate("QPlatformTheme", "Cancel")};
+    };
+    const QStringList english = {"&Save", "Look in:", "Cancel"};
+    ASSERT_EQ(translated(), english);
+    EXPECT_TRUE(LoadTextLanguage(QLocale(QStringLiteral("pt_PT"))));
+    EXPECT_EQ(TextLanguage(), TTextLanguage::tlPortuguese);
+    EXPECT_EQ(MessageDlgCaption(mtError), "Erro");
+    // The European catalogue first; the newer texts it lacks from the Brazilian one.
+    EXPECT_EQ(translated(), QStringList({"&Gravar", "Procurar em:", "Cancelar"}));
+    EXPECT_TRUE(LoadTextLanguage(QLocale(QStringLiteral("en_GB"))));
+    EXPECT_EQ(TextLanguage(), TTextLanguage::tlEnglish);
+    EXPECT_EQ(translated(), english);
+    EXPECT_EQ(MessageDlgCaption(mtError), "Error");
 }
