@@ -160,6 +160,10 @@ private:
     void CopiaDados();
     void MontaPisos(TDataSet* Dataset);
     void TerminaCalculo(bool Simple);
+    // The end of a run that an error stopped: the same as TerminaCalculo, but the log and the
+    // status bar say that the calculation was interrupted, and why.
+    void InterrompeCalculo(bool Simple, const QString& Motivo);
+    void FechaCalculo(bool Simple, const QString& Estado);
     void IdentificaLajesLigadas();
     // --- slabs the run leaves without a design, each named once in an error box
     // The linked slabs that no beam took: rings, slabs no chain reaches, and, after a broken

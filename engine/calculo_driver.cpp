@@ -121,14 +121,12 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
             }
         }
         TerminaCalculo(simple);
-    } catch (const Exception& e) {
-        // Whatever ended the run, the windows come back usable.
-        EnableAllControls();
-        TerminaCalculo(simple);
-        QString where;
-        if (!FPisoActual.isEmpty())
-            where = QStringLiteral(" (piso %1, laje %2)").arg(FPisoActual, FLajeActual);
-        MessageDlg(e.Message() + where, mtError, mbOK, 0);
+    } catch (...) {
+        // Whatever ended the run (our errors, a failed allocation), the windows come back usable.
+        QString motivo = ExceptionText(std::current_exception());
+        if (!FPisoActual.isEmpty()) motivo += QStringLiteral(" (piso %1, laje %2)").arg(FPisoActual, FLajeActual);
+        InterrompeCalculo(simple, motivo);
+        MessageDlg(motivo, mtError, mbOK, 0);
     }
 }
 
@@ -222,17 +220,23 @@ void TFrmCalculo::MontaPisos(TDataSet* Dataset) {
     }
 }
 
-void TFrmCalculo::TerminaCalculo(bool Simple) {
+void TFrmCalculo::TerminaCalculo(bool Simple) { FechaCalculo(Simple, QStringLiteral("Cálculo terminado.")); }
+
+void TFrmCalculo::InterrompeCalculo(bool Simple, const QString& Motivo) {
+    FechaCalculo(Simple, QStringLiteral("Cálculo interrompido: ") + Motivo);
+}
+
+void TFrmCalculo::FechaCalculo(bool Simple, const QString& Estado) {
     EnableAllControls();
     Calculo1->SetTabVisible(true);
     ts->SetActivePage(Calculo1);
     if (!Simple)
         for (TTabSheet* s : {Calculo3, Calculo4, Calculo5, Calculo6}) s->SetTabVisible(true);
-    SBCalculo->SetSimpleText("Cálculo terminado.");
+    SBCalculo->SetSimpleText(Estado);
     if (TFrmEnquantoCalcula* p = Progress()) {
         p->BtnOK->SetEnabled(true);
         if (p->Visible() && p->BtnOK->CanFocus()) p->BtnOK->SetFocus();
-        p->AcrescentaLinha("Cálculo terminado.");
+        p->AcrescentaLinha(Estado);
         p->MostraPisoLaje(QString(), QString(), QString());
     }
 }

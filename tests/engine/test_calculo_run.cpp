@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -206,4 +208,58 @@ TEST_F(RunFixture, ARowBeingTypedIsNeverLost) {
         }
     }
     SetCommonDialogService(nullptr);
+}
+
+namespace {
+
+// Breaks a run from inside the design of a slab, as an error the run does not expect would.
+struct TRegistoQueFalha : IRegistoFormulas {
+    TRegistoQueFalha() { SetRegistoFormulas(this); }
+    ~TRegistoQueFalha() override { SetRegistoFormulas(nullptr); }
+    std::function<void()> Falha;
+    void Laje(const TDadosLaje&) override { Falha(); }
+    void Barra(const std::vector<TVaoBarra>&) override {}
+};
+
+}  // namespace
+
+// An interrupted run says so, and why, in the log and the status bar, never "Cálculo terminado.";
+// the windows are usable again whatever the error was.
+TEST_F(RunFixture, ARunThatAnErrorStopsSaysItWasInterruptedAndWhy) {
+    const struct {
+        const char* name;
+        std::function<void()> falha;
+        const char* motivo;
+    } cases[] = {
+        {"an arithmetic error", [] { throw EZeroDivide("Floating point division by zero"); },
+         "Floating point division by zero"},
+        {"a database error", [] { throw EDatabaseError("Record not found"); }, "Record not found"},
+        {"no memory left", [] { throw std::bad_alloc(); }, "Out of memory"},
+        {"a standard exception", [] { throw std::runtime_error("disk gone"); }, "disk gone"},
+    };
+    Row({"1", "L1", 4.0, 2.0, 1.5, 1.0});
+    auto registo = std::make_unique<TRegistoQueFalha>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registo->Falha = c.falha;
+        dialogs.Calls.clear();
+        doc->CalcularLajes(complete);
+        const QString esperado = QStringLiteral("Cálculo interrompido: %1 (piso 1, laje L1)").arg(c.motivo);
+        EXPECT_EQ(doc->SBCalculo->SimpleText(), esperado);
+        TStringList* log = FrmEnquantoCalcula->Output->Lines();
+        ASSERT_GT(log->Count(), 0);
+        EXPECT_EQ(log->Strings(log->Count() - 1), esperado);
+        EXPECT_EQ(log->IndexOf("Cálculo terminado."), -1);
+        ASSERT_EQ(dialogs.Calls.size(), 1u);
+        EXPECT_EQ(dialogs.Calls[0].Text, QStringLiteral("%1 (piso 1, laje L1)").arg(c.motivo));
+        EXPECT_EQ(dialogs.Calls[0].Type, mtError);
+        EXPECT_TRUE(FrmEnquantoCalcula->BtnOK->Enabled());
+        for (TDataSet* t : std::initializer_list<TDataSet*>{doc->CDSDados, doc->CDSCalculo1, doc->CDSCalculo6,
+                                                          FrmTabela->Tabela})
+            EXPECT_FALSE(t->ControlsDisabled()) << t->Name().toStdString();
+    }
+    // The next run that nothing stops ends as usual.
+    registo.reset();
+    doc->CalcularLajes(complete);
+    EXPECT_EQ(doc->SBCalculo->SimpleText(), "Cálculo terminado.");
 }
