@@ -194,3 +194,12 @@ TReportBand* TFrmMemoria::NovoCabecalhoColunas(const TColuna* colunas, int count
     NovaLinha(band, "QRShapeColunas2", altura - 10, 2);
     return band;
 }
+
+void TFrmMemoria::NovaBandaPiso() {
+    QRBandPiso = NovaBanda("QRBandPiso", rbGroupHeader, AlturaLinha(kTimbre) + 40);
+    QRBandPiso->SetExpression("CDSMemoria.Piso");
+    QRLabelPiso = NovoLabel(QRBandPiso, "QRLabelPiso", "Piso:", 0, 25);
+    QRDBTextPiso = NovoTexto(QRBandPiso, "QRDBTextPiso", "Piso", 120, 25, 400, TAlignment::taLeftJustify);
+    Fonte(QRLabelPiso, kTimbre);
+    Fonte(QRDBTextPiso, kTimbre, fsBold);
+}

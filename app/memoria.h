@@ -72,4 +72,12 @@ protected:
     TReportBand* NovoCabecalhoColunas(const TColuna* colunas, int count);
     // Right edges of the columns, for the detail's texts.
     static std::vector<int> Limites(const TColuna* colunas, int count);
+    // The group header "Piso:" and the floor's name, printed whenever `Piso` changes.
+    void NovaBandaPiso();
+
+public:
+    // Set by NovaBandaPiso.
+    TReportBand* QRBandPiso = nullptr;
+    TReportLabel* QRLabelPiso = nullptr;
+    TReportDBText* QRDBTextPiso = nullptr;
 };

@@ -26,12 +26,7 @@ TFrmMemoriaDados::TFrmMemoriaDados(TComponent* owner)
     : TFrmMemoria(owner, "FrmMemoriaDados", QStringLiteral("Dados do Cálculo")) {
     QRBandColunas = NovoCabecalhoColunas(kColunas, kNumColunas);
 
-    QRBandPiso = NovaBanda("QRBandPiso", rbGroupHeader, AlturaLinha(kTimbre) + 40);
-    QRBandPiso->SetExpression("CDSMemoria.Piso");
-    QRLabelPiso = NovoLabel(QRBandPiso, "QRLabelPiso", "Piso:", 0, 25);
-    QRDBTextPiso = NovoTexto(QRBandPiso, "QRDBTextPiso", "Piso", 120, 25, 400, TAlignment::taLeftJustify);
-    Fonte(QRLabelPiso, kTimbre);
-    Fonte(QRDBTextPiso, kTimbre, fsBold);
+    NovaBandaPiso();
 
     QRBandDetalhe = NovaBanda("QRBandDetalhe", rbDetail, AlturaLinha(kCorpo) + 10);
     const std::vector<int> limites = Limites(kColunas, kNumColunas);

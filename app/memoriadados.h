@@ -9,8 +9,5 @@ public:
     explicit TFrmMemoriaDados(TComponent* owner);
 
     TReportBand* QRBandColunas;
-    TReportBand* QRBandPiso;
-    TReportLabel* QRLabelPiso;
-    TReportDBText* QRDBTextPiso;
     TReportBand* QRBandDetalhe;
 };

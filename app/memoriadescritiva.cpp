@@ -18,6 +18,8 @@ constexpr int kNumColunas = static_cast<int>(std::size(kColunas));
 TFrmMemoriaDescritiva::TFrmMemoriaDescritiva(TComponent* owner)
     : TFrmMemoria(owner, "FrmMemoriaDescritiva", QStringLiteral("Memória Descritiva")) {
     QRBandColunas = NovoCabecalhoColunas(kColunas, kNumColunas);
+    // Slabs of different floors may share a name: each floor's slabs print under its name.
+    NovaBandaPiso();
     QRBandDetalhe = NovaBanda("QRBandDetalhe", rbDetail, AlturaLinha(kCorpo) + 10);
     const std::vector<int> limites = Limites(kColunas, kNumColunas);
     const char* campos[] = {"Laje", "Vao", "Qt", "AlturaLaje", "MsdMeio", nullptr, "TipoLaje", "ArmDist"};

@@ -1,6 +1,6 @@
 #pragma once
-// The descriptive memorandum: one line per slab of a result table, with its span, total load,
-// height, moment, the larger of its two shears, its type and its distribution mesh.
+// The descriptive memorandum: one line per slab of a result table, floor by floor, with its
+// span, total load, height, moment, the larger of its two shears, its type and its mesh.
 
 #include "app/memoria.h"
 

@@ -95,6 +95,34 @@ TEST_F(Memorias, RowsTypedOutOfOrderPrintInFloorAndSlabOrderOneGroupPerFloor) {
     EXPECT_EQ(Textos("QRDBTextLaje"), QStringList({"L1", "L2", "L1", "L3"}));
 }
 
+// Two floors each with an "L1": in both tabular memoranda each floor's slabs stand under a
+// "Piso:" header that names it, so the two "L1" can be told apart.
+TEST_F(Memorias, BothTabularMemorandaGroupTheirSlabsUnderEachFloor) {
+    Obra();
+    const struct {
+        const char* name;
+        std::function<void()> print;
+    } memorias[] = {
+        {"input data", [&] { FrmPrincipal->ImprimeMemoriaDados(doc->CDSDados, true); }},
+        {"descriptive", [&] { FrmPrincipal->ImprimeMemoriaDescritiva(doc->CDSCalculo1, true); }},
+    };
+    for (const auto& m : memorias) {
+        SCOPED_TRACE(m.name);
+        m.print();
+        EXPECT_EQ(Textos("QRLabelPiso"), QStringList({"Piso:", "Piso:"}));
+        EXPECT_EQ(Textos("QRDBTextPiso"), QStringList({"1", "2"}));
+        ASSERT_EQ(Textos("QRDBTextLaje"), QStringList({"L1", "L2", "L3", "L1", "L2"}));
+        ASSERT_EQ(Preview().size(), 1u);
+        const auto pisos = Preview().front().ItemsOf("QRDBTextPiso");
+        const auto lajes = Preview().front().ItemsOf("QRDBTextLaje");
+        EXPECT_LT(pisos[0]->Box.bottom(), lajes[0]->Box.top());
+        EXPECT_LT(lajes[2]->Box.bottom(), pisos[1]->Box.top());
+        EXPECT_LT(pisos[1]->Box.bottom(), lajes[3]->Box.top());
+        EXPECT_EQ(Preview().front().ItemsOf("QRDBTextPiso").front()->FontStyle, fsBold);
+        Legivel(Preview());
+    }
+}
+
 TEST_F(Memorias, TheLetterheadTakesTheParameterTextsAsTheyAreWhenPrinted) {
     FrmTabela->Nome->SetText("Ana Ribeiro");
     FrmTabela->Telefone->SetText("253 000 111");
