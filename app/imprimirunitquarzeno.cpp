@@ -64,38 +64,30 @@ TFrmPrintQuarzeno::TFrmPrintQuarzeno(TComponent* owner) : TForm(owner) {
     OnShow = [this](TObject* s) { FormShow(s); };
 }
 
-void TFrmPrintQuarzeno::MostraImpressoras(const QStringList& Nomes) {
-    // The list is filled anew each time: shown again, it holds each printer once.
+void TFrmPrintQuarzeno::MostraImpressoras() {
+    // The list is filled anew each time: shown again, it holds each printer once. It always
+    // ends with the PDF file printer, so "Imprimir" is always possible; only the desktop's
+    // printers have settings to change.
     TStringList* items = CBPrinter->Items();
     items->BeginUpdate();
     items->Clear();
-    for (const QString& name : Nomes) items->Add(name);
+    for (const QString& name : Printer()->Printers()) items->Add(name);
     items->EndUpdate();
     CBPrinter->SetItemIndex(Printer()->PrinterIndex());
+    BtnSetup->SetEnabled(TemImpressoras());
 }
 
-void TFrmPrintQuarzeno::FormCreate(TObject*) {
-    const QStringList nomes = Printer()->Printers();
-    if (!nomes.isEmpty()) {
-        MostraImpressoras(nomes);
-    } else {
-        // Without a printer only the preview is possible.
-        CBPrinter->SetEnabled(false);
-        BtnSetup->SetEnabled(false);
-        BtnPrint->SetEnabled(false);
-    }
-}
+bool TFrmPrintQuarzeno::TemImpressoras() const { return Printer()->Printers().size() > 1; }
 
-void TFrmPrintQuarzeno::FormShow(TObject*) {
-    const QStringList nomes = Printer()->Printers();
-    if (!nomes.isEmpty()) MostraImpressoras(nomes);
-}
+void TFrmPrintQuarzeno::FormCreate(TObject*) { MostraImpressoras(); }
+
+void TFrmPrintQuarzeno::FormShow(TObject*) { MostraImpressoras(); }
 
 void TFrmPrintQuarzeno::CBPrinterChange(TObject*) {
-    if (!Printer()->Printers().isEmpty() && CBPrinter->ItemIndex() >= 0) Printer()->SetPrinterIndex(CBPrinter->ItemIndex());
+    if (CBPrinter->ItemIndex() >= 0) Printer()->SetPrinterIndex(CBPrinter->ItemIndex());
 }
 
 void TFrmPrintQuarzeno::BtnSetupClick(TObject*) {
-    if (Printer()->Printers().isEmpty()) return;
+    if (!TemImpressoras()) return;
     if (PrinterSetupDialog->Execute()) CBPrinter->SetItemIndex(Printer()->PrinterIndex());
 }

@@ -28,6 +28,8 @@ public:
     void BtnSetupClick(TObject* Sender);
 
 private:
-    // The installed printers in the list, the current one chosen.
-    void MostraImpressoras(const QStringList& Nomes);
+    // The printers in the list, the current one chosen.
+    void MostraImpressoras();
+    // A printer of the desktop's is installed, beside the PDF file printer.
+    bool TemImpressoras() const;
 };

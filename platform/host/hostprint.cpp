@@ -14,8 +14,8 @@ THostPrinterSetup HostPrinterSetup;
 
 bool THostPrinterSetup::ExecuteSetup(TPrinter& printer) {
     QPrinter& device = printer.Device();
-    const QString current = printer.PrinterName();
-    if (!current.isEmpty()) PrinterSystem().SelectDevice(device, current, printer.Title());
+    // The PDF file printer is ours, not one the desktop knows.
+    if (!printer.PrintsToFile()) PrinterSystem().SelectDevice(device, printer.PrinterName(), printer.Title());
     QPrintDialog dialog(&device, DialogParent());
     dialog.setWindowTitle(PlatformText(TPlatformText::PrinterSetupTitle));
     // The pages of a report are chosen by the report, not here.

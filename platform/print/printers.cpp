@@ -155,13 +155,18 @@ QPrinter& TPrinter::Device() const {
     return *FDevice;
 }
 
+QStringList TPrinter::Printers() const {
+    return PrinterSystem().PrinterNames() << PlatformText(TPlatformText::PdfPrinter);
+}
+
 int TPrinter::PrinterIndex() const { return IndexIn(Printers()); }
 
 int TPrinter::IndexIn(const QStringList& names) const {
-    if (names.isEmpty()) return -1;
     if (FIndex >= 0 && FIndex < names.size()) return FIndex;
-    const qsizetype byDefault = names.indexOf(PrinterSystem().DefaultPrinterName());
-    return byDefault >= 0 ? static_cast<int>(byDefault) : 0;
+    // The desktop's default printer, else its first one, else the PDF file printer.
+    const QString byDefault = PrinterSystem().DefaultPrinterName();
+    const qsizetype index = byDefault.isEmpty() ? -1 : names.first(names.size() - 1).indexOf(byDefault);
+    return index >= 0 ? static_cast<int>(index) : 0;
 }
 
 void TPrinter::SetPrinterIndex(int index) {
@@ -172,8 +177,12 @@ void TPrinter::SetPrinterIndex(int index) {
 
 QString TPrinter::PrinterName() const {
     const QStringList names = Printers();
-    const int index = IndexIn(names);
-    return index < 0 ? QString() : names.at(index);
+    return names.at(IndexIn(names));
+}
+
+bool TPrinter::PrintsToFile() const {
+    const QStringList names = Printers();
+    return IndexIn(names) == names.size() - 1;
 }
 
 void TPrinter::SetOrientation(QPageLayout::Orientation orientation) {
@@ -206,8 +215,10 @@ TPrinterCanvas* TPrinter::Canvas() const {
 void TPrinter::BeginDoc() {
     if (Printing()) throw EPrinter(PlatformText(TPlatformText::PrintingInProgress));
     QPrinter& device = Device();
-    const QString name = PrinterName();
-    const bool toFile = name.isEmpty();
+    const QStringList names = Printers();
+    const int index = IndexIn(names);
+    const QString name = names.at(index);
+    const bool toFile = index == names.size() - 1;
     FOutputFile.clear();
     const QPageLayout layout(*FPaper, FOrientation, QMarginsF());
     QPaintDevice* target = &device;

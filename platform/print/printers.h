@@ -1,7 +1,8 @@
 #pragma once
 // The printer: the desktop's printers by name, the current one, the page in device pixels,
-// and a print job (BeginDoc, NewPage, EndDoc) drawn on its canvas. With no printer installed a
-// job is written as a PDF file into the user's documents folder, and the user is told where.
+// and a print job (BeginDoc, NewPage, EndDoc) drawn on its canvas. The list of printers always
+// ends with a PDF file printer, as the desktop's print dialogs offer one: a job on it is written
+// as a PDF file into the user's documents folder, and the user is told where.
 // The list of printers and the printer set-up dialog are services, with fakes for tests.
 
 #include "platform/rtl/exceptions.h"
@@ -33,7 +34,7 @@ public:
     virtual QString DefaultPrinterName() = 0;
     // Points the device at the named printer for a job titled `title`.
     virtual void SelectDevice(QPrinter& device, const QString& printerName, const QString& title) = 0;
-    // Where a job goes as a PDF file when no printer is installed.
+    // Where a job on the PDF file printer goes.
     virtual QString PdfFolder() = 0;
 };
 
@@ -43,7 +44,7 @@ IPrinterSystem& PrinterSystem();
 void SetPrinterSystem(IPrinterSystem* system);
 
 // Printers that exist only in the test: a job "printed" on one of them is written as a PDF
-// file into Folder and recorded; PDF files of jobs without a printer go into Folder too.
+// file into Folder and recorded; the PDF file printer's files go into Folder too.
 // Uninstalls itself when it dies installed.
 class TFakePrinters : public IPrinterSystem {
 public:
@@ -144,15 +145,17 @@ public:
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
-    // The names of the installed printers, as the desktop lists them now.
-    QStringList Printers() const { return PrinterSystem().PrinterNames(); }
-    // The current printer's place in Printers(): the default one until another is chosen;
-    // -1 when no printer is installed.
+    // The names of the installed printers, as the desktop lists them now, and last the PDF
+    // file printer.
+    QStringList Printers() const;
+    // The current printer's place in Printers(): the default one until another is chosen; the
+    // PDF file printer when no other is installed.
     int PrinterIndex() const;
     // -1 chooses the default printer. EPrinter for an index outside the list.
     void SetPrinterIndex(int index);
-    // Empty when no printer is installed.
     QString PrinterName() const;
+    // The current printer is the PDF file printer.
+    bool PrintsToFile() const;
 
     QString Title() const { return FTitle; }
     void SetTitle(const QString& title) { FTitle = title; }
@@ -172,13 +175,13 @@ public:
     int PageNumber() const { return FPageNumber; }
     void BeginDoc();
     void NewPage();
-    // Finishes the job. A job without a printer was written as a PDF file: the user hears where.
+    // Finishes the job. A job on the PDF file printer is written now: the user hears where.
     void EndDoc();
     // Drops the job (a PDF file begun for it is removed).
     void Abort();
     // The canvas of the job in progress; EPrinter when none is.
     TPrinterCanvas* Canvas() const;
-    // The PDF file of the last job printed without a printer; empty when it went to a printer.
+    // The PDF file of the last job on the PDF file printer; empty when it went to a printer.
     QString OutputFile() const { return FOutputFile; }
 
     // The device and its settings, for the set-up dialog.
@@ -200,7 +203,7 @@ private:
     int FPageNumber = 0;
     // The PDF file of a job written to a file; empty for a job on a printer.
     QString FOutputFile;
-    // A job without a printer is drawn into memory and written at its end.
+    // A job on the PDF file printer is drawn into memory and written at its end.
     std::unique_ptr<QBuffer> FPdfBytes;
     std::unique_ptr<QPdfWriter> FPdf;
 };

@@ -73,7 +73,8 @@ TEST_F(Imprimir, WithPrintersTheListHoldsEachOnceAndChoosesThePlatformsPrinter) 
     auto d = Dialogo();
     d->FormShow(d.get());
     d->FormShow(d.get());
-    EXPECT_EQ(d->CBPrinter->Items()->Count(), 3);
+    EXPECT_EQ(d->CBPrinter->Items()->Count(), 4);
+    EXPECT_EQ(d->CBPrinter->Items()->Strings(3), "Print to File (PDF)");
     EXPECT_EQ(d->CBPrinter->Text(), "Jacto");
     EXPECT_TRUE(d->BtnPrint->Enabled());
     EXPECT_TRUE(d->BtnSetup->Enabled());
@@ -96,17 +97,30 @@ TEST_F(Imprimir, WithPrintersTheListHoldsEachOnceAndChoosesThePlatformsPrinter) 
     EXPECT_EQ(setup.Calls, 2);
 }
 
-TEST_F(Imprimir, WithoutAPrinterOnlyThePreviewAndCancelRemain) {
+// A desktop with no printer still prints: the list offers the PDF file printer, and
+// "Imprimir" writes the PDF into the documents folder and names it.
+TEST_F(Imprimir, WithoutAPrinterThePdfFilePrinterIsChosenAndImprimirWritesTheFile) {
     auto d = Dialogo();
     d->FormShow(d.get());
-    EXPECT_EQ(d->CBPrinter->Items()->Count(), 0);
-    EXPECT_FALSE(d->CBPrinter->Enabled());
-    EXPECT_FALSE(d->BtnSetup->Enabled());
-    EXPECT_FALSE(d->BtnPrint->Enabled());
+    EXPECT_EQ(d->CBPrinter->Items()->Text(), "Print to File (PDF)\r\n");
+    EXPECT_EQ(d->CBPrinter->ItemIndex(), 0);
+    EXPECT_TRUE(d->CBPrinter->Enabled());
+    EXPECT_TRUE(d->BtnPrint->Enabled());
     EXPECT_TRUE(d->BtnPreview->Enabled());
-    EXPECT_TRUE(d->BitBtn2->Enabled());
+    // Nothing to set up on a file.
+    EXPECT_FALSE(d->BtnSetup->Enabled());
     d->BtnSetupClick(d->BtnSetup);
     EXPECT_EQ(setup.Calls, 0);
+    d.reset();
+
+    Calculado();
+    EXPECT_EQ(Comando(mrOk, 1).Caption, "Imprimir: Msd");
+    const QString pdf = QDir(folder.path()).filePath("CARACTERÍSTICAS DETALHADAS DAS LAJES.pdf");
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    ASSERT_EQ(env.Dialogs.Calls.size(), 1u);
+    EXPECT_EQ(env.Dialogs.Calls[0].Type, mtInformation);
+    EXPECT_EQ(env.Dialogs.Calls[0].Text, "The document was saved as a PDF in the file\n" + QDir::toNativeSeparators(pdf));
+    EXPECT_TRUE(modal.Previews.empty());
 }
 
 TEST_F(Imprimir, TheCommandAsksForADocument) {

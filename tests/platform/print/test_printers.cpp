@@ -38,18 +38,42 @@ TEST(UniquePdfFileName, NamesTheTitleAndNeverAFileThatExists) {
 
 TEST_F(PrintFixture, TheCurrentPrinterIsTheDefaultUntilAnotherIsChosen) {
     TPrinter* p = Printer();
-    EXPECT_EQ(p->PrinterIndex(), -1);
-    EXPECT_EQ(p->PrinterName(), "");
+    // With no printer installed the list holds the PDF file printer alone, and it is current.
+    EXPECT_EQ(p->Printers(), QStringList({"Print to File (PDF)"}));
+    EXPECT_EQ(p->PrinterIndex(), 0);
+    EXPECT_EQ(p->PrinterName(), "Print to File (PDF)");
+    EXPECT_TRUE(p->PrintsToFile());
 
     printers.Names = {"Laser", "Jacto"};
     printers.Default = "Jacto";
+    EXPECT_EQ(p->Printers(), QStringList({"Laser", "Jacto", "Print to File (PDF)"}));
     EXPECT_EQ(p->PrinterIndex(), 1);
+    EXPECT_FALSE(p->PrintsToFile());
     p->SetPrinterIndex(0);
     EXPECT_EQ(p->PrinterName(), "Laser");
-    EXPECT_THROW(p->SetPrinterIndex(2), EPrinter);
+    EXPECT_THROW(p->SetPrinterIndex(3), EPrinter);
     EXPECT_EQ(p->PrinterName(), "Laser");
+    p->SetPrinterIndex(2);
+    EXPECT_TRUE(p->PrintsToFile());
     p->SetPrinterIndex(-1);
     EXPECT_EQ(p->PrinterName(), "Jacto");
+    // No default: the first printer; a default that is not installed is no choice either.
+    printers.Default.clear();
+    EXPECT_EQ(p->PrinterName(), "Laser");
+    printers.Default = "Print to File (PDF)";
+    EXPECT_EQ(p->PrinterName(), "Laser");
+}
+
+TEST_F(PrintFixture, ThePdfFilePrinterBesideOthersWritesTheFileAndSaysWhere) {
+    printers.Names = {"Laser", "Jacto"};
+    Printer()->SetPrinterIndex(2);
+    PrintJob("Memória", 2);
+    EXPECT_TRUE(printers.Jobs.empty());
+    const QString file = QDir(folder.path()).filePath("Memória.pdf");
+    EXPECT_EQ(Printer()->OutputFile(), file);
+    EXPECT_EQ(PdfPageCount(file), 2);
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Text, "The document was saved as a PDF in the file\n" + QDir::toNativeSeparators(file));
 }
 
 TEST_F(PrintFixture, TheSheetIsA4InDevicePixels) {
