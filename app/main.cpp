@@ -1,5 +1,6 @@
 #include "main.h"
 #include "app/aboutboxunit.h"
+#include "app/ajuda.h"
 #include "app/desenhosunit.h"
 #include "app/helpontop.h"
 #include "app/tabela.h"
@@ -388,9 +389,9 @@ void TFrmPrincipal::Maximizar1Click(TObject*) {
 
 // ---------------------------------------------------------------- help
 
-void TFrmPrincipal::MostraAjuda(const QString& Topico) { HelpJump(Application->HelpFile(), Topico); }
+void TFrmPrincipal::MostraAjuda(const QString& Topico) { AbreAjuda(Topico); }
 
-void TFrmPrincipal::ndice1Click(TObject*) { HelpFinder(Application->HelpFile()); }
+void TFrmPrincipal::ndice1Click(TObject*) { AbreAjuda(); }
 void TFrmPrincipal::Porondecomear1Click(TObject*) { MostraAjuda("Introducao_de_Dados"); }
 void TFrmPrincipal::Funci1Click(TObject*) { MostraAjuda("Funcionalidade"); }
 void TFrmPrincipal::Oquehdenovo1Click(TObject*) { MostraAjuda("Novidades"); }

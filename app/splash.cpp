@@ -1,8 +1,8 @@
 #include "splash.h"
+#include "ajuda.h"
 #include "componentes.h"
 #include "programdir.h"
 #include "platform/rtl/services.h"
-#include "platform/sys/helpviewer.h"
 #include "platform/ui/canvas.h"
 
 #include <QDir>
@@ -381,7 +381,7 @@ void TFrmSplash::BtnTopicoClick(TObject*) {
     if (CDSTopicos->Eof()) CDSTopicos->First();
 }
 
-void TFrmSplash::BtnAjudaClick(TObject*) { HelpFinder(Application->HelpFile()); }
+void TFrmSplash::BtnAjudaClick(TObject*) { AbreAjuda(); }
 
 void TFrmSplash::Label2DblClick(TObject*) {
     Label2->Font()->SetColor(Label2->Font()->Color() == clWhite ? clRed : clWhite);

@@ -1,4 +1,5 @@
 #include "helpviewer.h"
+#include "launcher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +28,9 @@ QString HelpPage(const QString& helpFile, const QString& topic) {
 
 bool TBrowserHelpViewer::Open(const QString& page) {
     if (page.isEmpty() || !QFileInfo(page).isFile()) return false;
-    if (!QProcess::startDetached(FOpener, {page})) return false;
+    // xdg-open starts even when no browser is installed: the associations tell beforehand.
+    const bool started = FOpener.isEmpty() ? ProgramLauncher().OpenDocument(page) : QProcess::startDetached(FOpener, {page});
+    if (!started) return false;
     FLastPage = page;
     return true;
 }
@@ -40,12 +43,12 @@ bool TBrowserHelpViewer::ShowTopic(const QString& helpFile, const QString& topic
 
 bool TFakeHelpViewer::ShowFinder(const QString& helpFile) {
     Requests.push_back({THelpCommand::Finder, helpFile, QString()});
-    return true;
+    return Opens;
 }
 
 bool TFakeHelpViewer::ShowTopic(const QString& helpFile, const QString& topic) {
     Requests.push_back({THelpCommand::Topic, helpFile, topic});
-    return true;
+    return Opens;
 }
 
 void TFakeHelpViewer::Quit() { Requests.push_back({THelpCommand::Quit, QString(), QString()}); }

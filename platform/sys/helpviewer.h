@@ -3,7 +3,8 @@
 // the contents and index in index.html. The program names it by a file inside that folder,
 // <programdir>/help/Quarzeno.hlp, which need not exist: the pages are those of the folder it
 // names (a help file that is itself a folder names its own pages). The real viewer hands the
-// page to the desktop's browser; install a TFakeHelpViewer and every request is recorded.
+// page to the desktop's browser and says whether one took it; install a TFakeHelpViewer and
+// every request is recorded.
 
 #include <QString>
 #include <vector>
@@ -17,17 +18,18 @@ QString HelpPage(const QString& helpFile, const QString& topic = QString());
 class IHelpViewer {
 public:
     virtual ~IHelpViewer() = default;
-    // Contents and index. False when there was nothing to show.
+    // Contents and index. False when there was nothing to show or nothing to show it with.
     virtual bool ShowFinder(const QString& helpFile) = 0;
     virtual bool ShowTopic(const QString& helpFile, const QString& topic) = 0;
     // The program is done with help.
     virtual void Quit() = 0;
 };
 
-// Opens pages with a program of the desktop, given the page as its one argument.
+// Opens pages with the program the desktop associates with web pages (through the program
+// launcher), or with the given program, handed the page as its one argument.
 class TBrowserHelpViewer : public IHelpViewer {
 public:
-    explicit TBrowserHelpViewer(const QString& opener = QStringLiteral("xdg-open")) : FOpener(opener) {}
+    explicit TBrowserHelpViewer(const QString& opener = QString()) : FOpener(opener) {}
     bool ShowFinder(const QString& helpFile) override;
     bool ShowTopic(const QString& helpFile, const QString& topic) override;
     // The browser is the user's: it stays open.
@@ -53,6 +55,8 @@ struct THelpRequest {
 class TFakeHelpViewer : public IHelpViewer {
 public:
     std::vector<THelpRequest> Requests;
+    // False: no program opens the pages.
+    bool Opens = true;
     bool ShowFinder(const QString& helpFile) override;
     bool ShowTopic(const QString& helpFile, const QString& topic) override;
     void Quit() override;

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +173,44 @@ TEST_F(MainWindowFixture, HelpCommandsSendTheirTopics) {
     delete FrmPrincipal;
     FrmPrincipal = nullptr;
     EXPECT_EQ(help.Requests, std::vector<THelpRequest>({{THelpCommand::Quit, {}, {}}}));
+}
+
+// With no program to open the help, the user is told which file to open; with no help
+// installed, which file is missing. Nothing is said when a program took the page.
+TEST_F(MainWindowFixture, HelpThatNoProgramOpensNamesTheFileToOpen) {
+    const QString folder = QDir(ProgramDir()).filePath("help");
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        QString helpFile;
+        TMsgDlgType type;
+        QString text;
+    } cases[] = {
+        {"a topic", [] { FrmPrincipal->Funci1->Click(); }, QDir(folder).filePath("Quarzeno.hlp"), mtInformation,
+         "Nenhum programa abriu a ajuda. Abra num navegador o ficheiro\n" +
+             QDir::toNativeSeparators(QDir(folder).filePath("Funcionalidade.html"))},
+        {"the contents", [] { FrmPrincipal->ndice1->Click(); }, QDir(folder).filePath("Quarzeno.hlp"), mtInformation,
+         "Nenhum programa abriu a ajuda. Abra num navegador o ficheiro\n" +
+             QDir::toNativeSeparators(QDir(folder).filePath("index.html"))},
+        {"no help installed", [] { FrmPrincipal->Funci1->Click(); }, QDir(files.path()).filePath("Quarzeno.hlp"),
+         mtError,
+         "A ajuda não está instalada: falta o ficheiro\n" +
+             QDir::toNativeSeparators(QDir(files.path()).filePath("index.html"))},
+    };
+    help.Opens = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Application->SetHelpFile(c.helpFile);
+        dialogs.Calls.clear();
+        c.command();
+        ASSERT_EQ(dialogs.Calls.size(), 1u);
+        EXPECT_EQ(dialogs.Calls[0].Text, c.text);
+        EXPECT_EQ(dialogs.Calls[0].Type, c.type);
+    }
+    help.Opens = true;
+    dialogs.Calls.clear();
+    FrmPrincipal->Funci1->Click();
+    EXPECT_TRUE(dialogs.Calls.empty());
 }
 
 TEST_F(MainWindowFixture, CommandsWithoutADocumentSayWhatIsMissing) {

@@ -1,4 +1,5 @@
 #include "platform/sys/helpviewer.h"
+#include "platform/sys/launcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,24 @@ TEST_F(HelpFolderFixture, TheBrowserViewerHandsOverOnlyPagesThatExist) {
     TBrowserHelpViewer missing(QDir(bare.path()).filePath("no-such-opener"));
     EXPECT_FALSE(missing.ShowTopic(helpFile, "Acordo"));
     viewer.Quit();  // the browser is left alone
+}
+
+// By default the desktop's association for web pages opens them: where none is, the viewer
+// says so instead of starting a program that opens nothing.
+TEST_F(HelpFolderFixture, TheDefaultViewerOpensPagesThroughTheDesktopsAssociation) {
+    const QString helpFile = QDir(helpDir).filePath("Quarzeno.hlp");
+    TFakeLauncher launcher;
+    SetProgramLauncher(&launcher);
+    TBrowserHelpViewer viewer;
+    launcher.OpensDocuments = false;
+    EXPECT_FALSE(viewer.ShowTopic(helpFile, "Acordo"));
+    EXPECT_EQ(viewer.LastPage(), "");
+    launcher.OpensDocuments = true;
+    EXPECT_TRUE(viewer.ShowFinder(helpFile));
+    EXPECT_EQ(viewer.LastPage(), Page("index.html"));
+    SetProgramLauncher(nullptr);
+    const std::vector<TLaunch> expected = {{{}, {Page("Acordo.html")}}, {{}, {Page("index.html")}}};
+    EXPECT_EQ(launcher.Launches, expected);
 }
 
 TEST(HelpViewer, TheCallsGoToTheInstalledViewerInOrder) {
