@@ -6,6 +6,7 @@
 #include "app/tabela.h"
 #include "engine/calculo.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/fileio.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/sys/helpviewer.h"
@@ -75,6 +76,8 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
     ODAbrir->SetName("ODAbrir");
     ODAbrir->SetDefaultExt("qzl");
     ODAbrir->SetFilter("Ficheiros de cálculo (*.qzl)|*.qzl|Todos os ficheiros (*.*)|*.*");
+    // Where the exports and the PDF files go too.
+    ODAbrir->SetInitialDir(DocumentsFolder());
     ColorDialog = new TColorDialog(this);
     ColorDialog->SetName("ColorDialog");
     FontDialog1 = new TFontDialog(this);

@@ -3,6 +3,7 @@
 #include "app/componentes.h"
 #include "app/tabela.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/fileio.h"
 
 #include <QDir>
 #include <span>
@@ -193,6 +194,7 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     SDGravar->SetDefaultExt("qzl");
     SDGravar->SetFilter("Ficheiros de cálculo (*.qzl)|*.qzl|Todos os ficheiros (*.*)|*.*");
     SDGravar->SetOptions(ofOverwritePrompt | ofHideReadOnly);
+    SDGravar->SetInitialDir(DocumentsFolder());
 
     MainMenu1 = new TMainMenu(this);
     MainMenu1->SetName("MainMenu1");

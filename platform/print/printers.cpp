@@ -12,7 +12,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -26,10 +25,7 @@ public:
         device.setOutputFormat(QPrinter::NativeFormat);
         device.setPrinterName(printerName);
     }
-    QString PdfFolder() override {
-        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        return documents.isEmpty() ? QDir::homePath() : documents;
-    }
+    QString PdfFolder() override { return DocumentsFolder(); }
 };
 
 TDesktopPrinters DesktopPrinters;

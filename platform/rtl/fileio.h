@@ -21,3 +21,7 @@ bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QStrin
 
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);
+
+// The user's documents folder, where the program's files go and its file dialogs start; the
+// home folder when the desktop names none that exists.
+QString DocumentsFolder();
