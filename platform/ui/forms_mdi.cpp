@@ -72,7 +72,12 @@ void TMDIClient::Detach(TCustomForm* child) {
                 next = f;
                 break;
             }
-        if (next && !FFrame->IsDestroying()) ActivateChild(next);
+        if (next && !FFrame->IsDestroying()) {
+            // The frame stays maximized: the child that comes forward takes the closed one's place.
+            if (child->WindowState() == TWindowState::wsMaximized && next->WindowState() == TWindowState::wsNormal)
+                next->SetWindowState(TWindowState::wsMaximized);
+            ActivateChild(next);
+        }
     }
     PlaceIcons();
     FFrame->FrameChanged();

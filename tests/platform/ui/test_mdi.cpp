@@ -93,6 +93,41 @@ TEST_F(MDIFixture, MaximizedChildFillsTheClientAreaAndNamesItselfInTheFrameCapti
     EXPECT_EQ(Frame->WindowCaption(), "Frame");
 }
 
+// Closing the maximized child leaves the frame maximized: the child that comes forward takes
+// its place. A minimized one stays an icon, and closing a normal child maximizes nothing.
+TEST_F(MDIFixture, ClosingTheMaximizedChildLeavesTheNextOneMaximized) {
+    const struct {
+        const char* name;
+        TWindowState closed, next, expected;
+    } cases[] = {
+        {"maximized over normal", TWindowState::wsMaximized, TWindowState::wsNormal, TWindowState::wsMaximized},
+        {"maximized over an icon", TWindowState::wsMaximized, TWindowState::wsMinimized, TWindowState::wsMinimized},
+        {"normal over normal", TWindowState::wsNormal, TWindowState::wsNormal, TWindowState::wsNormal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm* a = Child("A", c.next);
+        TForm* b = Child("B", c.closed);
+        b->OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::caFree; };
+        ASSERT_EQ(Frame->ActiveMDIChild(), b);
+        b->Close();
+        Application->ProcessMessages();
+        ASSERT_EQ(Frame->MDIChildCount(), 1);
+        EXPECT_EQ(Frame->ActiveMDIChild(), a);
+        EXPECT_EQ(a->WindowState(), c.expected);
+        if (c.expected == TWindowState::wsMaximized) {
+            EXPECT_EQ(a->BoundsRect(), Frame->MDIClient()->ClientRect());
+            EXPECT_EQ(Frame->WindowCaption(), "Frame - [A]");
+        }
+        delete a;
+    }
+    // Freed outright, as when its owner goes, it hands on its place as well.
+    TForm* a = Child("A");
+    TForm* b = Child("B", TWindowState::wsMaximized);
+    delete b;
+    EXPECT_EQ(a->WindowState(), TWindowState::wsMaximized);
+}
+
 TEST_F(MDIFixture, MinimizedChildrenLineUpAtTheBottomAndRestoreToTheirPlace) {
     TForm* a = Child("A");
     TForm* b = Child("B");
