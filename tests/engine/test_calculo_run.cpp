@@ -182,7 +182,9 @@ TEST_F(RunFixture, ARowBeingTypedIsNeverLost) {
         } else if (action == "calculate") {
             d->CalcularLajes(d->Cross1);
             EXPECT_EQ(d->CDSCalculo1->RecordCount(), c.typed ? 1 : 0);
-            if (c.typed) EXPECT_NE(Result(d->CDSCalculo1, "1", "L1", "TipoLaje"), "");
+            if (c.typed) {
+                EXPECT_NE(Result(d->CDSCalculo1, "1", "L1", "TipoLaje"), "");
+            }
         } else {
             dialogs.Answer(mrYes);
             files.ChooseFile(file);
@@ -203,7 +205,9 @@ TEST_F(RunFixture, ARowBeingTypedIsNeverLost) {
             EXPECT_EQ(d->CDSDados->State(), TDataSetState::dsBrowse);
             EXPECT_EQ(d->CDSDados->RecordCount(), c.typed ? 1 : 0);
             // Posted through the input rules, with their defaults.
-            if (c.typed) EXPECT_EQ(d->CDSDados->FieldByName("Continuidade")->AsFloat(), 8.0);
+            if (c.typed) {
+                EXPECT_EQ(d->CDSDados->FieldByName("Continuidade")->AsFloat(), 8.0);
+            }
             delete d;
         }
     }
