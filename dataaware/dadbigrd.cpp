@@ -169,7 +169,7 @@ void TdaInplaceEdit::TextChanged(bool byUser) {
 TdaIButton::TdaIButton(TComponent* owner) : TSpeedButton(owner) {}
 
 TdaIButton::~TdaIButton() {
-    if (FGrid && FGrid->FIndicatorButton == this) FGrid->FIndicatorButton = nullptr;
+    if (FGrid) FGrid->SetIndicatorButton(nullptr);
 }
 
 void TdaIButton::SetGrid(TdaCustomDBGrid* grid) {

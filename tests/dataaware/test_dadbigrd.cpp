@@ -417,3 +417,76 @@ TEST_F(DaGridFixture, TheVerticalBarStaysInItsRangeWhileARowIsInserted) {
     grid->Perform(WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(table->RecNo(), 10);
 }
+
+// ================================================================ the in-place editor's mask
+
+TEST_F(DaGridFixture, TheEditorTypesThroughTheColumnsPictureMask) {
+    table->PictureMasks()->Add("Laje\t&-##\tT\tT");
+    std::vector<bool> checks;
+    grid->OnCheckValue = [&](TObject* sender, bool passes) {
+        EXPECT_EQ(sender, grid->InplaceEditor());
+        checks.push_back(passes);
+    };
+    TBeepCounter beeps;
+    table->SetRecNo(2);
+    grid->SetSelectedIndex(1);
+    Type("a");  // upper case, and the literal filled in
+    EXPECT_EQ(EditorText(), "A-");
+    Type("1");
+    EXPECT_EQ(EditorText(), "A-1");
+    ASSERT_FALSE(checks.empty());
+    EXPECT_FALSE(checks.back());
+    Type("x");  // no letter here
+    EXPECT_EQ(EditorText(), "A-1");
+    EXPECT_EQ(beeps.Count(), 1);
+
+    // An incomplete text may not leave its column.
+    Key(VK_TAB, 0, u'\t');
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    EXPECT_EQ(beeps.Count(), 2);
+    EXPECT_EQ(box.Shown, QStringList({"Invalid input value.  Use escape key to abandon changes"}));
+    EXPECT_EQ(EditorText(), "A-1");
+
+    Type("2");
+    EXPECT_TRUE(checks.back());
+    Key(VK_TAB, 0, u'\t');
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    EXPECT_EQ(Laje(), "A-12");
+
+    // A mask not meant for the grid is not used there.
+    table->PictureMasks()->Clear();
+    table->PictureMasks()->Add("Laje\t&-##\tT\tF");
+    grid->SetSelectedIndex(1);
+    Type("zz");
+    EXPECT_EQ(EditorText(), "zz");
+}
+
+TEST_F(DaGridFixture, TitleButtonsReportTheFieldClicked) {
+    QStringList clicked;
+    grid->OnTitleButtonClick = [&](TObject*, const QString& field) { clicked << field; };
+    grid->SetTitleButtons(true);
+    const TRect title = grid->CellRect(VaoCol, 0);
+    ClickOn(form.get(), title.Left + 5, title.Top + 5);
+    // Released elsewhere: no click.
+    MouseOn(form.get(), WM_LBUTTONDOWN, title.Left + 5, title.Top + 5, MK_LBUTTON);
+    MouseOn(form.get(), WM_LBUTTONUP, grid->CellRect(LajeCol, 0).Left + 5, title.Top + 5);
+    EXPECT_EQ(clicked, QStringList({"Vao"}));
+}
+
+TEST_F(DaGridFixture, AnIndicatorButtonSetsTheCornersSize) {
+    const int title = grid->RowHeights(0);
+    auto* button = new TdaIButton(form.get());
+    button->SetBounds(5, 5, 20, title + 10);
+    grid->SetIndicatorButton(button);
+    EXPECT_EQ(button->Parent(), grid);
+    EXPECT_EQ(button->Left(), 0);
+    EXPECT_EQ(button->Top(), 0);
+    EXPECT_EQ(grid->ColWidths(0), 19);
+    EXPECT_EQ(grid->RowHeights(0), title + 10 - 1);  // grown to the button, one less with row lines
+    button->SetWidth(30);
+    EXPECT_EQ(grid->ColWidths(0), 29);
+    FreeAndNil(button);
+    EXPECT_EQ(grid->IndicatorButton(), nullptr);
+    EXPECT_EQ(grid->ColWidths(0), 11);
+    EXPECT_EQ(grid->RowHeights(0), title);
+}

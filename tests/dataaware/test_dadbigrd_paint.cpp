@@ -201,3 +201,35 @@ TEST_F(DaGridFixture, AWhiteGridsWhiteCellsGetNo3DLines) {
     EXPECT_EQ(image.pixel(title.Right, (title.Top + title.Bottom) / 2), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(title.Left, (title.Top + title.Bottom) / 2), Rgb(clBtnHighlight));
 }
+
+TEST(DaGridText, TheWordWrapWriterBreaksAtBlanksAndLineEnds) {
+    TBitmap bitmap(200, 80);
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Font()->SetName("DejaVu Sans");
+    canvas->Font()->SetHeight(-11);
+    canvas->Brush()->SetColor(clWindow);
+    const int lineHeight = canvas->TextHeight("Wg");
+    const int width = 2 + canvas->TextWidth("um dois") + 1;  // two words a line, not three
+    struct Case {
+        const char* text;
+        int height;
+        size_t lines;
+    } cases[] = {
+        {"um dois um dois um dois", 80, 3},
+        {"um\r\ndois\n\rum", 80, 3},               // CR LF and LF CR each end one line
+        {"Pavimentoscontinuosmesmo um", 80, 2},    // a word wider than the line stands alone
+        {"um dois um dois", 2 + lineHeight + 4, 2},  // a line that starts inside is clipped
+        {"um dois um dois", 2 + lineHeight, 1},    // none starts at the bottom or below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        canvas->FillRect(Rect(0, 0, 200, 80));
+        daWriteTextWrap(canvas, Rect(0, 0, width, c.height), 2, 2, QString::fromUtf8(c.text), taLeftJustify);
+        EXPECT_EQ(InkBands(bitmap.Image(), Rect(-1, -1, 201, 81)).size(), c.lines);
+    }
+    // The one-line writer puts right-aligned text 3 pixels from the right edge.
+    canvas->FillRect(Rect(0, 0, 200, 80));
+    daWriteText(canvas, Rect(0, 0, 70, 20), 2, 2, "10", taRightJustify);
+    const int right = InkRight(bitmap.Image(), Rect(-1, -1, 201, 21));
+    EXPECT_TRUE(right > 70 - 3 - 5 && right < 70 - 3) << right;
+}
