@@ -449,13 +449,7 @@ bool TdaCustomDBGrid::IsSpecialCell(int col, int row) {
     return false;
 }
 
-int TdaCustomDBGrid::VisibleDataRowCount() const {
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    const int line = info.Vert.EffectiveLineWidth;
-    const int room = info.Vert.GridExtent - info.Vert.FixedBoundary + line;
-    return std::max(1, room / std::max(1, DefaultRowHeight() + line));
-}
+int TdaCustomDBGrid::VisibleDataRowCount() const { return RowsThatFit(); }
 
 bool TdaCustomDBGrid::Editable() const {
     return FDataLink->Active() && !FReadOnly && (FOptions & dgEditing) && !FDataLink->ReadOnly() &&

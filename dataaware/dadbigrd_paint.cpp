@@ -386,18 +386,21 @@ bool TdaCustomDBGrid::DrawPictureCell(int col, int row, TField* field, const TRe
     TCanvas& source = *picture.Canvas();
     if (control.SizeMode == QLatin1String("Stretch To Fit")) {
         canvas.CopyRect(rect, source, Rect(0, 0, pw, ph));
-    } else if (control.SizeMode == QLatin1String("Fit Height") && ph > 0) {
-        const int full = static_cast<int>(qint64(pw) * h / ph);
-        const int scaledWidth = std::min(full, w), used = full > w ? static_cast<int>(qint64(pw) * w / std::max(1, full)) : pw;
-        if (scaledWidth >= 3 && h >= 3)
-            canvas.CopyRect(Rect(rect.Left + 1, rect.Top, rect.Left + scaledWidth, rect.Top + h - 1), source,
-                            Rect(0, 0, used, ph));
-    } else if (control.SizeMode == QLatin1String("Fit Width") && pw > 0) {
-        const int full = static_cast<int>(qint64(ph) * w / pw);
-        const int scaledHeight = std::min(full, h), used = full > h ? static_cast<int>(qint64(ph) * h / std::max(1, full)) : ph;
-        if (scaledHeight >= 3 && w >= 3)
-            canvas.CopyRect(Rect(rect.Left + 1, rect.Top, rect.Left + w, rect.Top + scaledHeight - 1), source,
-                            Rect(0, 0, pw, used));
+    } else if ((control.SizeMode == QLatin1String("Fit Height") && ph > 0) ||
+               (control.SizeMode == QLatin1String("Fit Width") && pw > 0)) {
+        // One side fills the cell; the other scales with it, and only the part of the
+        // picture that fits is used when it would overflow.
+        const bool byHeight = control.SizeMode == QLatin1String("Fit Height");
+        const int fixedCell = byHeight ? h : w, freeCell = byHeight ? w : h;
+        const int fixedPic = byHeight ? ph : pw, freePic = byHeight ? pw : ph;
+        const int full = static_cast<int>(qint64(freePic) * fixedCell / fixedPic);
+        const int scaled = std::min(full, freeCell);
+        const int used = full > freeCell ? static_cast<int>(qint64(freePic) * freeCell / std::max(1, full)) : freePic;
+        if (scaled >= 3 && fixedCell >= 3) {
+            const TRect dest = byHeight ? Rect(rect.Left + 1, rect.Top, rect.Left + scaled, rect.Top + h - 1)
+                                        : Rect(rect.Left + 1, rect.Top, rect.Left + w, rect.Top + scaled - 1);
+            canvas.CopyRect(dest, source, byHeight ? Rect(0, 0, used, ph) : Rect(0, 0, pw, used));
+        }
     } else {  // "Original Size"
         const int cw = std::min(pw, w - 1), ch = std::min(ph, h - 1);
         if (cw > 0 && ch > 0)

@@ -91,13 +91,7 @@ bool TDBGrid::Editable() const {
     return ds && !FReadOnly && (FOptions & dgEditing) && !FDataLink->ReadOnly() && ds->CanModify();
 }
 
-int TDBGrid::VisibleDataRowCount() const {
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    const int line = info.Vert.EffectiveLineWidth;
-    const int room = info.Vert.GridExtent - info.Vert.FixedBoundary + line;
-    return std::max(1, room / std::max(1, DefaultRowHeight() + line));
-}
+int TDBGrid::VisibleDataRowCount() const { return RowsThatFit(); }
 
 // ================================================================ layout
 

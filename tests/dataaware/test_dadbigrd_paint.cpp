@@ -233,3 +233,51 @@ TEST(DaGridText, TheWordWrapWriterBreaksAtBlanksAndLineEnds) {
     const int right = InkRight(bitmap.Image(), Rect(-1, -1, 201, 21));
     EXPECT_TRUE(right > 70 - 3 - 5 && right < 70 - 3) << right;
 }
+
+TEST(DaGridPictures, APictureCellDrawsByItsCopyAndSizeModes) {
+    TFakeDialogs dialogs;
+    SetDialogService(&dialogs);
+    auto table = std::make_unique<TdaClientDataSet>();
+    table->FieldDefs().Add("Nome", TFieldType::ftString, 8);
+    table->FieldDefs().Add("Pic", TFieldType::ftGraphic);
+    table->CreateDataSet();
+    TBitmap red(4, 4);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    table->AppendRecord({"a", red.SaveToBytes()});
+    table->AppendRecord({"b", QVariant()});
+    table->First();
+    auto form = std::make_unique<TForm>();
+    form->SetBounds(0, 0, 300, 200);
+    auto* source = new TdaDataSource(form.get());
+    source->SetDataSet(table.get());
+    auto* grid = new TdaCustomDBGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetBorderStyle(bsNone);
+    grid->SetBounds(0, 0, 250, 150);
+    grid->SetDataSource(source);
+    table->FieldByName("Pic")->SetDisplayWidth(10);
+    form->Show();
+    struct Case {
+        const char* line;
+        TColor centre, corner;  // the cell's middle, and its pixel at (left + 1, top + 1)
+    } cases[] = {
+        {"Pic;Bitmap;Source Copy;Stretch To Fit", clRed, clRed},
+        {"Pic;Bitmap;Not Source Copy;Stretch To Fit", clAqua, clAqua},
+        {"Pic;Bitmap;Source Copy;Original Size", clWindow, clRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        table->ControlType()->Clear();
+        table->ControlType()->Add(c.line);
+        const QImage image = form->RenderToImage();
+        const TRect cell = grid->CellRect(2, 1);
+        EXPECT_EQ(image.pixel((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2), ColorToQColor(c.centre).rgb());
+        EXPECT_EQ(image.pixel(cell.Left + 1, cell.Top + 1), ColorToQColor(c.corner).rgb());
+        // An empty field is a plain cell.
+        const TRect empty = grid->CellRect(2, 2);
+        EXPECT_EQ(image.pixel((empty.Left + empty.Right) / 2, (empty.Top + empty.Bottom) / 2), ColorToQColor(clWindow).rgb());
+    }
+    form.reset();
+    SetDialogService(nullptr);
+}
