@@ -47,7 +47,7 @@ struct DaGridFixture : ::testing::Test {
         form->Font()->SetHeight(-11);
         source = new TdaDataSource(form.get());
         source->SetDataSet(table.get());
-        grid = new TdaCustomDBGrid(form.get());
+        grid = MakeGrid(form.get());
         grid->SetParent(form.get());
         grid->SetBorderStyle(bsNone);
         grid->SetBounds(0, 0, 400, 100);
@@ -59,6 +59,7 @@ struct DaGridFixture : ::testing::Test {
         grid->SetFocus();
         Application->ProcessMessages();
     }
+    virtual TdaCustomDBGrid* MakeGrid(TComponent* owner) { return new TdaCustomDBGrid(owner); }
     void TearDown() override {
         form.reset();
         table.reset();
