@@ -2,7 +2,7 @@
 // 18 columns, and PageDown from the top to the bottom, the library's grid beside the plain one.
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
-#include "dataaware/dadbigrd.h"
+#include "dataaware/dadbgrid.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
 
@@ -92,8 +92,10 @@ void PageDown(benchmark::State& state) {
 }
 
 BENCHMARK_TEMPLATE(FullRepaint, TdaCustomDBGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(FullRepaint, TdaDBGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(FullRepaint, TDBGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(PageDown, TdaCustomDBGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(PageDown, TdaDBGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(PageDown, TDBGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
