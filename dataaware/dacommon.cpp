@@ -8,23 +8,24 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/typinfo.h"
+#include "platform/ui/dialogs.h"
 
 #include <QStringView>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
 const QString kTab = QStringLiteral("\t");
 const QString kSemicolon = QStringLiteral(";");
 
-void WriteToStderr(const QString& text, int kind) {
-    const char* label = kind == daMsgWarning ? "Warning" : kind == daMsgError ? "Error" : "Information";
-    std::fprintf(stderr, "%s: %s\n", label, text.toLocal8Bit().constData());
+// The standard message box, one OK button.
+void ShowMessageBox(const QString& text, int kind) {
+    const TMsgDlgType type = kind == daMsgWarning ? mtWarning : kind == daMsgError ? mtError : mtInformation;
+    MessageDlg(text, type, mbOK, 0);
 }
 
 TdaMessageFunc& MessageHandler() {
-    static TdaMessageFunc handler = WriteToStderr;
+    static TdaMessageFunc handler = ShowMessageBox;
     return handler;
 }
 
@@ -67,7 +68,7 @@ bool IsCustomEdit(const TObject* control) { return daIsKindOf(control, QStringLi
 
 TdaMessageFunc daSetMessageHandler(TdaMessageFunc handler) {
     TdaMessageFunc previous = MessageHandler();
-    MessageHandler() = handler ? std::move(handler) : TdaMessageFunc(WriteToStderr);
+    MessageHandler() = handler ? std::move(handler) : TdaMessageFunc(ShowMessageBox);
     return previous;
 }
 

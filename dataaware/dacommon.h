@@ -29,8 +29,8 @@ using TdaOnFilterOptions = unsigned;
 
 // --- Messages -------------------------------------------------------------------------------
 
-// The library's one-button dialogs go through this until the dialog service exists; the default
-// writes to stderr. Tests install a recorder.
+// The library's one-button dialogs go through this; the default is the standard message box
+// (MessageDlg, whose service tests script). Tests may install a recorder.
 enum TdaMessageKind : int { daMsgWarning = 0, daMsgInformation = 1, daMsgError = 2 };
 using TdaMessageFunc = std::function<void(const QString& text, int kind)>;
 // An empty function restores the default. Returns the handler it replaced.

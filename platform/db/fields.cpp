@@ -455,6 +455,25 @@ void TField::SetText(const QString& text) {
     else SetAsString(text);
 }
 
+bool TField::IsValidChar(QChar c) const {
+    const bool digitOrSign = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
+    switch (FDataType) {
+    case FT::ftSmallint:
+    case FT::ftInteger:
+        return digitOrSign;
+    case FT::ftFloat:
+        return digitOrSign || c == FormatSettings().DecimalSeparator || c == u'e' || c == u'E';
+    default:
+        return true;
+    }
+}
+
+QChar TField::EditKey(QChar key) const {
+    if (FDataType == FT::ftFloat && (key == u'.' || key == u','))
+        return FormatSettings().DecimalSeparator;
+    return key;
+}
+
 bool TField::CanModify() const {
     if (FReadOnly || !FDataSet) return false;
     if (FFieldKind == TFieldKind::fkCalculated || FFieldKind == TFieldKind::fkLookup) return false;

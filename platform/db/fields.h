@@ -83,6 +83,16 @@ public:
     void SetDisplayFormat(const QString& format);
     QString EditFormat() const { return FEditFormat; }
     void SetEditFormat(const QString& format) { FEditFormat = format; }
+    // The platform mask an edit applies to the field's text; empty for none.
+    QString EditMask() const { return FEditMask; }
+    void SetEditMask(const QString& mask) { FEditMask = mask; }
+    // Whether a typed character may stand in the field's text: digits and signs for integers,
+    // and the locale's decimal separator and an exponent for floats; any character otherwise.
+    bool IsValidChar(QChar c) const;
+    // The character a typed key stands for: in a float field "." and "," both type the locale's
+    // decimal separator (these fields take no thousands separator), so a number typed with
+    // either is never read as another one.
+    QChar EditKey(QChar key) const;
     // Texts a Boolean field shows and reads: "True;False" by default.
     QString DisplayValues() const { return FDisplayValues; }
     void SetDisplayValues(const QString& values);
@@ -164,6 +174,7 @@ private:
     TAlignment FAlignment;
     QString FDisplayFormat;
     QString FEditFormat;
+    QString FEditMask;
     QString FDisplayValues = QStringLiteral("True;False");
     TDataSet* FLookupDataSet = nullptr;
     QString FKeyFields, FLookupKeyFields, FLookupResultField;

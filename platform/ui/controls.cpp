@@ -109,6 +109,12 @@ void TControl::Dispatch(TMessage& m) {
     case CM_PARENTCOLORCHANGED:
         if (FParentColor) UpdateParentColor();
         return;
+    case CM_PARENTCTL3DCHANGED:
+        if (FParentCtl3D) UpdateParentCtl3D();
+        return;
+    case CM_CTL3DCHANGED:
+        Invalidate();
+        break;
     case CM_PARENTSHOWHINTCHANGED:
         if (FParentShowHint && FParent) FShowHint = FParent->ShowHint();
         return;
@@ -190,6 +196,7 @@ void TControl::SetParent(TWinControl* parent) {
         parent->InsertControl(this);
         if (FParentFont) UpdateParentFont();
         if (FParentColor) UpdateParentColor();
+        if (FParentCtl3D) UpdateParentCtl3D();
         if (FParentShowHint) FShowHint = parent->ShowHint();
     }
 }
@@ -297,6 +304,31 @@ void TControl::UpdateParentColor() {
         if (auto* w = dynamic_cast<TWinControl*>(this)) w->NotifyControls(CM_PARENTCOLORCHANGED);
     }
     FParentColor = true;
+}
+
+void TControl::SetCtl3D(bool on) {
+    if (on == FCtl3D) return;
+    FCtl3D = on;
+    FParentCtl3D = false;
+    Perform(CM_CTL3DCHANGED);
+    if (auto* w = dynamic_cast<TWinControl*>(this)) w->NotifyControls(CM_PARENTCTL3DCHANGED);
+}
+
+void TControl::SetParentCtl3D(bool on) {
+    if (on == FParentCtl3D) return;
+    FParentCtl3D = on;
+    if (on) UpdateParentCtl3D();
+}
+
+void TControl::UpdateParentCtl3D() {
+    if (!FParent) return;
+    const bool on = FParent->Ctl3D();
+    if (on != FCtl3D) {
+        FCtl3D = on;
+        Perform(CM_CTL3DCHANGED);
+        if (auto* w = dynamic_cast<TWinControl*>(this)) w->NotifyControls(CM_PARENTCTL3DCHANGED);
+    }
+    FParentCtl3D = true;
 }
 
 void TControl::SetFont(const TFont* font) {

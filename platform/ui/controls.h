@@ -112,6 +112,11 @@ public:
     void SetColor(TColor color);
     bool ParentColor() const { return FParentColor; }
     void SetParentColor(bool on);
+    // The sunken 3-D look (on by default); a control with ParentCtl3D follows its parent.
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool on);
+    bool ParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool on);
     TFont* Font() const { return FFont.get(); }
     void SetFont(const TFont* font);
     bool ParentFont() const { return FParentFont; }
@@ -169,6 +174,7 @@ private:
     void HandleMouseMessage(TMessage& m);
     void UpdateParentFont();
     void UpdateParentColor();
+    void UpdateParentCtl3D();
 
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -178,6 +184,8 @@ private:
     QString FText;
     TColor FColor = clBtnFace;
     bool FParentColor = true;
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
     std::unique_ptr<TFont> FFont;
     bool FParentFont = true;
     bool FUpdatingFont = false;

@@ -1,6 +1,5 @@
 #include "dbgrids.h"
 #include "platform/db/fieldtypes.h"
-#include "platform/rtl/formatsettings.h"
 
 #include <algorithm>
 
@@ -92,13 +91,7 @@ bool TDBGrid::Editable() const {
     return ds && !FReadOnly && (FOptions & dgEditing) && !FDataLink->ReadOnly() && ds->CanModify();
 }
 
-int TDBGrid::VisibleDataRowCount() const {
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
-    const int line = info.Vert.EffectiveLineWidth;
-    const int room = info.Vert.GridExtent - info.Vert.FixedBoundary + line;
-    return std::max(1, room / std::max(1, DefaultRowHeight() + line));
-}
+int TDBGrid::VisibleDataRowCount() const { return RowsThatFit(); }
 
 // ================================================================ layout
 
@@ -252,12 +245,7 @@ bool TDBGrid::CanEditShow() {
 
 bool TDBGrid::CanEditAcceptKey(QChar key) {
     const TField* field = SelectedField();
-    if (!FDataLink->Active() || !field) return false;
-    if (!IsNumericType(field->DataType())) return true;
-    const TFormatSettings& fs = FormatSettings();
-    if (key.isDigit() || key == u'+' || key == u'-') return true;
-    return field->DataType() == TFieldType::ftFloat &&
-           (key == fs.DecimalSeparator || key == fs.ThousandSeparator || key == u'e' || key == u'E');
+    return FDataLink->Active() && field && field->IsValidChar(key);
 }
 
 bool TDBGrid::CanEditModify() {
@@ -392,6 +380,7 @@ void TDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
 }
 
 void TDBGrid::KeyPress(QChar& key) {
+    if (const TField* field = SelectedField()) key = field->EditKey(key);
     const bool enterInEditor = key == u'\r' && EditorMode();
     TCustomGrid::KeyPress(key);
     if (enterInEditor && FEditModified && FDataLink->Active()) {

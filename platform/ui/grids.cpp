@@ -403,6 +403,14 @@ int TCustomGrid::VisibleRowCount() const {
     return info.Vert.LastFullVisibleCell - TopRow() + 1;
 }
 
+int TCustomGrid::RowsThatFit() const {
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    const int line = info.Vert.EffectiveLineWidth;
+    const int room = info.Vert.GridExtent - info.Vert.FixedBoundary + line;
+    return std::max(1, room / std::max(1, FDefaultRowHeight + line));
+}
+
 TGridRect TCustomGrid::Selection() const { return GridRect(FCurrent, FAnchor); }
 
 void TCustomGrid::SetSelection(const TGridRect& rect) {

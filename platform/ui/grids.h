@@ -202,6 +202,9 @@ public:
     // Scrolling columns (rows) wholly in view, at least one.
     int VisibleColCount() const;
     int VisibleRowCount() const;
+    // Rows of the default height that fit below the fixed rows, however many there are; at
+    // least one.
+    int RowsThatFit() const;
     TGridRect Selection() const;
     void SetSelection(const TGridRect& rect);
     TGridState GridState() const { return FGridState; }

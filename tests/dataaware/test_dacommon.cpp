@@ -504,8 +504,5 @@ TEST(DacommonMessages, HandlerIsReplaceableAndRestorable) {
         EXPECT_EQ(recorder.Texts, QStringList({"Fail to create blob"}));
         EXPECT_EQ(recorder.Kinds, std::vector<int>({daMsgInformation}));
     }
-    // Back to the default, which writes to stderr.
-    testing::internal::CaptureStderr();
-    daShowMessage(QStringLiteral("Field X not found."), daMsgWarning);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Field X not found."), std::string::npos);
+    // The default, the standard message box, is proved beside the grid's boxes.
 }
