@@ -3,6 +3,8 @@
 #include "app/ajuda.h"
 #include "app/desenhosunit.h"
 #include "app/helpontop.h"
+#include "app/quarzenodbgridunit.h"
+#include "platform/ui/buttons.h"
 #include "app/tabela.h"
 #include "engine/calculo.h"
 #include "platform/rtl/datetime.h"
@@ -230,21 +232,57 @@ void TFrmPrincipal::VerificaFormatacao() {
 
 TFrmCalculo* TFrmPrincipal::Documento() const { return dynamic_cast<TFrmCalculo*>(ActiveMDIChild()); }
 
-TDBGrid* TFrmPrincipal::GrelhaActiva() const {
+TQuarzenoDBGrid* TFrmPrincipal::GrelhaActiva() const {
     TFrmCalculo* doc = Documento();
     return doc ? doc->GrelhaVisivel() : nullptr;
 }
 
 void TFrmPrincipal::FontNameChange(TObject*) {
-    TDBGrid* grid = GrelhaActiva();
+    TQuarzenoDBGrid* grid = GrelhaActiva();
     if (!grid || Trim(FontName->Text()).isEmpty()) return;
     grid->Font()->SetName(Trim(FontName->Text()));
 }
 
 void TFrmPrincipal::FontSizeChange(TObject*) {
-    TDBGrid* grid = GrelhaActiva();
+    TQuarzenoDBGrid* grid = GrelhaActiva();
     if (!grid || Trim(FontSize->Text()).isEmpty()) return;
     grid->Font()->SetSize(static_cast<int>(StrToInt(Trim(FontSize->Text()))));
+}
+
+void TFrmPrincipal::EstiloDaFonte(TObject* Sender, TFontStyle Estilo) {
+    TQuarzenoDBGrid* grid = GrelhaActiva();
+    const auto* item = dynamic_cast<const TSpeedButton*>(Sender);
+    if (!grid || !item) return;
+    TFont* fonte = grid->Font();
+    fonte->SetStyle(item->Down() ? fonte->Style() | Estilo : fonte->Style() & ~Estilo);
+}
+
+void TFrmPrincipal::BoldButtonOldClick(TObject* Sender) { EstiloDaFonte(Sender, fsBold); }
+void TFrmPrincipal::ItalicoButtonOldClick(TObject* Sender) { EstiloDaFonte(Sender, fsItalic); }
+void TFrmPrincipal::SublinhadoButtonOldClick(TObject* Sender) { EstiloDaFonte(Sender, fsUnderline); }
+
+void TFrmPrincipal::RealceModeButtonOldClick(TObject*) {
+    TQuarzenoDBGrid* grid = GrelhaActiva();
+    if (!grid) return;
+    switch (grid->HighlightMode()) {
+    case hlNone: grid->SetHighlightMode(hlVertical); break;
+    case hlVertical: grid->SetHighlightMode(hlHorizontal); break;
+    case hlHorizontal: grid->SetHighlightMode(hlNone); break;
+    }
+}
+
+void TFrmPrincipal::CorParButtonOldClick(TObject*) {
+    TQuarzenoDBGrid* grid = GrelhaActiva();
+    if (!grid) return;
+    ColorDialog->SetColor(grid->EvenColor());
+    if (ColorDialog->Execute()) grid->SetEvenColor(ColorDialog->Color());
+}
+
+void TFrmPrincipal::CorImparButtonOldClick(TObject*) {
+    TQuarzenoDBGrid* grid = GrelhaActiva();
+    if (!grid) return;
+    ColorDialog->SetColor(grid->OddColor());
+    if (ColorDialog->Execute()) grid->SetOddColor(ColorDialog->Color());
 }
 
 // ---------------------------------------------------------------- file commands

@@ -17,6 +17,7 @@
 
 class TClientDataSet;
 class TFrmCalculo;
+class TQuarzenoDBGrid;
 
 class TFrmPrincipal : public TForm {
     RTL_CLASS(TFrmPrincipal, TForm)
@@ -75,7 +76,7 @@ public:
     void DesactivaFormatacao();
     void VerificaFormatacao();
     // The grid of the page shown in the active document, or nullptr.
-    TDBGrid* GrelhaActiva() const;
+    TQuarzenoDBGrid* GrelhaActiva() const;
     // The active child when it is a calculation document.
     TFrmCalculo* Documento() const;
 
@@ -120,12 +121,21 @@ public:
     void Autores1Click(TObject* Sender);
     void FontNameChange(TObject* Sender);
     void FontSizeChange(TObject* Sender);
+    // The format items of the tool bar (the Sender is the item's button, its Down the new state).
+    void BoldButtonOldClick(TObject* Sender);
+    void ItalicoButtonOldClick(TObject* Sender);
+    void SublinhadoButtonOldClick(TObject* Sender);
+    void RealceModeButtonOldClick(TObject* Sender);
+    void CorParButtonOldClick(TObject* Sender);
+    void CorImparButtonOldClick(TObject* Sender);
 
 private:
     void BuildMenu();
     void CarregaFontes();
     void MostraTabela(TTabSheet* Pagina);
     void MostraAjuda(const QString& Topico);
+    // Adds the style to the active grid's font when the Sender is down, takes it off when up.
+    void EstiloDaFonte(TObject* Sender, TFontStyle Estilo);
     // The print dialog for the document's page, then the memorandum chosen.
     void ImprimeDocumento(TFrmCalculo* Documento);
     std::unique_ptr<TFont> FFonte;

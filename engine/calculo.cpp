@@ -173,17 +173,39 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     Calculo6 = NewPage(this, ts, "Calculo6", "Flecha < Flecha Dada");
     TSCross = NewPage(this, ts, "TSCross", "Cross");
     TSCross->SetTabVisible(false);
-    auto grid = [this](const QString& name, TTabSheet* sheet, TDataSource* source, bool readOnly) {
-        return NewGrid(this, sheet, name, source, readOnly);
+    // Every table of the document shows in a striped grid with three title lines.
+    auto grid = [this](const QString& name, TTabSheet* sheet, TDataSource* source, const QString& titulo) {
+        auto* g = new TQuarzenoDBGrid(this);
+        g->SetName(name);
+        g->SetParent(sheet);
+        g->SetAlign(TAlign::alClient);
+        g->SetTitleLines(3);
+        g->SetTituloListagem(titulo);
+        g->SetDataSource(source);
+        return g;
     };
-    GridDados = grid("GridDados", Dados, DSDados, false);
-    GridCalculo1 = grid("GridCalculo1", Calculo1, DSCalculo1, true);
-    GridCalculo3 = grid("GridCalculo3", Calculo3, DSCalculo3, true);
-    GridCalculo4 = grid("GridCalculo4", Calculo4, DSCalculo4, true);
-    GridCalculo5 = grid("GridCalculo5", Calculo5, DSCalculo5, true);
-    GridCalculo6 = grid("GridCalculo6", Calculo6, DSCalculo6, true);
-    GridCross = grid("GridCross", TSCross, DSBarras, true);
+    GridDados = grid("GridDados", Dados, DSDados, "Título da Grid");
+    GridDados->SetOptions(dgEditing | dgAlwaysShowEditor | dgTitles | dgIndicator | dgColumnResize | dgColLines |
+                          dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit | dgWordWrap);
+    GridDados->SetKeyOptions(dgEnterToTab | dgAllowDelete | dgAllowInsert);
+    GridDados->OnColEnter = [this](TObject* s) { GridDadosColEnter(s); };
+    GridDados->OnColExit = [this](TObject* s) { GridDadosColExit(s); };
+    GridDados->OnEnter = [this](TObject* s) { GridDadosEnter(s); };
+    auto resultado = [&](const QString& name, TTabSheet* sheet, TDataSource* source, const QString& titulo) {
+        TQuarzenoDBGrid* g = grid(name, sheet, source, titulo);
+        g->SetReadOnly(true);
+        g->SetTitleAlignment(taCenter);
+        return g;
+    };
+    GridCalculo1 = resultado("GridCalculo1", Calculo1, DSCalculo1, "Resultados Verificando o Msd");
+    GridCalculo3 = resultado("GridCalculo3", Calculo3, DSCalculo3, "Resultados Verificando o Msd e Mfctk");
+    GridCalculo4 = resultado("GridCalculo4", Calculo4, DSCalculo4, "Resultados Verificando Msd, Mfctk e Flecha/400");
+    GridCalculo5 = resultado("GridCalculo5", Calculo5, DSCalculo5, "Resultados verificando o Msd, Mfctk e Flecha < 1.5");
+    GridCalculo6 =
+        resultado("GridCalculo6", Calculo6, DSCalculo6, "Resultados verificando Msd, Mfctk, e Flecha > Flecha Dada");
+    GridCross = resultado("GridCross", TSCross, DSBarras, "Título da Grid");
     GridCross->SetVisible(false);
+    ts->OnChange = [this](TObject* s) { tsChange(s); };
     FPaginas = {{Dados, GridDados, nullptr},           {Calculo1, GridCalculo1, CDSCalculo1},
                 {Calculo3, GridCalculo3, CDSCalculo3}, {Calculo4, GridCalculo4, CDSCalculo4},
                 {Calculo5, GridCalculo5, CDSCalculo5}, {Calculo6, GridCalculo6, CDSCalculo6},
@@ -456,6 +478,7 @@ bool TFrmCalculo::GravarComo() {
 }
 
 void TFrmCalculo::ConfiguraGrid() {
+    GridDados->SetTitleAlignment(taCenter);
     for (const auto& labels : {std::span<const TLabelSpec>(kRotulosComuns), std::span<const TLabelSpec>(kRotulosDados)})
         for (const TLabelSpec& l : labels)
             if (TField* f = CDSDados->FindField(QLatin1String(l.Field))) f->SetDisplayLabel(QString::fromUtf8(l.Label));
@@ -468,6 +491,8 @@ void TFrmCalculo::ConfiguraGrid() {
                              "TestaVsd;CheckBox;True;False", "AlturaLaje;CustomEdit;DBCBAlturaLaje",
                              "TipoLaje;CustomEdit;DBLCTipoLaje"})
         lines->Add(QLatin1String(line));
+    // The window is built in code: the grid takes the lines now that they are there.
+    GridDados->ApplySettings();
 }
 
 // ---------------------------------------------------------------- result tables

@@ -3,6 +3,7 @@
 // the five result tables, the beam work table, a clone of the slab table and the floor list,
 // with the commands new, open, save, save as and close, and the input rules of a row.
 
+#include "app/quarzenodbgridunit.h"
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
 #include "engine/calculo_cross.h"
@@ -81,13 +82,13 @@ public:
     TTabSheet* Calculo5;
     TTabSheet* Calculo6;
     TTabSheet* TSCross;
-    TDBGrid* GridDados;
-    TDBGrid* GridCalculo1;
-    TDBGrid* GridCalculo3;
-    TDBGrid* GridCalculo4;
-    TDBGrid* GridCalculo5;
-    TDBGrid* GridCalculo6;
-    TDBGrid* GridCross;
+    TQuarzenoDBGrid* GridDados;
+    TQuarzenoDBGrid* GridCalculo1;
+    TQuarzenoDBGrid* GridCalculo3;
+    TQuarzenoDBGrid* GridCalculo4;
+    TQuarzenoDBGrid* GridCalculo5;
+    TQuarzenoDBGrid* GridCalculo6;
+    TQuarzenoDBGrid* GridCross;
     TdaClientDataSet* CDSDados;
     TdaDataSource* DSDados;
     TdaClientDataSet* CDSCalculo1;
@@ -138,7 +139,7 @@ public:
     // The result table of the page shown, or nullptr when the page shows none.
     TClientDataSet* TabelaResultadoVisivel() const;
     // The grid of the page shown.
-    TDBGrid* GrelhaVisivel() const;
+    TQuarzenoDBGrid* GrelhaVisivel() const;
 
     // --- export of the shown page's table into a new worksheet (Sender: the menu item)
     void EnviaExcel(TObject* Sender);
@@ -149,6 +150,11 @@ public:
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormActivate(TObject* Sender);
+    void tsChange(TObject* Sender);
+    // --- the input grid's rules (hints, field help, columns that exclude each other)
+    void GridDadosColEnter(TObject* Sender);
+    void GridDadosEnter(TObject* Sender);
+    void GridDadosColExit(TObject* Sender);
     void CDSDadosNewRecord(TDataSet* DataSet);
     void CDSDadosAfterPost(TDataSet* DataSet);
     void CDSDadosOldBeforePost(TDataSet* DataSet);
@@ -229,7 +235,7 @@ private:
     // Each page with its grid and, on a result page, its result table.
     struct TPagina {
         TTabSheet* Folha;
-        TDBGrid* Grelha;
+        TQuarzenoDBGrid* Grelha;
         TClientDataSet* Resultado;
     };
     std::vector<TPagina> FPaginas;

@@ -56,7 +56,7 @@ TClientDataSet* TFrmCalculo::TabelaResultadoVisivel() const {
     return p ? p->Resultado : nullptr;
 }
 
-TDBGrid* TFrmCalculo::GrelhaVisivel() const {
+TQuarzenoDBGrid* TFrmCalculo::GrelhaVisivel() const {
     const TPagina* p = PaginaVisivel();
     return p ? p->Grelha : nullptr;
 }

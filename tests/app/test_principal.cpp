@@ -9,6 +9,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/sys/helpviewer.h"
 #include "platform/ui/appcore.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/menubar.h"
 
 #include <QDir>
@@ -266,6 +267,75 @@ TEST_F(MainWindowFixture, FontCommandsActOnTheGridOfTheShownPage) {
     }
     EXPECT_EQ(doc->GridCalculo3->Font()->Size(), 11);
     EXPECT_EQ(doc->GridDados->Font()->Size(), FrmPrincipal->Font()->Size());
+}
+
+TEST_F(MainWindowFixture, FormatCommandsStripeAndStyleTheGridOfTheShownPage) {
+    // Without a document nothing happens.
+    TSpeedButton item;
+    item.SetDown(true);
+    FrmPrincipal->BoldButtonOldClick(&item);
+    FrmPrincipal->RealceModeButtonOldClick(nullptr);
+    FrmPrincipal->CorParButtonOldClick(nullptr);
+    EXPECT_TRUE(common.ColorsOffered.empty());
+
+    FrmPrincipal->Novo1Click(nullptr);
+    TFrmCalculo* doc = Active();
+    doc->ts->SetActivePage(doc->Calculo1);
+    TQuarzenoDBGrid* grid = doc->GridCalculo1;
+    ASSERT_EQ(FrmPrincipal->GrelhaActiva(), grid);
+
+    // The highlight mode goes round: none, by column, by record.
+    const ThlMode cycle[] = {hlNone, hlVertical, hlHorizontal, hlNone};
+    for (ThlMode mode : cycle) {
+        FrmPrincipal->RealceModeButtonOldClick(nullptr);
+        EXPECT_EQ(grid->HighlightMode(), mode);
+    }
+
+    // Both colours through the colour dialog, which starts from the grid's own; Cancel keeps it.
+    struct ColourCase {
+        const char* name;
+        std::function<void()> command;
+        std::function<TColor()> colour;
+        TColor before;
+    };
+    const ColourCase colours[] = {
+        {"even", [] { FrmPrincipal->CorParButtonOldClick(nullptr); }, [grid] { return grid->EvenColor(); }, clWindow},
+        {"odd", [] { FrmPrincipal->CorImparButtonOldClick(nullptr); }, [grid] { return grid->OddColor(); }, 0xFFFF00},
+    };
+    for (const ColourCase& c : colours) {
+        SCOPED_TRACE(c.name);
+        common.ColorsOffered.clear();
+        common.CancelColor();
+        c.command();
+        EXPECT_EQ(c.colour(), c.before);
+        common.ChooseColor(clLime);
+        c.command();
+        EXPECT_EQ(c.colour(), clLime);
+        EXPECT_EQ(common.ColorsOffered, (std::vector<TColor>{c.before, c.before}));
+    }
+    EXPECT_EQ(doc->GridDados->EvenColor(), clWindow);  // only the shown page's grid
+
+    // Each style item adds its style when down and takes it off when up; the others stay.
+    struct StyleCase {
+        const char* name;
+        void (TFrmPrincipal::*command)(TObject*);
+        TFontStyle style;
+    };
+    const StyleCase styles[] = {
+        {"bold", &TFrmPrincipal::BoldButtonOldClick, fsBold},
+        {"italic", &TFrmPrincipal::ItalicoButtonOldClick, fsItalic},
+        {"underline", &TFrmPrincipal::SublinhadoButtonOldClick, fsUnderline},
+    };
+    grid->Font()->SetStyle(fsStrikeOut);
+    for (const StyleCase& c : styles) {
+        SCOPED_TRACE(c.name);
+        item.SetDown(true);
+        (FrmPrincipal->*c.command)(&item);
+        EXPECT_EQ(grid->Font()->Style(), fsStrikeOut | c.style);
+        item.SetDown(false);
+        (FrmPrincipal->*c.command)(&item);
+        EXPECT_EQ(grid->Font()->Style(), fsStrikeOut);
+    }
 }
 
 TEST_F(MainWindowFixture, MenuShortcutsReachTheFrameAndTheDocument) {

@@ -1,0 +1,79 @@
+// The input grid's rules: the hint and the field help of the column entered, and the columns
+// that exclude each other, cleared as the user leaves one of them.
+#include "calculo.h"
+#include "app/helpontop.h"
+
+namespace {
+
+struct TDica {
+    const char* Campo;
+    const char* Texto;
+};
+
+const TDica kDicas[] = {
+    {"AlturaLaje", "Se preencher a 'Altura da laje' não pode especificar 'Tipo de laje'."},
+    {"TipoLaje", "Se preencher o 'Tipo de laje' não pode especificar a 'Altura da laje'."},
+    {"Continuidade", "Se preencher a 'Continuidade' não pode especificar Ligações aos Apoios nem Momentos Iniciais."},
+    {"LigacaoApoioEsq",
+     "Se preencher Ligações aos Apoios não pode especificar 'Continuidade' nem Momentos Iniciais no mesmo lado."},
+    {"LigacaoApoioDir",
+     "Se preencher Ligações aos Apoios não pode especificar 'Continuidade' nem Momentos Iniciais no mesmo lado."},
+};
+
+QString Dica(const QString& campo) {
+    for (const TDica& d : kDicas)
+        if (campo == QLatin1String(d.Campo)) return QString::fromUtf8(d.Texto);
+    return QString();
+}
+
+// Where the help goes: beside the cell's editor when one shows, else nowhere in particular.
+TPoint PontoAjuda(TQuarzenoDBGrid* grelha) {
+    TInplaceEdit* editor = grelha->InplaceEditor();
+    if (editor && editor->Visible()) return editor->ClientToScreen({0, 0});
+    return {-1, -1};
+}
+
+void MostraAjuda(const QString& campo, TPoint ponto) {
+    if (FrmHelpOnTop) FrmHelpOnTop->MostraAjuda(campo, ponto);
+}
+
+bool Preenchido(const TField* f) { return !f->IsNull() && f->AsFloat() != 0; }
+bool TemTexto(const TField* f) { return !f->IsNull() && !f->AsString().trimmed().isEmpty(); }
+
+}  // namespace
+
+void TFrmCalculo::GridDadosColEnter(TObject*) {
+    const TField* campo = GridDados->SelectedField();
+    const QString nome = campo ? campo->FieldName() : QString();
+    const bool caixa = nome == u"SemiEncastraEsq" || nome == u"SemiEncastraDir" || nome == u"TestaVsd";
+    const TPoint ponto = caixa ? TPoint{-1, -1} : PontoAjuda(GridDados);
+    if (nome != u"AlturaLaje" && nome != u"TipoLaje") MostraAjuda(nome, ponto);
+    SBCalculo->SetSimpleText(Dica(nome));
+}
+
+void TFrmCalculo::GridDadosEnter(TObject*) {
+    const TField* campo = GridDados->SelectedField();
+    MostraAjuda(campo ? campo->FieldName() : QString(), PontoAjuda(GridDados));
+}
+
+void TFrmCalculo::GridDadosColExit(TObject*) {
+    // Only while a stored row is edited, not while a new one is typed.
+    if (CDSDados->State() != TDataSetState::dsEdit) return;
+    const TField* campo = GridDados->SelectedField();
+    if (!campo) return;
+    const QString nome = campo->FieldName();
+    auto limpa = [this](std::initializer_list<const char*> campos) {
+        for (const char* c : campos) CDSDados->FieldByName(QLatin1String(c))->Clear();
+    };
+    if (nome == u"AlturaLaje") {
+        if (Preenchido(campo)) limpa({"TipoLaje"});
+    } else if (nome == u"Continuidade") {
+        if (Preenchido(campo)) limpa({"LigacaoApoioEsq", "LigacaoApoioDir", "MomentoInicialEsq", "MomentoInicialDir"});
+    } else if (nome == u"LigacaoApoioEsq" || nome == u"LigacaoApoioDir") {
+        if (TemTexto(campo)) limpa({"Continuidade", "MomentoInicialEsq", "MomentoInicialDir"});
+    }
+}
+
+void TFrmCalculo::tsChange(TObject*) {
+    if (ts->ActivePage() != Dados && FrmHelpOnTop && FrmHelpOnTop->Visible()) FrmHelpOnTop->Close();
+}

@@ -1,0 +1,145 @@
+// The input grid's rules: the hint and the field help of each column entered, and the columns
+// that exclude each other, cleared as the user leaves one of them.
+#include "app/helpontop.h"
+#include "documentfixture.h"
+#include "tests/platform/rtl/rtl_test_support.h"
+
+namespace {
+
+// The field help window, recording what it is asked to show.
+class TRecordingHelp : public TFrmHelpOnTop {
+public:
+    using TFrmHelpOnTop::TFrmHelpOnTop;
+    struct TCall {
+        QString Campo;
+        TPoint Ponto;
+    };
+    std::vector<TCall> Calls;
+    void MostraAjuda(const QString& Campo, TPoint Ponto) override { Calls.push_back({Campo, Ponto}); }
+};
+
+struct GridRulesFixture : DocumentFixture {
+    TFrmCalculo* doc = nullptr;
+    TRecordingHelp* help = nullptr;
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        help = new TRecordingHelp(Application);
+        help->AfterConstruction();
+        FrmHelpOnTop = help;
+        doc = NewDocument();
+        doc->Show();
+        AddRow(doc, {"1", "L1", 4.0, 2.0});
+        Application->ProcessMessages();
+    }
+    void TearDown() override {
+        delete doc;
+        FrmHelpOnTop = nullptr;
+        delete help;
+        DocumentFixture::TearDown();
+    }
+    // The grid's data column of the field (hidden fields have none).
+    int Column(const char* field) const {
+        for (int i = 0; i < doc->GridDados->FieldCount(); ++i)
+            if (doc->GridDados->Fields(i)->FieldName() == QLatin1String(field)) return i;
+        ADD_FAILURE() << field << " is not shown";
+        return 0;
+    }
+    // Moves the grid into the column of the field, as the user would.
+    void Enter(const char* field) { doc->GridDados->SetSelectedIndex(Column(field)); }
+    QString Status() const { return doc->SBCalculo->SimpleText(); }
+};
+
+}  // namespace
+
+TEST_F(GridRulesFixture, EachColumnEnteredGivesItsHintAndItsHelp) {
+    const QString altura = "Se preencher a 'Altura da laje' não pode especificar 'Tipo de laje'.";
+    const QString tipo = "Se preencher o 'Tipo de laje' não pode especificar a 'Altura da laje'.";
+    const QString continuidade =
+        "Se preencher a 'Continuidade' não pode especificar Ligações aos Apoios nem Momentos Iniciais.";
+    const QString ligacoes =
+        "Se preencher Ligações aos Apoios não pode especificar 'Continuidade' nem Momentos Iniciais no mesmo lado.";
+    struct Case {
+        const char* field;
+        QString hint;
+        bool help;          // the field help is asked for
+        bool besideEditor;  // at the editor's place, else at (-1, -1)
+    };
+    const Case cases[] = {
+        {"Vao", "", true, true},
+        {"AlturaLaje", altura, false, false},
+        {"TipoLaje", tipo, false, false},
+        {"Continuidade", continuidade, true, true},
+        {"LigacaoApoioEsq", ligacoes, true, true},
+        {"LigacaoApoioDir", ligacoes, true, true},
+        {"SemiEncastraEsq", "", true, false},  // a check box has no editor to stand beside
+        {"TestaVsd", "", true, false},
+        {"Sobrecarga", "", true, true},
+    };
+    doc->GridDados->SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        doc->SBCalculo->SetSimpleText("antes");
+        help->Calls.clear();
+        Enter(c.field);
+        EXPECT_EQ(Status(), c.hint);
+        ASSERT_EQ(help->Calls.size(), c.help ? 1u : 0u);
+        if (!c.help) continue;
+        EXPECT_EQ(help->Calls[0].Campo, c.field);
+        const TInplaceEdit* editor = doc->GridDados->InplaceEditor();
+        const TPoint expected = c.besideEditor && editor && editor->Visible() ? editor->ClientToScreen({0, 0})
+                                                                              : TPoint{-1, -1};
+        EXPECT_EQ(help->Calls[0].Ponto.X, expected.X);
+        EXPECT_EQ(help->Calls[0].Ponto.Y, expected.Y);
+        if (c.besideEditor) EXPECT_NE(expected.X, -1) << "the editor shows in this column";
+    }
+    // Entering the grid asks for the help of its column, a check box's too.
+    help->Calls.clear();
+    doc->GridDadosEnter(doc->GridDados);
+    ASSERT_EQ(help->Calls.size(), 1u);
+    EXPECT_EQ(help->Calls[0].Campo, "Sobrecarga");
+}
+
+TEST_F(GridRulesFixture, LeavingAColumnClearsTheColumnsItExcludes) {
+    struct Case {
+        const char* name;
+        const char* field;
+        QVariant value;
+        bool inserting;               // a new row being typed, not a stored one
+        std::vector<const char*> cleared;
+    };
+    const std::vector<const char*> all = {"TipoLaje", "Continuidade", "LigacaoApoioEsq", "LigacaoApoioDir",
+                                          "MomentoInicialEsq", "MomentoInicialDir"};
+    const Case cases[] = {
+        {"a height clears the type", "AlturaLaje", 20.0, false, {"TipoLaje"}},
+        {"a height of 0 clears nothing", "AlturaLaje", 0.0, false, {}},
+        {"a continuity clears the links and the moments", "Continuidade", 10.0, false,
+         {"LigacaoApoioEsq", "LigacaoApoioDir", "MomentoInicialEsq", "MomentoInicialDir"}},
+        {"a continuity of 0 clears nothing", "Continuidade", 0.0, false, {}},
+        {"a left link clears the continuity and both moments", "LigacaoApoioEsq", "L2", false,
+         {"Continuidade", "MomentoInicialEsq", "MomentoInicialDir"}},
+        {"a right link too", "LigacaoApoioDir", "L2", false, {"Continuidade", "MomentoInicialEsq", "MomentoInicialDir"}},
+        {"a blank link clears nothing", "LigacaoApoioDir", " ", false, {}},
+        {"nothing while a new row is typed", "AlturaLaje", 20.0, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataSet* d = doc->CDSDados;
+        if (c.inserting) d->Append();
+        else d->Edit();
+        if (c.inserting) {
+            d->FieldByName("Piso")->SetAsString("1");
+            d->FieldByName("Laje")->SetAsString("L9");
+        }
+        for (const char* f : all) d->FieldByName(f)->SetValue(QString(f).startsWith("Ligacao") || QString(f) == "TipoLaje"
+                                                                   ? QVariant("X") : QVariant(5.0));
+        d->FieldByName(c.field)->SetValue(c.value);
+        Enter(c.field);
+        Enter("Vao");  // leaving the column
+        for (const char* f : all) {
+            if (QString(f) == c.field) continue;
+            const bool cleared = std::find(c.cleared.begin(), c.cleared.end(), QString(f)) != c.cleared.end();
+            EXPECT_EQ(d->FieldByName(f)->IsNull(), cleared) << f;
+        }
+        d->Cancel();
+    }
+}
