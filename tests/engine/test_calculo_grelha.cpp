@@ -3,6 +3,7 @@
 #include "app/helpontop.h"
 #include "documentfixture.h"
 #include "tests/platform/rtl/rtl_test_support.h"
+#include "tests/platform/ui/uitestutil.h"
 
 namespace {
 
@@ -142,4 +143,21 @@ TEST_F(GridRulesFixture, LeavingAColumnClearsTheColumnsItExcludes) {
         }
         d->Cancel();
     }
+}
+
+TEST_F(GridRulesFixture, EscapeOnATypedNewRowAsksBeforeDiscardingIt) {
+    doc->GridDados->SetFocus();
+    Application->ProcessMessages();
+    TypeKey(VK_DOWN);  // past the last row: a new row
+    ASSERT_EQ(doc->CDSDados->State(), TDataSetState::dsInsert);
+    TypeText("2");
+    TypeKey(VK_TAB);
+    TypeText("L5");
+    dialogs.Calls.clear();
+    dialogs.Answer(mrYes);
+    TypeKey(VK_ESCAPE);  // the editor's text is the field's: the row itself
+    TypeKey(VK_ESCAPE);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Discard changes to this record?"});
+    EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(doc->CDSDados->RecordCount(), 1);
 }
