@@ -3,6 +3,7 @@
 #include "dadbigrd.h"
 
 #include "dataaware/dacommon.h"
+#include "platform/rtl/platformtexts.h"
 #include "dataaware/daintl.h"
 #include "dataaware/dapict.h"
 #include "platform/rtl/exceptions.h"
@@ -704,7 +705,7 @@ void TdaCustomDBGrid::WriteEditText(TField* field, const QString& text) {
     } catch (const Exception&) {
         if (!daIsNumericType(field->DataType())) throw;
         // Never another number than the one typed: the text stays for the user to mend or drop.
-        MessageDlg(QString::fromLatin1(SdaInvalidNumber).arg(text, ColumnTitle(field)), mtError, mbOK, 0);
+        MessageDlg(PlatformText(TPlatformText::InvalidNumberFor).arg(text, ColumnTitle(field)), mtError, mbOK, 0);
         FDataLink->SetModified(true);
         if (InplaceEditor() && InplaceEditor()->Visible() && InplaceEditor()->Text() != text)
             InplaceEditor()->SetText(text);

@@ -52,7 +52,6 @@ using TdaValidateEvent = std::function<void(TObject* Sender, bool PassesPictureT
 inline constexpr const char* SdaDeleteRecord = "Delete record?";
 inline constexpr const char* SdaInvalidInput = "Invalid input value.  Use escape key to abandon changes";
 // A number typed into a numeric cell that does not read as one: the text, then the column.
-inline constexpr const char* SdaInvalidNumber = "'%1' is not a valid number for %2.";
 
 // Text writers shared by the grid and the library's edits. One line at an x and y offset in
 // the rectangle, with an alignment; a brush that is not a pure colour is drawn off-screen so

@@ -35,6 +35,7 @@
     X(InvalidDate, "'%1' is not a valid date", "'%1' não é uma data válida")                                    \
     X(InvalidTime, "'%1' is not a valid time", "'%1' não é uma hora válida")                                    \
     X(InvalidDateTime, "'%1' is not a valid date and time", "'%1' não é uma data e hora válidas")               \
+    X(InvalidNumberFor, "'%1' is not a valid number for %2.", "'%1' não é um número válido para %2.")          \
     X(DateEncodeError, "Invalid argument to date encode", "Argumento inválido para formar uma data")            \
     X(TimeEncodeError, "Invalid argument to time encode", "Argumento inválido para formar uma hora")            \
     X(InvalidFormat, "Format '%1' invalid or incompatible with argument",                                       \
