@@ -100,7 +100,15 @@ TdaCustomDBGrid* TdaInplaceEdit::DaGrid() const { return dynamic_cast<TdaCustomD
 void TdaInplaceEdit::SetWordWrap(bool on) {
     if (on == FWordWrap) return;
     FWordWrap = on;
-    Invalidate();
+    SetScrollX(0);
+    SetTopLine(0);
+    LayoutChanged();
+    ScrollCaretIntoView();
+}
+
+void TdaInplaceEdit::BuildLines(std::vector<TEditLine>& lines) const {
+    if (FWordWrap) WrapLines(lines, true);
+    else TInplaceEdit::BuildLines(lines);
 }
 
 void TdaInplaceEdit::TakePicture() {

@@ -109,12 +109,16 @@ public:
     void TakePicture();
     // The text against the mask; True without a mask or for an empty text. Fires OnCheckValue.
     bool CheckValue(const QString& text);
+    // Words wrap onto further lines of a tall cell, which scroll up and down with the caret
+    // and never sideways.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool on);
 
     void UpdateContents() override;
 
 protected:
+    bool IsMultiLine() const override { return FWordWrap; }
+    void BuildLines(std::vector<TEditLine>& lines) const override;
     void KeyPress(QChar& key) override;
     void TextChanged(bool byUser) override;
 

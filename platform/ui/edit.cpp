@@ -551,6 +551,50 @@ void TCustomEdit::BuildLines(std::vector<TEditLine>& lines) const {
     lines.push_back({0, n, n});
 }
 
+void TCustomEdit::WrapLines(std::vector<TEditLine>& lines, bool wrap) const {
+    const QString text = Text();
+    const int n = static_cast<int>(text.size());
+    const int width = TextAreaWidth() - 1;  // room for the caret after a full line
+    int start = 0;
+    for (;;) {
+        const int breakAt = static_cast<int>(text.indexOf(QLatin1String("\r\n"), start));
+        const int stop = breakAt < 0 ? n : breakAt;
+        const int next = breakAt < 0 ? n : breakAt + 2;
+        if (!wrap || stop == start) {
+            lines.push_back({start, stop - start, next});
+        } else {
+            // Greedy wrapping between words; a word wider than the line breaks between letters.
+            int pos = start;
+            while (pos < stop) {
+                int end = -1;
+                for (int k = pos; k < stop;) {
+                    int word = k;
+                    while (word < stop && IsBlank(text[word])) ++word;
+                    while (word < stop && !IsBlank(text[word])) ++word;
+                    if (TextWidth(text.mid(pos, word - pos)) > width) {
+                        if (end < 0) {
+                            end = pos + 1;
+                            while (end < word && TextWidth(text.mid(pos, end + 1 - pos)) <= width) ++end;
+                        }
+                        break;
+                    }
+                    end = k = word;
+                }
+                int following = end;
+                while (following < stop && IsBlank(text[following])) ++following;
+                if (following >= stop) {
+                    lines.push_back({pos, end - pos, next});
+                    break;
+                }
+                lines.push_back({pos, end - pos, following});
+                pos = following;
+            }
+        }
+        if (breakAt < 0) break;
+        start = next;
+    }
+}
+
 const std::vector<TCustomEdit::TEditLine>& TCustomEdit::VisualLines() const {
     if (!FLinesValid) {
         FVisual.clear();
@@ -835,49 +879,7 @@ TRect TCustomMemo::BorderInsets() const {
     return in;
 }
 
-void TCustomMemo::BuildLines(std::vector<TEditLine>& lines) const {
-    const QString text = Text();
-    const int n = static_cast<int>(text.size());
-    const int width = TextAreaWidth() - 1;  // room for the caret after a full line
-    int start = 0;
-    for (;;) {
-        const int breakAt = static_cast<int>(text.indexOf(u'\r', start));
-        const int stop = breakAt < 0 ? n : breakAt;
-        const int next = breakAt < 0 ? n : std::min(n, breakAt + 2);
-        if (!Wraps() || stop == start) {
-            lines.push_back({start, stop - start, next});
-        } else {
-            // Greedy wrapping between words; a word wider than the line breaks between letters.
-            int pos = start;
-            while (pos < stop) {
-                int end = -1;
-                for (int k = pos; k < stop;) {
-                    int word = k;
-                    while (word < stop && IsBlank(text[word])) ++word;
-                    while (word < stop && !IsBlank(text[word])) ++word;
-                    if (TextWidth(text.mid(pos, word - pos)) > width) {
-                        if (end < 0) {
-                            end = pos + 1;
-                            while (end < word && TextWidth(text.mid(pos, end + 1 - pos)) <= width) ++end;
-                        }
-                        break;
-                    }
-                    end = k = word;
-                }
-                int following = end;
-                while (following < stop && IsBlank(text[following])) ++following;
-                if (following >= stop) {
-                    lines.push_back({pos, end - pos, next});
-                    break;
-                }
-                lines.push_back({pos, end - pos, following});
-                pos = following;
-            }
-        }
-        if (breakAt < 0) break;
-        start = next;
-    }
-}
+void TCustomMemo::BuildLines(std::vector<TEditLine>& lines) const { WrapLines(lines, Wraps()); }
 
 TPoint TCustomMemo::CaretPos() const {
     const QString text = Text();

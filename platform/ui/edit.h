@@ -137,6 +137,9 @@ protected:
     virtual TAlignment TextAlignment() const { return taLeftJustify; }
     // Splits the display text into visual lines: one for a single-line edit.
     virtual void BuildLines(std::vector<TEditLine>& lines) const;
+    // The text's paragraphs (ended by CR LF) as lines and, with wrap, broken between words to
+    // fit the text area: what a multi-line edit shows.
+    void WrapLines(std::vector<TEditLine>& lines, bool wrap) const;
     // The native handling of a key that the KeyDown event let through; true when it was ours.
     virtual bool EditKeyDown(unsigned short key, TShiftState shift);
     // The native handling of a character that the KeyPress event let through.

@@ -10,6 +10,23 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <vector>
+
+inline bool Dark(QRgb c) { return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100; }
+
+// Runs of rows of the cell's inside that hold dark (text) pixels: [first, last] pairs.
+inline std::vector<std::pair<int, int>> InkBands(const QImage& image, const TRect& cell) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y) {
+        bool ink = false;
+        for (int x = cell.Left + 1; x < cell.Right - 1 && !ink; ++x) ink = Dark(image.pixel(x, y));
+        if (!ink) continue;
+        if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
+        else bands.push_back({y, y});
+    }
+    return bands;
+}
 
 // Grid columns after the indicator.
 constexpr int PisoCol = 1, LajeCol = 2, VaoCol = 3, SemiCol = 4;

@@ -3,6 +3,8 @@
 #include "dataaware/daintl.h"
 #include "platform/ui/beep.h"
 
+#include <QFontMetrics>
+
 #include <functional>
 
 namespace {
@@ -459,6 +461,68 @@ TEST_F(DaGridFixture, TheEditorTypesThroughTheColumnsPictureMask) {
     grid->SetSelectedIndex(1);
     Type("zz");
     EXPECT_EQ(EditorText(), "zz");
+}
+
+TEST_F(DaGridFixture, TheEditorWrapsWordsDownTheCellAndNeverSideways) {
+    // Four characters wide: "12 45" needs a second line, "12" does not.
+    table->FieldByName("Laje")->SetDisplayWidth(4);
+    const int room = grid->ColWidths(LajeCol) - 5;
+    ASSERT_GT(TextWidth(grid->Font(), "12 45"), room);
+    ASSERT_LE(TextWidth(grid->Font(), "12x"), room);
+    const TdaDBGridOptions options = grid->Options();
+    struct Case {
+        const char* name;
+        bool wrap;
+        int percent;
+        size_t lines;  // shown
+    } cases[] = {
+        {"a cell three lines tall shows both lines", true, 300, 2},
+        {"a one-line cell scrolls up to the caret's line", true, 100, 1},
+        {"without dgWordWrap one line scrolls sideways", false, 300, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetOptions(c.wrap ? options : options & ~dgWordWrap);
+        grid->SetRowHeightPercent(c.percent);
+        table->SetRecNo(2);
+        grid->SetSelectedIndex(1);
+        Type("12 45");
+        ASSERT_TRUE(EditorShown());
+        TInplaceEdit* editor = grid->InplaceEditor();
+        const int lineHeight = QFontMetrics(editor->Font()->ToQFont()).height();
+        const TRect cell = grid->CellRect(LajeCol, grid->Row());
+        EXPECT_EQ(InkBands(form->RenderToImage(), cell).size(), c.lines);
+        // The caret is in view, on the second line when both show.
+        const TPoint caret = editor->CaretPoint();
+        EXPECT_GE(caret.Y, 0);
+        EXPECT_LE(caret.Y + lineHeight, editor->Height());
+        if (c.lines == 2) {
+            EXPECT_GE(caret.Y, lineHeight);
+        }
+        EXPECT_EQ(editor->ScrollX() > 0, !c.wrap);
+        Key(VK_ESCAPE, 0, QChar(27));
+        table->Cancel();
+    }
+
+    // Caret keys work on the wrapped lines; Down still belongs to the grid.
+    grid->SetOptions(options);
+    grid->SetRowHeightPercent(300);
+    table->SetRecNo(2);
+    grid->SetSelectedIndex(1);
+    Type("12 45");
+    TInplaceEdit* editor = grid->InplaceEditor();
+    const int firstLine = editor->CaretPoint().Y - QFontMetrics(editor->Font()->ToQFont()).height();
+    Key(VK_HOME);
+    EXPECT_EQ(editor->CaretIndex(), 3);
+    Key(VK_LEFT);
+    EXPECT_EQ(editor->CaretIndex(), 2);
+    EXPECT_EQ(editor->CaretPoint().Y, firstLine);
+    Type("x");
+    EXPECT_EQ(EditorText(), "12x 45");
+    Key(VK_DOWN);
+    EXPECT_EQ(table->RecNo(), 3);
+    table->SetRecNo(2);
+    EXPECT_EQ(Laje(), "12x 45");
 }
 
 TEST_F(DaGridFixture, TitleButtonsReportTheFieldClicked) {

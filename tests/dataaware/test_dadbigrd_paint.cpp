@@ -7,8 +7,6 @@
 
 namespace {
 
-bool Dark(QRgb c) { return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100; }
-
 QRgb Rgb(TColor c) { return ColorToQColor(c).rgb(); }
 
 // The glyph drawn in an indicator cell, '#' for each black pixel.
@@ -21,19 +19,6 @@ std::vector<std::string> GlyphIn(const QImage& image, const TRect& cell) {
         rows.push_back(row);
     }
     return rows;
-}
-
-// Runs of rows of the cell's inside that hold dark (text) pixels: [first, last] pairs.
-std::vector<std::pair<int, int>> InkBands(const QImage& image, const TRect& cell) {
-    std::vector<std::pair<int, int>> bands;
-    for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y) {
-        bool ink = false;
-        for (int x = cell.Left + 1; x < cell.Right - 1 && !ink; ++x) ink = Dark(image.pixel(x, y));
-        if (!ink) continue;
-        if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
-        else bands.push_back({y, y});
-    }
-    return bands;
 }
 
 int InkRight(const QImage& image, const TRect& cell) {
