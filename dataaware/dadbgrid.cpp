@@ -332,10 +332,15 @@ void TdaDBGrid::Dispatch(TMessage& m) {
 }
 
 void TdaDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    // The base moves the anchor to the clicked record; a Shift+click selects from the old one.
+    const bool hadAnchor = FShiftAnchorSet;
+    const TBookmark anchor = FShiftAnchor;
     TdaCustomDBGrid::MouseDown(button, shift, x, y);
     if (button != TMouseButton::mbLeft || !DataLink()->Active()) return;
     const TGridCoord cell = MouseCoord(x, y);
-    if (cell.X != Col() || cell.Y != Row() || cell.Y < TitleOffset()) return;
+    if (cell.Y != Row() || cell.Y < TitleOffset()) return;
+    if ((Options() & dgMultiSelect) && (shift & ssShift) && hadAnchor) SelectRange(anchor);
+    if (cell.X != Col()) return;
     const int dataCol = SelectedIndex();
     if (!(Editable() || IsSelectionColumn(dataCol) || (Options() & dgMultiSelect))) {
         if ((shift & ssDouble) && IsMemoField(dataCol)) OpenMemo();
@@ -390,19 +395,60 @@ bool TdaDBGrid::IsSelected() {
     TDataSet* ds = DataLink()->DataSet();
     if (!ds || FSelectedRecords.empty()) return false;
     if (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert) return false;
-    const TBookmark current = ds->GetBookmark();
+    return InSelection(ds->GetBookmark());
+}
+
+bool TdaDBGrid::InSelection(const TBookmark& bookmark) const {
+    const TDataSet* ds = DataLink()->DataSet();
     return std::any_of(FSelectedRecords.begin(), FSelectedRecords.end(),
-                       [&](const TBookmark& b) { return ds->CompareBookmarks(b, current) == 0; });
+                       [&](const TBookmark& b) { return ds->CompareBookmarks(b, bookmark) == 0; });
+}
+
+bool TdaDBGrid::AddSelection() {
+    if (IsSelected()) return false;
+    bool accept = true;
+    if (OnMultiSelectRecord) OnMultiSelectRecord(this, true, accept);
+    if (!accept) return false;
+    const TBookmark current = DataLink()->DataSet()->GetBookmark();
+    if (!InSelection(current)) FSelectedRecords.push_back(current);
+    return true;
 }
 
 void TdaDBGrid::SelectRecord() {
     TDataSet* ds = DataLink()->DataSet();
-    if (!ds || IsSelected()) return;
-    bool accept = true;
-    if (OnMultiSelectRecord) OnMultiSelectRecord(this, true, accept);
-    if (!accept) return;
-    FSelectedRecords.push_back(ds->GetBookmark());
-    InvalidateRow(Row());
+    if (!ds) return;
+    if (FShiftAnchorSet) FShiftAnchor = ds->GetBookmark();
+    if (AddSelection()) InvalidateRow(Row());
+}
+
+void TdaDBGrid::SelectRange(const TBookmark& anchor) {
+    TDataSet* ds = DataLink()->DataSet();
+    const TBookmark clicked = ds->GetBookmark();
+    if (!ds->BookmarkValid(anchor) || !ds->BookmarkValid(clicked)) return;
+    const bool forward = ds->CompareBookmarks(anchor, clicked) <= 0;
+    const TBookmark last = forward ? clicked : anchor;
+    const int row = DataLink()->ActiveRecord();
+    DataLink()->SetActiveRecord(0);
+    const TBookmark top = ds->GetBookmark();
+    DataLink()->SetActiveRecord(row);
+    ds->DisableControls();
+    try {
+        ds->GotoBookmark(forward ? anchor : clicked);
+        do {
+            AddSelection();
+        } while (ds->CompareBookmarks(ds->GetBookmark(), last) < 0 && ds->MoveBy(1) != 0);
+        // The grid's top record again, reached from below so that it heads the window; then
+        // the clicked one is on its old row.
+        ds->GotoBookmark(top);
+        const int below = ds->MoveBy(ds->BufferCount());
+        ds->MoveBy(-below);
+        ds->MoveBy(row);
+        if (ds->CompareBookmarks(ds->GetBookmark(), clicked) != 0) ds->GotoBookmark(clicked);
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
 }
 
 void TdaDBGrid::UnselectRecord() {

@@ -107,6 +107,12 @@ private:
     bool IsSelectionColumn(int dataCol) const;
     bool IsCheckBoxCell(int dataCol) const;
     bool IsMemoField(int dataCol) const;
+    bool InSelection(const TBookmark& bookmark) const;
+    // The current record joins the selection when OnMultiSelectRecord lets it; true when it did.
+    bool AddSelection();
+    // Every record from the anchor to the current one, in dataset order; the current record
+    // stays on its row of the grid.
+    void SelectRange(const TBookmark& anchor);
     void ToggleCheckBox();
     void OpenMemo();
     void SetCustomControl(TCustomEdit* control);

@@ -310,6 +310,11 @@ void TdaCustomDBGrid::SetOptions(TdaDBGridOptions options) {
     if (changed & layout) LayoutChanged();
 }
 
+void TdaCustomDBGrid::SetMultiSelectOptions(TdaMultiSelectOptions options) {
+    FMultiSelectOptions = options;
+    if (!(options & msoShiftSelect)) FShiftAnchorSet = false;
+}
+
 void TdaCustomDBGrid::ApplyGridOptions() {
     TGridOptions o = 0;
     if (FOptions & dgColLines) o |= goFixedVertLine | goVertLine;
@@ -1014,14 +1019,17 @@ void TdaCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, i
         UpdateEdit();
     }
     if ((FOptions & dgMultiSelect) && button == TMouseButton::mbLeft) {
+        bool selecting = true;
         if (shift & (ssShift | ssCtrl)) {
             if (IsSelected()) UnselectRecord();
             else SelectRecord();
         } else if (FMultiSelectOptions & msoAutoUnselect) {
             UnselectAll();
             SelectRecord();
+        } else {
+            selecting = false;
         }
-        if ((FMultiSelectOptions & msoShiftSelect) && FDataLink->DataSet()) {
+        if (selecting && (FMultiSelectOptions & msoShiftSelect)) {
             FShiftAnchor = FDataLink->DataSet()->GetBookmark();
             FShiftAnchorSet = true;
         }

@@ -205,7 +205,8 @@ public:
     TdaDBGridKeyOptions KeyOptions() const { return FKeyOptions; }
     void SetKeyOptions(TdaDBGridKeyOptions options) { FKeyOptions = options; }
     TdaMultiSelectOptions MultiSelectOptions() const { return FMultiSelectOptions; }
-    void SetMultiSelectOptions(TdaMultiSelectOptions options) { FMultiSelectOptions = options; }
+    // Without msoShiftSelect there is no anchor for a Shift+click range.
+    void SetMultiSelectOptions(TdaMultiSelectOptions options);
     TFont* TitleFont() const { return FTitleFont.get(); }
     void SetTitleFont(const TFont* font);
     TColor TitleColor() const { return FTitleColor; }
@@ -349,6 +350,9 @@ protected:
     bool FPaintHighlight = false;
     int FIndicatorRow = -1;
     int FPressedCol = -1, FPressedRow = -1;
+    // Where a Shift+click range of selected records starts (msoShiftSelect).
+    bool FShiftAnchorSet = false;
+    TBookmark FShiftAnchor;
 
 private:
     void ApplyGridOptions();
@@ -398,8 +402,6 @@ private:
     bool FMovingByMouse = false;
     bool FCopyingTitleFont = false;
     QString FEditText;
-    bool FShiftAnchorSet = false;
-    TBookmark FShiftAnchor;
     std::vector<TdaColumnControl> FColumnControls;
     QString FControlTypeText;  // the dataset's ControlType lines the cache was read from
     bool FControlTypesRead = false;

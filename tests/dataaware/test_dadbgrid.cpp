@@ -18,6 +18,35 @@ struct DaDBGridFixture : DaGridFixture {
             MouseOn(form.get(), WM_LBUTTONUP, r.Left + 3, r.Top + 3);
         }
     }
+    // The record number shown on a data row (0 the top one), the current record kept.
+    int RecNoOnRow(int dataRow) const {
+        TDataLink* link = grid->DataLink();
+        const int saved = link->ActiveRecord();
+        link->SetActiveRecord(dataRow);
+        const int recNo = table->RecNo();
+        link->SetActiveRecord(saved);
+        return recNo;
+    }
+    // Clicks the Laje cell of a record in view, with MK_SHIFT or MK_CONTROL held; the grid row
+    // clicked.
+    int ClickRecord(int recNo, intptr_t keys = 0) {
+        int row = 0;
+        while (row < grid->DataLink()->RecordCount() && RecNoOnRow(row) != recNo) ++row;
+        EXPECT_LT(row, grid->DataLink()->RecordCount()) << "record " << recNo << " is not in view";
+        row += grid->TitleOffset();
+        const TRect r = grid->CellRect(LajeCol, row);
+        MouseOn(form.get(), WM_LBUTTONDOWN, r.Left + 3, r.Top + 3, MK_LBUTTON | keys);
+        MouseOn(form.get(), WM_LBUTTONUP, r.Left + 3, r.Top + 3, keys);
+        return row;
+    }
+    QString SelectedRecNos() {
+        QStringList numbers;
+        const TBookmark saved = table->GetBookmark();
+        for (table->First(); !table->Eof(); table->Next())
+            if (db()->IsSelected()) numbers << QString::number(table->RecNo());
+        table->GotoBookmark(saved);
+        return numbers.join(u',');
+    }
 };
 
 }  // namespace
@@ -186,4 +215,55 @@ TEST_F(DaDBGridFixture, FixedColumnsStayAtTheLeftAndTakeNoTab) {
     ASSERT_EQ(dialogs.Calls.size(), 1u);
     EXPECT_EQ(dialogs.Calls[0].Text, "Invalid value for FixedCols");
     EXPECT_EQ(dialogs.Calls[0].Type, mtWarning);
+}
+
+TEST_F(DaDBGridFixture, AShiftClickSelectsEveryRecordFromTheAnchor) {
+    grid->SetOptions(grid->Options() | dgMultiSelect);
+    int refused = 0;
+    db()->OnMultiSelectRecord = [&](TObject*, bool selecting, bool& accept) {
+        accept = !(selecting && table->RecNo() == refused);
+    };
+    const TdaMultiSelectOptions both = msoAutoUnselect | msoShiftSelect;
+    struct Case {
+        const char* name;
+        TdaMultiSelectOptions options;
+        bool fromLast;  // else from the first record
+        std::vector<std::pair<int, intptr_t>> clicks;  // record and keys held, before the last click
+        unsigned short scrollKey;  // then, with Ctrl held when ctrlScroll
+        bool ctrlScroll;
+        int recNo;  // Shift+clicked
+        int refused;
+        const char* selected;
+        int topRecNo;  // afterwards; the clicked record stays on the row clicked
+    } cases[] = {
+        // First, while the grid has never had an anchor.
+        {"a plain click without msoAutoUnselect sets no anchor", msoShiftSelect, false, {{2, 0}}, 0, false, 4, 0,
+         "4", 1},
+        {"downwards", both, false, {{2, 0}}, 0, false, 4, 0, "2,3,4", 1},
+        {"upwards", both, false, {{4, 0}}, 0, false, 2, 0, "2,3,4", 1},
+        // Page Down shows records 3 to 7.
+        {"from an anchor scrolled out above", both, false, {{2, 0}}, VK_NEXT, false, 5, 0, "2,3,4,5", 3},
+        {"from an anchor scrolled out below", both, true, {{9, 0}}, VK_HOME, true, 3, 0, "3,4,5,6,7,8,9", 1},
+        {"a ctrl+click moves the anchor", both, false, {{1, 0}, {5, MK_CONTROL}}, 0, false, 3, 0, "1,3,4,5", 1},
+        {"without msoShiftSelect a shift+click toggles one record", msoAutoUnselect, false, {{2, 0}}, 0, false, 4, 0,
+         "2,4", 1},
+        {"a refused record stays out", both, false, {{2, 0}}, 0, false, 5, 3, "2,4,5", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        refused = c.refused;
+        db()->UnselectAll();
+        if (c.fromLast) table->Last();
+        else table->First();
+        grid->SetMultiSelectOptions(c.options);
+        for (const auto& [recNo, keys] : c.clicks) ClickRecord(recNo, keys);
+        if (c.scrollKey) Key(c.scrollKey, c.ctrlScroll ? TShiftState(ssCtrl) : TShiftState(0));
+        const int row = ClickRecord(c.recNo, MK_SHIFT);
+        EXPECT_EQ(table->RecNo(), c.recNo);
+        EXPECT_EQ(grid->Row(), row);
+        EXPECT_EQ(grid->Row(), grid->TitleOffset() + grid->DataLink()->ActiveRecord());
+        EXPECT_EQ(RecNoOnRow(0), c.topRecNo);
+        EXPECT_EQ(SelectedRecNos(), c.selected);
+    }
+    EXPECT_TRUE(box.Shown.isEmpty()) << box.Shown.join(u'|').toStdString();
 }
