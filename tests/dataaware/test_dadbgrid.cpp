@@ -54,6 +54,21 @@ struct DaDBGridFixture : DaGridFixture {
 TEST_F(DaDBGridFixture, SpaceAndClicksToggleACheckBoxCellByItsExactTexts) {
     table->ControlType()->Add("Laje;CheckBox;l1;x");
     db()->ApplySettings();
+    // Drawn checked whatever the letter case: "L1" is, "L2" is not.
+    other->SetFocus();
+    const QImage image = form->RenderToImage();
+    auto ink = [&](int row) {
+        const TRect cell = grid->CellRect(LajeCol, row);
+        // Inside the box's sunken frame.
+        const int l = (cell.Left + cell.Right - 10) / 2 + 3, t = (cell.Top + cell.Bottom - 10) / 2 + 3;
+        int dark = 0;
+        for (int y = t; y < t + 4; ++y)
+            for (int x = l; x < l + 4; ++x) dark += Dark(image.pixel(x, y));
+        return dark;
+    };
+    EXPECT_GT(ink(1), 0);
+    EXPECT_EQ(ink(2), 0);
+    grid->SetFocus();
     struct Case {
         const char* name;
         int recNo, dataCol;
@@ -137,10 +152,18 @@ TEST_F(DaDBGridFixture, OnlyTheLibrarysDataSetsAndSourcesCarrySettings) {
     edit->SetName("EdLaje");
     edit->SetParent(form.get());
     table->ControlType()->Add("Laje;CustomEdit;EdLaje");
+    auto lines = std::make_unique<TStringList>();
+    lines->Add("Laje\t9\tLaje");
+    grid->SetSelected(lines.get());
     auto* source3 = new TDataSource(form.get());
     source3->SetDataSet(table.get());
     grid->SetDataSource(source3);
     EXPECT_EQ(edit->Parent(), form.get());
+    EXPECT_EQ(grid->FieldCount(), 4);  // the Selected lines were not applied to the fields
+    // Through the library's source they are.
+    grid->SetDataSource(source);
+    EXPECT_EQ(edit->Parent(), grid);
+    EXPECT_EQ(grid->FieldCount(), 1);
 }
 
 TEST_F(DaDBGridFixture, MemoCellsShowTheirMarkOrTextAndOpenTheMemoWindow) {
@@ -266,4 +289,78 @@ TEST_F(DaDBGridFixture, AShiftClickSelectsEveryRecordFromTheAnchor) {
         EXPECT_EQ(SelectedRecNos(), c.selected);
     }
     EXPECT_TRUE(box.Shown.isEmpty()) << box.Shown.join(u'|').toStdString();
+}
+
+TEST_F(DaDBGridFixture, AltDownFocusesTheCellsControlAndHandsItTheKey) {
+    // A plain edit that notes each key it hears, and whether Alt was down.
+    struct TKeyEdit : TEdit {
+        using TEdit::TEdit;
+        QStringList Heard;
+        void KeyDown(unsigned short& key, TShiftState shift) override {
+            Heard << QStringLiteral("%1%2").arg(GetKeyState(VK_MENU) < 0 ? "Alt+" : "").arg(key);
+            TEdit::KeyDown(key, shift);
+        }
+    };
+    auto* edit = new TKeyEdit(form.get());
+    edit->SetName("EdLaje");
+    edit->SetParent(form.get());
+    table->ControlType()->Add("Laje;CustomEdit;EdLaje");
+    db()->ApplySettings();
+    auto altDown = [] {
+        SetKeyPressed(VK_MENU, true);
+        Application->PostKey(WM_SYSKEYDOWN, VK_DOWN, KF_ALTDOWN | 1);
+        Application->PostKey(WM_SYSKEYUP, VK_DOWN, KF_ALTDOWN | 1);
+        Application->ProcessMessages();
+        SetKeyPressed(VK_MENU, false);
+    };
+    // A cell without a control keeps the key.
+    table->SetRecNo(2);
+    altDown();
+    EXPECT_TRUE(edit->Heard.isEmpty());
+    EXPECT_EQ(GetFocus(), grid);
+
+    table->SetRecNo(2);
+    Key(VK_TAB, 0, u'\t');  // into Laje: the edit shows over the cell
+    ASSERT_TRUE(edit->Visible());
+    ASSERT_EQ(GetFocus(), grid);
+    altDown();
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(edit->Heard, QStringList({"Alt+40"}));
+    EXPECT_EQ(table->RecNo(), 2);  // the grid did not move
+}
+
+TEST_F(DaDBGridFixture, AControlNameWithADotIsLookedUpOnTheDataSetsOwner) {
+    auto module = std::make_unique<TComponent>();
+    module->SetName("Dados");
+    auto* moduleTable = new TdaClientDataSet(module.get());
+    moduleTable->FieldDefs().Add("Laje", TFieldType::ftString, 6);
+    moduleTable->CreateDataSet();
+    moduleTable->AppendRecord({"L1"});
+    auto* moduleEdit = new TEdit(module.get());
+    moduleEdit->SetName("EdModulo");
+    moduleEdit->SetParent(form.get());
+    auto* formEdit = new TEdit(form.get());
+    formEdit->SetName("EdForm");
+    formEdit->SetParent(form.get());
+    source->SetDataSet(moduleTable);
+    struct Case {
+        const char* line;
+        TCustomEdit* control;
+    } cases[] = {
+        {"Laje;CustomEdit;Dados.EdModulo", moduleEdit},
+        {"Laje;CustomEdit;EdModulo", nullptr},  // a plain name is the form's
+        {"Laje;CustomEdit;EdForm", formEdit},
+        {"Laje;CustomEdit;Frm.EdForm", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        moduleTable->ControlType()->Clear();
+        moduleTable->ControlType()->Add(c.line);
+        db()->ApplySettings();
+        EXPECT_EQ(db()->CellControl(0), c.control);
+        if (c.control) {
+            EXPECT_EQ(c.control->Parent(), grid);
+        }
+    }
+    source->SetDataSet(table.get());
 }
