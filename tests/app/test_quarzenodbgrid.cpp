@@ -82,7 +82,9 @@ TEST_F(StripedGridFixture, TheIndicatorAndTheSelectedCellAreNeverStriped) {
         grid->SetFocus();
         const QImage image = form->RenderToImage();
         const int first = grid->IndicatorOffset();  // the first data column's grid column
-        if (c.indicator) EXPECT_EQ(Background(image, 0, 3), Rgb(grid->TitleColor()));
+        if (c.indicator) {
+            EXPECT_EQ(Background(image, 0, 3), Rgb(grid->TitleColor()));
+        }
         // The selected cell keeps the selection colours in every mode.
         EXPECT_EQ(Background(image, grid->Col(), grid->Row()), Rgb(clHighlight));
         // An unselected data cell of row 3, in the first data column.

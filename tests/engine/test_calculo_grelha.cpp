@@ -91,7 +91,9 @@ TEST_F(GridRulesFixture, EachColumnEnteredGivesItsHintAndItsHelp) {
                                                                               : TPoint{-1, -1};
         EXPECT_EQ(help->Calls[0].Ponto.X, expected.X);
         EXPECT_EQ(help->Calls[0].Ponto.Y, expected.Y);
-        if (c.besideEditor) EXPECT_NE(expected.X, -1) << "the editor shows in this column";
+        if (c.besideEditor) {
+            EXPECT_NE(expected.X, -1) << "the editor shows in this column";
+        }
     }
     // Entering the grid asks for the help of its column, a check box's too.
     help->Calls.clear();
