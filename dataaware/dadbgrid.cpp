@@ -2,6 +2,7 @@
 
 #include "dataaware/dacommon.h"
 #include "dataaware/dadatsrc.h"
+#include "dataaware/damemo.h"
 #include "platform/ui/appcore.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/forms.h"
@@ -11,7 +12,7 @@
 namespace {
 
 TdaMemoDialogFunc& MemoDialog() {
-    static TdaMemoDialogFunc dialog;
+    static TdaMemoDialogFunc dialog = daGridMemoDialog;
     return dialog;
 }
 
