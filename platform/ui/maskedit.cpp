@@ -97,8 +97,8 @@ void TCustomMaskEdit::Dispatch(TMessage& m) {
             try {
                 ValidateEdit();
             } catch (...) {
+                // The form keeps the focus here when the exit raises.
                 SelectAll();
-                SetFocus();
                 throw;
             }
         }
