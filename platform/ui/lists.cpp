@@ -651,12 +651,16 @@ void TCustomComboBox::OpenList() {
     const TPoint origin = Parent()->ClientToScreen(Point(Left(), Top()));
     int y = origin.Y + Height();
     if (y + height > Screen->Height() && origin.Y - height >= 0) y = origin.Y - height;
+    FPopup->SetBounds(origin.X, y, Width(), height);
     FList->SetItemIndex(FStyle == csDropDown ? FItems->IndexOf(Text()) : FItemIndex);
     if (FList->ItemIndex() < 0) FList->SetTopIndex(0);
 
     FDroppedDown = true;
     FTypeAhead.Reset();
-    FPopup->Popup(Bounds(origin.X, y, Width(), height));
+    TCustomForm* active = Application->ActiveWindow();
+    FPopup->Show();
+    // Showing a form makes it the active one; the combo box's form stays active instead.
+    if (active && active != FPopup.get()) Application->ActivateForm(active);
     Invalidate();
 }
 
