@@ -56,8 +56,10 @@ void daSimulateKeyStroke(TWinControl* window, int key, int modifierKey) {
     pressed[modifierKey & 0xFF] = 129;
     pressed[key & 0xFF] = 129;
     SetKeyboardState(pressed);
-    PostMessage(window, WM_KEYDOWN, key, 1);
-    PostMessage(window, WM_KEYUP, key, 1);
+    // The state is back before the keys are read: an Alt the message itself carries.
+    const intptr_t keyData = 1 | (modifierKey == VK_MENU ? KF_ALTDOWN : 0);
+    PostMessage(window, WM_KEYDOWN, key, keyData);
+    PostMessage(window, WM_KEYUP, key, keyData);
     SetKeyboardState(saved);
 }
 

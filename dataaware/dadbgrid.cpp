@@ -2,6 +2,7 @@
 
 #include "dataaware/dacommon.h"
 #include "dataaware/dadatsrc.h"
+#include "dataaware/damemo.h"
 #include "platform/ui/appcore.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/forms.h"
@@ -11,7 +12,7 @@
 namespace {
 
 TdaMemoDialogFunc& MemoDialog() {
-    static TdaMemoDialogFunc dialog;
+    static TdaMemoDialogFunc dialog = daGridMemoDialog;
     return dialog;
 }
 
@@ -318,14 +319,16 @@ void TdaDBGrid::Dispatch(TMessage& m) {
     if (m.Msg == WM_CHAR && DataLink()->Active()) {
         const char16_t c = static_cast<char16_t>(m.WParam);
         if (IsSpecialCell(Col(), Row()) || IsMemoCell(SelectedIndex())) {
-            // The cell's control takes what is typed; a cell without one ignores it.
-            if ((c == 8 || c >= 32) && FCustomControl && FCustomControl->Visible() &&
-                CellControl(SelectedIndex()) == FCustomControl) {
-                FCustomControl->SetFocus();
-                FCustomControl->SelectAll();
-                PostMessage(FCustomControl, WM_CHAR, c, 0);
+            // The cell's control takes what is typed; a cell without one ignores it. Enter is
+            // the grid's own (it moves on as Tab does).
+            if (c == 8 || c >= 32) {
+                if (FCustomControl && FCustomControl->Visible() && CellControl(SelectedIndex()) == FCustomControl) {
+                    FCustomControl->SetFocus();
+                    FCustomControl->SelectAll();
+                    PostMessage(FCustomControl, WM_CHAR, c, 0);
+                }
+                return;
             }
-            return;
         }
     }
     TdaCustomDBGrid::Dispatch(m);

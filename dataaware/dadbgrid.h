@@ -31,8 +31,8 @@ struct TdaMemoRequest {
 };
 // The memo window, shown modally: true when the user accepted it.
 using TdaMemoDialogFunc = std::function<bool(TdaDBGrid* Grid, TdaMemoRequest& Request)>;
-// The memo window's unit installs it; without one a memo cell opens nothing. Returns the
-// function it replaced.
+// The memo window of damemo unless another is installed; an empty function opens nothing.
+// Returns the function it replaced.
 TdaMemoDialogFunc daSetGridMemoDialog(TdaMemoDialogFunc dialog);
 
 using TdaMemoOpenEvent = std::function<void(TObject* Sender, TdaMemoRequest& Request)>;

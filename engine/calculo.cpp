@@ -203,6 +203,14 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     GridCalculo5 = resultado("GridCalculo5", Calculo5, DSCalculo5, "Resultados verificando o Msd, Mfctk e Flecha < 1.5");
     GridCalculo6 =
         resultado("GridCalculo6", Calculo6, DSCalculo6, "Resultados verificando Msd, Mfctk, e Flecha > Flecha Dada");
+    DBCBAlturaLaje = new TdaDBComboBox(this);
+    DBCBAlturaLaje->SetName("DBCBAlturaLaje");
+    DBCBAlturaLaje->SetParent(Dados);
+    DBCBAlturaLaje->SetVisible(false);
+    DBCBAlturaLaje->SetStyle(csDropDown);
+    DBCBAlturaLaje->SetDropDownCount(8);
+    for (const char* altura : {"5", "15", "25"}) DBCBAlturaLaje->Items()->Add(QLatin1String(altura));
+    DBCBAlturaLaje->OnEnter = [this](TObject* s) { DBCBAlturaLajeEnter(s); };
     GridCross = resultado("GridCross", TSCross, DSBarras, "Título da Grid");
     GridCross->SetVisible(false);
     ts->OnChange = [this](TObject* s) { tsChange(s); };
@@ -485,6 +493,7 @@ void TFrmCalculo::ConfiguraGrid() {
     for (const char* hidden : {"MomentoInicialEsq", "MomentoInicialDir", "Aco"})
         if (TField* f = CDSDados->FindField(QLatin1String(hidden))) f->SetVisible(false);
     if (TField* f = CDSDados->FindField("Continuidade")) f->SetDisplayFormat("0");
+    if (FrmTabela && FrmTabela->ListaAlturas()) DBCBAlturaLaje->SetItems(FrmTabela->ListaAlturas());
     TStringList* lines = CDSDados->ControlType();
     lines->Clear();
     for (const char* line : {"SemiEncastraEsq;CheckBox;True;False", "SemiEncastraDir;CheckBox;True;False",

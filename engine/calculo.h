@@ -4,6 +4,7 @@
 // with the commands new, open, save, save as and close, and the input rules of a row.
 
 #include "app/quarzenodbgridunit.h"
+#include "dataaware/dadbcomb.h"
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
 #include "engine/calculo_cross.h"
@@ -89,6 +90,8 @@ public:
     TQuarzenoDBGrid* GridCalculo5;
     TQuarzenoDBGrid* GridCalculo6;
     TQuarzenoDBGrid* GridCross;
+    // The slab height's editor, hidden until the input grid lays it over a height cell.
+    TdaDBComboBox* DBCBAlturaLaje;
     TdaClientDataSet* CDSDados;
     TdaDataSource* DSDados;
     TdaClientDataSet* CDSCalculo1;
@@ -155,6 +158,7 @@ public:
     void GridDadosColEnter(TObject* Sender);
     void GridDadosEnter(TObject* Sender);
     void GridDadosColExit(TObject* Sender);
+    void DBCBAlturaLajeEnter(TObject* Sender);
     void CDSDadosNewRecord(TDataSet* DataSet);
     void CDSDadosAfterPost(TDataSet* DataSet);
     void CDSDadosOldBeforePost(TDataSet* DataSet);

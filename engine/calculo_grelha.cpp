@@ -74,6 +74,11 @@ void TFrmCalculo::GridDadosColExit(TObject*) {
     }
 }
 
+void TFrmCalculo::DBCBAlturaLajeEnter(TObject*) {
+    // The column's hint stays in the status bar; the help goes beside the editor.
+    MostraAjuda(QStringLiteral("AlturaLaje"), DBCBAlturaLaje->ClientToScreen({0, 0}));
+}
+
 void TFrmCalculo::tsChange(TObject*) {
     if (ts->ActivePage() != Dados && FrmHelpOnTop && FrmHelpOnTop->Visible()) FrmHelpOnTop->Close();
 }

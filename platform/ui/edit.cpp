@@ -159,6 +159,18 @@ void TCustomEdit::SetSelText(const QString& text) { InsertText(text); }
 
 void TCustomEdit::ClearSelection() { Perform(WM_CLEAR); }
 
+void TCustomEdit::HideCaret() {
+    if (FCaretHidden) return;
+    FCaretHidden = true;
+    Invalidate();
+}
+
+void TCustomEdit::ShowCaret() {
+    if (!FCaretHidden) return;
+    FCaretHidden = false;
+    Invalidate();
+}
+
 void TCustomEdit::Clear() { SetText(QString()); }
 
 // --- properties
@@ -486,6 +498,7 @@ void TCustomEdit::Dispatch(TMessage& m) {
         LayoutChanged();
         break;
     case WM_SETFOCUS:
+        FCaretHidden = false;
         Invalidate();
         break;
     case WM_KILLFOCUS:
@@ -779,7 +792,7 @@ void TCustomEdit::PaintText(TCanvas& canvas) {
             canvas.TextOut(x1, y, text.mid(a - l.Start, b - a));
         }
     }
-    if (Focused() && Enabled()) {
+    if (Focused() && Enabled() && !FCaretHidden) {
         const TPoint c = CaretPoint();
         canvas.Brush()->SetColor(clWindowText);
         canvas.Brush()->SetStyle(bsSolid);

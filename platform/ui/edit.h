@@ -106,6 +106,11 @@ public:
     TPoint CaretPoint() const;
     // The text position nearest a client point.
     int PositionAt(TPoint p) const;
+    // The caret shows while the edit has the focus; hidden, it stays hidden until shown again
+    // or until the edit takes the focus anew (as the desktop makes a new caret then).
+    void HideCaret();
+    void ShowCaret();
+    bool CaretHidden() const { return FCaretHidden; }
 
     // After every change of the text, by the user or from code.
     TNotifyEvent OnChange;
@@ -226,6 +231,7 @@ private:
     int FTypingEnd = -1;  // where the run of typed characters that shares one undo step ends
     bool FUserEdit = false;
     bool FMouseSelecting = false;
+    bool FCaretHidden = false;
     int FScrollX = 0;
     int FTopLine = 0;
     mutable std::vector<TEditLine> FVisual;

@@ -1,4 +1,5 @@
 #include "lists.h"
+#include "popup.h"
 #include "appcore.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
@@ -507,30 +508,6 @@ void TCustomListBox::PaintNonClient(TCanvas& canvas) {
 
 // ================================================================ the drop-down
 
-// The borderless top-level form the list drops into. It never takes the activation from the
-// combo box's form: the focus stays in the combo box and a click elsewhere on that form
-// reaches the combo box as a cancel-mode notice.
-class TComboPopup : public TForm {
-    RTL_CLASS(TComboPopup, TForm)
-public:
-    TComboPopup() : TForm(nullptr) {
-        SetBorderStyle(TFormBorderStyle::bsNone);
-        SetBorderIcons(0);
-    }
-    TRect BorderInsets() const override { return Rect(1, 1, 1, 1); }
-    void Dispatch(TMessage& m) override {
-        if (m.Msg == WM_ACTIVATE) return;
-        TForm::Dispatch(m);
-    }
-
-protected:
-    void PaintNonClient(TCanvas& canvas) override {
-        canvas.Brush()->SetColor(clWindowFrame);
-        canvas.Brush()->SetStyle(bsSolid);
-        canvas.FrameRect(Rect(0, 0, Width(), Height()));
-    }
-};
-
 // The list in the drop-down: the mouse only moves its highlight, and a release on an item
 // chooses it. It never takes the focus.
 class TComboListBox : public TCustomListBox {
@@ -661,7 +638,7 @@ void TCustomComboBox::OpenList() {
     if (!Focused() && CanFocus()) SetFocus();
     DropDown();
     if (!FPopup) {
-        FPopup = std::make_unique<TComboPopup>();
+        FPopup = std::make_unique<TPopupWindow>();
         FList = new TComboListBox(FPopup.get(), this);
         FList->SetParent(FPopup.get());
         FList->SetAlign(TAlign::alClient);

@@ -11,7 +11,9 @@
 
 enum class TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 using enum TListBoxStyle;
-enum class TComboBoxStyle { csDropDown, csDropDownList };
+// The platform's own combo box shows csDropDown and csDropDownList; it takes the others as
+// csDropDown (the library's combo box draws them).
+enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 using enum TComboBoxStyle;
 
 enum TOwnerDrawStateFlag : unsigned {
@@ -144,7 +146,7 @@ public:
     using TCustomListBox::TCustomListBox;
 };
 
-class TComboPopup;
+class TPopupWindow;
 class TComboListBox;
 
 // The edit part is the combo box itself: it derives from TCustomEdit, so typing, the caret,
@@ -209,7 +211,7 @@ private:
     TComboBoxStyle FStyle = csDropDown;
     int FDropDownCount = 8;
     bool FDroppedDown = false;
-    std::unique_ptr<TComboPopup> FPopup;
+    std::unique_ptr<TPopupWindow> FPopup;
     TComboListBox* FList = nullptr;
     TTypeAhead FTypeAhead;
 };

@@ -1,7 +1,10 @@
 // The input grid's rules: the hint and the field help of each column entered, and the columns
 // that exclude each other, cleared as the user leaves one of them.
 #include "app/helpontop.h"
+#include "app/programdir.h"
+#include "app/tabela.h"
 #include "documentfixture.h"
+#include "tests/platform/sys/isolateddesktop.h"
 #include "tests/platform/rtl/rtl_test_support.h"
 #include "tests/platform/ui/uitestutil.h"
 
@@ -162,4 +165,129 @@ TEST_F(GridRulesFixture, EscapeOnATypedNewRowAsksBeforeDiscardingIt) {
     EXPECT_EQ(dialogs.Texts(), QStringList{"Discard changes to this record?"});
     EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(doc->CDSDados->RecordCount(), 1);
+}
+
+namespace {
+
+// The input grid with the parameters window's heights, and the slab L1 of height 15 and a type.
+struct HeightComboFixture : GridRulesFixture {
+    TIsolatedDesktop desktop;
+    TQuarzenoDBGrid* grid = nullptr;
+    TdaDBComboBox* combo = nullptr;
+    void SetUp() override {
+        SetProgramDir(QStringLiteral(QUARZENO_BIN));
+        FrmTabela = new TFrmTabela(Application);
+        FrmTabela->AfterConstruction();
+        GridRulesFixture::SetUp();
+        grid = doc->GridDados;
+        combo = doc->DBCBAlturaLaje;
+        doc->CDSDados->Edit();
+        doc->CDSDados->FieldByName("AlturaLaje")->SetAsFloat(15);
+        doc->CDSDados->FieldByName("TipoLaje")->SetAsString("X");
+        doc->CDSDados->Post();
+        grid->SetFocus();
+        Enter("AlturaLaje");
+        Settle();
+    }
+    void TearDown() override {
+        GridRulesFixture::TearDown();
+        delete FrmTabela;
+        FrmTabela = nullptr;
+    }
+    static void Settle() {
+        Application->ProcessMessages();
+        Application->ProcessMessages();
+    }
+    static void AltDown() {
+        SetKeyPressed(VK_MENU, true);
+        Application->PostKey(WM_SYSKEYDOWN, VK_DOWN, KF_ALTDOWN);
+        Application->PostKey(WM_SYSKEYUP, VK_DOWN, KF_ALTDOWN);
+        Settle();
+        SetKeyPressed(VK_MENU, false);
+    }
+    QVariant Field(const char* name) const { return doc->CDSDados->FieldByName(QLatin1String(name))->Value(); }
+    QString Column() const { return grid->SelectedField()->FieldName(); }
+};
+
+}  // namespace
+
+TEST_F(HeightComboFixture, TheHeightComboLiesOverItsCellAndDropsTheRangesHeightsUnderIt) {
+    ASSERT_TRUE(combo->Visible());
+    EXPECT_EQ(combo->Parent(), grid);
+    EXPECT_EQ(combo->BoundsRect(), grid->CellRect(grid->Col(), grid->Row()));
+    EXPECT_EQ(GetFocus(), combo);
+    EXPECT_EQ(combo->Text(), "15");
+    EXPECT_EQ(combo->Items()->Text(), FrmTabela->ListaAlturas()->Text());  // not "5", "15", "25"
+    EXPECT_EQ(Status(), "Se preencher a 'Altura da laje' não pode especificar 'Tipo de laje'.");
+
+    // Alt+Down on the grid: the list drops under the cell, the document stays the active window.
+    TCustomForm* active = Application->ActiveWindow();
+    grid->SetFocus();
+    AltDown();
+    ASSERT_TRUE(combo->IsDroppedDown());
+    EXPECT_EQ(GetFocus(), combo);
+    EXPECT_EQ(Application->ActiveWindow(), active);
+    const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+    const TPoint corner = grid->ClientToScreen({cell.Left, cell.Top});
+    const int rows = std::min(FrmTabela->ListaAlturas()->Count(), 8);
+    EXPECT_EQ(combo->ListWindow()->BoundsRect(),
+              Bounds(corner.X, corner.Y + cell.Height() - 1, cell.Width(), rows * combo->ItemHeight() + 4));
+    EXPECT_EQ(combo->List()->Items()->Text(), FrmTabela->ListaAlturas()->Text());
+    EXPECT_EQ(combo->List()->ItemIndex(), FrmTabela->ListaAlturas()->IndexOf("15"));
+
+    // Down moves the list's row, Enter takes it; Alt+Down toggles the list away again.
+    TypeKey(VK_DOWN);
+    TypeKey(VK_RETURN, u'\r');
+    EXPECT_FALSE(combo->IsDroppedDown());
+    EXPECT_FALSE(combo->ListWindow()->Visible());
+    const QString next = FrmTabela->ListaAlturas()->Strings(FrmTabela->ListaAlturas()->IndexOf("15") + 1);
+    EXPECT_EQ(combo->Text(), next);
+    AltDown();
+    AltDown();
+    EXPECT_FALSE(combo->IsDroppedDown());
+}
+
+TEST_F(HeightComboFixture, WhatIsTypedGoesToTheComboAndEnterTabAndEscapeGoBackToTheGrid) {
+    struct Case {
+        const char* name;
+        unsigned short key;
+        QChar ch;
+        QVariant height;     // AlturaLaje afterwards
+        bool typeCleared;    // TipoLaje cleared by leaving the column
+        const char* column;  // the grid's column afterwards
+    };
+    const Case cases[] = {
+        {"Tab writes the height and moves on", VK_TAB, u'\t', 20.0, true, "TipoLaje"},
+        {"Enter too", VK_RETURN, u'\r', 20.0, true, "TipoLaje"},
+        {"Escape restores the old value", VK_ESCAPE, QChar(27), 15.0, false, "AlturaLaje"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        help->Calls.clear();
+        grid->SetFocus();
+        Settle();
+        ASSERT_EQ(Column(), "AlturaLaje");
+        ASSERT_TRUE(combo->Visible());
+        TypeText("20");  // typed on the grid: the first key lands in the combo
+        EXPECT_EQ(GetFocus(), combo);
+        EXPECT_EQ(combo->Text(), "20");
+        // The editor's help beside it; the column's hint stays.
+        ASSERT_FALSE(help->Calls.empty());
+        EXPECT_EQ(help->Calls.back().Campo, "AlturaLaje");
+        EXPECT_EQ(help->Calls.back().Ponto.X, combo->ClientToScreen({0, 0}).X);
+        EXPECT_EQ(Status(), "Se preencher a 'Altura da laje' não pode especificar 'Tipo de laje'.");
+        TypeKey(c.key, c.ch);
+        Settle();
+        EXPECT_EQ(Field("AlturaLaje").toDouble(), c.height.toDouble());
+        EXPECT_EQ(Field("TipoLaje").isNull(), c.typeCleared);
+        EXPECT_EQ(Column(), c.column);
+        if (c.key == VK_ESCAPE) EXPECT_EQ(combo->Text(), "15");
+        if (doc->CDSDados->State() != TDataSetState::dsBrowse) doc->CDSDados->Cancel();
+        doc->CDSDados->Edit();
+        doc->CDSDados->FieldByName("AlturaLaje")->SetAsFloat(15);
+        doc->CDSDados->FieldByName("TipoLaje")->SetAsString("X");
+        doc->CDSDados->Post();
+        Enter("Vao");
+        Enter("AlturaLaje");
+    }
 }
