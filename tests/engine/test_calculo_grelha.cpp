@@ -281,7 +281,9 @@ TEST_F(HeightComboFixture, WhatIsTypedGoesToTheComboAndEnterTabAndEscapeGoBackTo
         EXPECT_EQ(Field("AlturaLaje").toDouble(), c.height.toDouble());
         EXPECT_EQ(Field("TipoLaje").isNull(), c.typeCleared);
         EXPECT_EQ(Column(), c.column);
-        if (c.key == VK_ESCAPE) EXPECT_EQ(combo->Text(), "15");
+        if (c.key == VK_ESCAPE) {
+            EXPECT_EQ(combo->Text(), "15");
+        }
         if (doc->CDSDados->State() != TDataSetState::dsBrowse) doc->CDSDados->Cancel();
         doc->CDSDados->Edit();
         doc->CDSDados->FieldByName("AlturaLaje")->SetAsFloat(15);
