@@ -98,6 +98,7 @@ public:
     }
     void BoundsChanged() override {
         FSyncing = true;
+        ApplySizeLimits();
         switch (FForm->WindowState()) {
         case TWindowState::wsMaximized:
             if (!isMaximized()) {
@@ -112,8 +113,10 @@ public:
             setGeometry(FForm->Left(), FForm->Top(), std::max(1, FForm->Width()), std::max(1, FForm->Height()));
         }
         FSyncing = false;
-        ApplySizeLimits();
-        // The form takes the size the desktop gave a maximized window.
+        // The form takes the size the desktop gave a maximized window, or its limits allowed.
+        if (FForm->WindowState() == TWindowState::wsNormal && !FPopup &&
+            (width() != std::max(1, FForm->Width()) || height() != std::max(1, FForm->Height())))
+            Guarded([this] { FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height()); });
         if (FForm->WindowState() == TWindowState::wsMaximized && (width() != FForm->Width() || height() != FForm->Height()))
             FForm->SetBounds(x(), y(), width(), height());
         UpdateCursor();
@@ -226,13 +229,9 @@ private:
             QSize least(std::max(0, info.ptMinTrackSizeX), std::max(0, info.ptMinTrackSizeY));
             QSize most(info.ptMaxTrackSizeX > 0 ? info.ptMaxTrackSizeX : QWIDGETSIZE_MAX,
                        info.ptMaxTrackSizeY > 0 ? info.ptMaxTrackSizeY : QWIDGETSIZE_MAX);
-            if (hit.Result < HTLEFT || hit.Result > HTBOTTOMRIGHT) least = most = size();
-            FSyncing = true;
+            if (hit.Result < HTLEFT || hit.Result > HTBOTTOMRIGHT) least = most = QSize(FForm->Width(), FForm->Height());
             setMinimumSize(least);
             setMaximumSize(most);
-            FSyncing = false;
-            if (width() != FForm->Width() || height() != FForm->Height())
-                FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height());
         });
         FApplyingLimits = false;
     }
