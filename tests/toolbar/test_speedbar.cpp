@@ -446,3 +446,21 @@ TEST_F(LayoutFixture, RestoringSkipsWhatDoesNotFit) {
         EXPECT_EQ(items[3]->Left(), c.openLeft);
     }
 }
+
+// The wallpaper is tiled inside the bevel from its top-left corner, or stretched over it.
+TEST(SpeedBar, WallpaperIsTiledOrStretchedInsideTheBevel) {
+    TSpeedBar bar;
+    bar.SetBounds(0, 0, 9, 7);
+    TPicture picture;
+    picture.Assign(BitmapOf({"RY", "GA"}).get());
+    bar.SetWallpaper(&picture);
+    QImage image(9, 7, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    bar.Perform(WM_PAINT, reinterpret_cast<intptr_t>(&canvas));
+    EXPECT_EQ(Letters(image), QStringList({"WWWWWWWWS", "WRYRYRYRS", "WGAGAGAGS", "WRYRYRYRS", "WGAGAGAGS",
+                                           "WRYRYRYRS", "SSSSSSSSS"}));
+    bar.SetOptions(bar.Options() | sbStretchBitmap);
+    bar.Perform(WM_PAINT, reinterpret_cast<intptr_t>(&canvas));
+    EXPECT_EQ(Letters(image, QRect(1, 1, 7, 5)),
+              QStringList({"RRRRYYY", "RRRRYYY", "RRRRYYY", "GGGGAAA", "GGGGAAA"}));
+}
