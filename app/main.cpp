@@ -4,7 +4,6 @@
 #include "app/desenhosunit.h"
 #include "app/helpontop.h"
 #include "app/quarzenodbgridunit.h"
-#include "platform/ui/buttons.h"
 #include "app/tabela.h"
 #include "engine/calculo.h"
 #include "platform/rtl/datetime.h"
@@ -45,12 +44,7 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
     data->SetText("Data");
     data->SetWidth(50);
 
-    SpeedBar1 = new TPanel(this);
-    SpeedBar1->SetName("SpeedBar1");
-    SpeedBar1->SetParent(this);
-    SpeedBar1->SetAlign(TAlign::alTop);
-    SpeedBar1->SetHeight(29);
-    SpeedBar1->SetCaption(QString());
+    BuildSpeedBar();
     FontName = new TComboBox(this);
     FontName->SetName("FontName");
     FontName->SetParent(SpeedBar1);
@@ -73,6 +67,8 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
     UpDown1->SetWrap(false);
     UpDown1->SetAssociate(FontSize);
     SetShowHint(true);
+    // The bar's description is read: its buttons take their places now.
+    LoadedTree(SpeedBar1);
 
     ODAbrir = new TOpenDialog(this);
     ODAbrir->SetName("ODAbrir");
@@ -110,6 +106,60 @@ TFrmPrincipal::TFrmPrincipal(TComponent* owner) : TForm(owner) {
 TFrmPrincipal::~TFrmPrincipal() {
     BeforeDestruction();
     if (FrmPrincipal == this) FrmPrincipal = nullptr;
+}
+
+void TFrmPrincipal::BuildSpeedBar() {
+    SpeedBar1 = new TSpeedBar(this);
+    SpeedBar1->SetLoading(true);
+    SpeedBar1->SetName("SpeedBar1");
+    SpeedBar1->SetParent(this);
+    SpeedBar1->SetBounds(0, 0, 816, 29);
+    SpeedBar1->SetBtnOffsetHorz(3);
+    SpeedBar1->SetBtnOffsetVert(3);
+    SpeedBar1->SetTabOrder(1);
+    SpeedBar1->ReadSections({"Grid", "Calculo", "Ficheiros"});
+    SpeedBar1->ReadInternalVer(1);
+    using F = TFrmPrincipal;
+    const struct {
+        TSpeedItem* F::*item;
+        const char* name;
+        int section;
+        int left;
+        int group;
+        int numGlyphs;
+        const char* hint;
+        void (F::*handler)(TObject*);
+    } items[] = {
+        {&F::BoldButton, "BoldButton", 0, 315, 5, 2, "Negrito", &F::BoldButtonOldClick},
+        {&F::ItalicoButton, "ItalicoButton", 0, 339, 5, 2, "Itálico", &F::ItalicoButtonOldClick},
+        {&F::SublinhadoButton, "SublinhadoButton", 0, 363, 5, 1, "Sublinhado", &F::SublinhadoButtonOldClick},
+        {&F::RealceModeButton, "RealceModeButton", 0, 387, 5, 1, "Alterna entre vertical e horizontal",
+         &F::RealceModeButtonOldClick},
+        {&F::CorParButton, "CorParButton", 0, 411, 5, 1, "Cor Par", &F::CorParButtonOldClick},
+        {&F::CorImparButton, "CorImparButton", 0, 435, 5, 1, "Cor Ímpar", &F::CorImparButtonOldClick},
+        {&F::BtnCalcula, "BtnCalcula", 1, 275, 0, 1, "Calcular", &F::BtnCalculaOldClick},
+        {&F::NovoButton, "NovoButton", 2, 3, 0, 1, "Novo", &F::Novo1Click},
+        {&F::OpenButton, "OpenButton", 2, 27, 0, 1, "Abrir", &F::Abrir1Click},
+        {&F::SaveButton, "SaveButton", 2, 51, 0, 1, "Guardar", &F::Gurdar1Click},
+        {&F::PrintButton, "PrintButton", 2, 75, 0, 1, "Imprimir", &F::ImprimirNovo1Click},
+    };
+    for (const auto& d : items) {
+        auto* item = new TSpeedItem(this);
+        item->SetName(QString::fromLatin1(d.name));
+        item->SetCaption(item->Name());
+        item->SetGlyph(Glifo(item->Name()).get());
+        item->SetNumGlyphs(d.numGlyphs);
+        item->SetHint(QString::fromUtf8(d.hint));
+        item->SetSpacing(1);
+        item->SetLeft(d.left);
+        item->SetTop(3);
+        item->SetVisible(true);
+        item->SetGroupIndex(d.group);
+        item->SetAllowAllUp(d.group != 0);
+        item->SetOnClick([this, handler = d.handler](TObject* s) { (this->*handler)(s); });
+        SpeedBar1->InsertItem(d.section, item);
+        this->*d.item = item;
+    }
 }
 
 void TFrmPrincipal::BuildMenu() {
@@ -214,6 +264,7 @@ void TFrmPrincipal::CarregaFontes() {
 void TFrmPrincipal::ActivaFormatacao() {
     FontName->SetEnabled(true);
     FontSize->SetEnabled(true);
+    for (TSpeedItem* item : {BoldButton, ItalicoButton, SublinhadoButton}) item->SetEnabled(true);
 }
 
 void TFrmPrincipal::DesactivaFormatacao() {
@@ -221,6 +272,10 @@ void TFrmPrincipal::DesactivaFormatacao() {
     FontSize->SetText(QString());
     FontName->SetEnabled(false);
     FontSize->SetEnabled(false);
+    for (TSpeedItem* item : {BoldButton, ItalicoButton, SublinhadoButton}) {
+        item->SetDown(false);
+        item->SetEnabled(false);
+    }
 }
 
 void TFrmPrincipal::VerificaFormatacao() {
@@ -251,7 +306,7 @@ void TFrmPrincipal::FontSizeChange(TObject*) {
 
 void TFrmPrincipal::EstiloDaFonte(TObject* Sender, TFontStyle Estilo) {
     TQuarzenoDBGrid* grid = GrelhaActiva();
-    const auto* item = dynamic_cast<const TSpeedButton*>(Sender);
+    const auto* item = dynamic_cast<const TTbSpeedButton*>(Sender);
     if (!grid || !item) return;
     TFont* fonte = grid->Font();
     fonte->SetStyle(item->Down() ? fonte->Style() | Estilo : fonte->Style() & ~Estilo);

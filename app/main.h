@@ -12,6 +12,7 @@
 #include "platform/ui/lists.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/stdctrls.h"
+#include "toolbar/speedbar.h"
 
 #include <memory>
 
@@ -26,9 +27,19 @@ public:
     ~TFrmPrincipal() override;
 
     TStatusBar* SBMain;
-    // The tool bar's place: the sectioned bar and its items stand here once they exist; the
-    // font controls already sit on it at their own positions.
-    TPanel* SpeedBar1;
+    // The sectioned tool bar: its items, and the font controls at their own positions.
+    TSpeedBar* SpeedBar1;
+    TSpeedItem* BoldButton;
+    TSpeedItem* ItalicoButton;
+    TSpeedItem* SublinhadoButton;
+    TSpeedItem* RealceModeButton;
+    TSpeedItem* CorParButton;
+    TSpeedItem* CorImparButton;
+    TSpeedItem* BtnCalcula;
+    TSpeedItem* NovoButton;
+    TSpeedItem* OpenButton;
+    TSpeedItem* SaveButton;
+    TSpeedItem* PrintButton;
     TComboBox* FontName;
     TEdit* FontSize;
     TUpDown* UpDown1;
@@ -129,8 +140,13 @@ public:
     void CorParButtonOldClick(TObject* Sender);
     void CorImparButtonOldClick(TObject* Sender);
 
+    // The picture of a tool-bar item, drawn here (main_glifos.cpp); the bold and italic items
+    // carry a second, greyed picture for their disabled look.
+    static std::unique_ptr<TBitmap> Glifo(const QString& Item);
+
 private:
     void BuildMenu();
+    void BuildSpeedBar();
     void CarregaFontes();
     void MostraTabela(TTabSheet* Pagina);
     void MostraAjuda(const QString& Topico);

@@ -341,6 +341,11 @@ void TFrmCalculo::FormActivate(TObject*) {
     if (!FrmPrincipal->FontName->Enabled()) FrmPrincipal->ActivaFormatacao();
     FrmPrincipal->FontName->SetText(GridDados->Font()->Name());
     FrmPrincipal->FontSize->SetText(QString::number(GridDados->Font()->Size()));
+    // One group holds the three: with two styles on, the later item stays down.
+    const TFontStyles style = GridDados->Font()->Style();
+    FrmPrincipal->BoldButton->SetDown(style & fsBold);
+    FrmPrincipal->ItalicoButton->SetDown(style & fsItalic);
+    FrmPrincipal->SublinhadoButton->SetDown(style & fsUnderline);
 }
 
 // ---------------------------------------------------------------- commands

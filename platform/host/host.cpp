@@ -98,6 +98,7 @@ public:
     }
     void BoundsChanged() override {
         FSyncing = true;
+        ApplySizeLimits();
         switch (FForm->WindowState()) {
         case TWindowState::wsMaximized:
             if (!isMaximized()) {
@@ -112,7 +113,10 @@ public:
             setGeometry(FForm->Left(), FForm->Top(), std::max(1, FForm->Width()), std::max(1, FForm->Height()));
         }
         FSyncing = false;
-        // The form takes the size the desktop gave a maximized window.
+        // The form takes the size the desktop gave a maximized window, or its limits allowed.
+        if (FForm->WindowState() == TWindowState::wsNormal && !FPopup &&
+            (width() != std::max(1, FForm->Width()) || height() != std::max(1, FForm->Height())))
+            Guarded([this] { FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height()); });
         if (FForm->WindowState() == TWindowState::wsMaximized && (width() != FForm->Width() || height() != FForm->Height()))
             FForm->SetBounds(x(), y(), width(), height());
         UpdateCursor();
@@ -209,6 +213,28 @@ private:
         const unsigned msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         Application->PostKey(msg, vk ? vk : static_cast<unsigned short>(ch.toUpper().unicode()), keyData, ch);
     }
+    // The window manager sizes the window within the limits the form gives when asked as the
+    // desktop asks a window, and not at all when the form says its lower-right corner is no
+    // sizing border.
+    void ApplySizeLimits() {
+        if (FPopup || FApplyingLimits || FForm->WindowState() != TWindowState::wsNormal) return;
+        FApplyingLimits = true;
+        Guarded([this] {
+            TMinMaxInfo info;
+            TMessage limits{WM_GETMINMAXINFO, 0, reinterpret_cast<intptr_t>(&info), 0};
+            FForm->WindowProc(limits);
+            const TPoint corner = Point(FForm->Left() + FForm->Width() - 1, FForm->Top() + FForm->Height() - 1);
+            TMessage hit{WM_NCHITTEST, 0, MakeLParam(corner.X, corner.Y), HTBOTTOMRIGHT};
+            FForm->WindowProc(hit);
+            QSize least(std::max(0, info.ptMinTrackSizeX), std::max(0, info.ptMinTrackSizeY));
+            QSize most(info.ptMaxTrackSizeX > 0 ? info.ptMaxTrackSizeX : QWIDGETSIZE_MAX,
+                       info.ptMaxTrackSizeY > 0 ? info.ptMaxTrackSizeY : QWIDGETSIZE_MAX);
+            if (hit.Result < HTLEFT || hit.Result > HTBOTTOMRIGHT) least = most = QSize(FForm->Width(), FForm->Height());
+            setMinimumSize(least);
+            setMaximumSize(most);
+        });
+        FApplyingLimits = false;
+    }
     void UpdateCursor() {
         TCursor c = Screen->Cursor();
         if (c == crDefault)
@@ -223,6 +249,7 @@ private:
     TCustomForm* FForm;
     const bool FPopup;
     bool FSyncing = false;
+    bool FApplyingLimits = false;
     bool FInPaint = false;
 };
 

@@ -556,6 +556,12 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_NCPAINT:
         PaintNonClient(*reinterpret_cast<TCanvas*>(m.WParam));
         return;
+    case WM_ERASEBKGND:
+        // The window's own painting without its children, into the canvas given: what a
+        // see-through child shows behind it.
+        PaintWindow(*reinterpret_cast<TCanvas*>(m.WParam));
+        m.Result = 1;
+        return;
     default:
         break;
     }

@@ -168,7 +168,7 @@ void TCustomForm::Show() {
 void TCustomForm::SetWindowState(TWindowState state) {
     if (state == FWindowState) return;
     auto* client = dynamic_cast<TMDIClient*>(Parent());
-    if (client && FWindowState == TWindowState::wsNormal) {
+    if (FWindowState == TWindowState::wsNormal) {
         FNormalBounds = BoundsRect();
         FHasNormalBounds = true;
     }
@@ -180,7 +180,23 @@ void TCustomForm::SetWindowState(TWindowState state) {
         client->Frame()->FrameChanged();
         return;
     }
+    // Back to normal, a window takes the place it had before.
+    if (state == TWindowState::wsNormal && FHasNormalBounds)
+        TWinControl::SetBounds(FNormalBounds.Left, FNormalBounds.Top, FNormalBounds.Width(), FNormalBounds.Height());
     if (FHost) FHost->BoundsChanged();
+}
+
+TRect TCustomForm::NormalBounds() const {
+    return FWindowState != TWindowState::wsNormal && FHasNormalBounds ? FNormalBounds : BoundsRect();
+}
+
+void TCustomForm::SetNormalBounds(const TRect& bounds) {
+    if (FWindowState == TWindowState::wsNormal) {
+        SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+        return;
+    }
+    FNormalBounds = bounds;
+    FHasNormalBounds = true;
 }
 
 TRect TCustomForm::BorderInsets() const {
@@ -483,6 +499,15 @@ void TCustomForm::Dispatch(TMessage& m) {
     case WM_CLOSE:
         Close();
         return;
+    case WM_SYSCOMMAND:
+        switch (m.WParam & 0xFFF0) {
+        case SC_MINIMIZE: SetWindowState(TWindowState::wsMinimized); return;
+        case SC_MAXIMIZE: SetWindowState(TWindowState::wsMaximized); return;
+        case SC_RESTORE: SetWindowState(TWindowState::wsNormal); return;
+        case SC_CLOSE: Close(); return;
+        default: break;
+        }
+        break;
     case CM_TEXTCHANGED:
         if (FHost) FHost->CaptionChanged();
         if (TCustomForm* frame = MDIFrame()) frame->FrameChanged();
@@ -795,6 +820,17 @@ bool TApplication::TakeKeyMessage(TMessage& message) {
                 queue->erase(it);
                 return true;
             }
+    return false;
+}
+
+bool TApplication::PeekMouseMessage(unsigned first, unsigned last, unsigned& msg, TPoint& screenPoint, bool remove) {
+    for (auto it = FInput.begin(); it != FInput.end(); ++it) {
+        if (!it->Form || it->Message.Msg < first || it->Message.Msg > last) continue;
+        msg = it->Message.Msg;
+        screenPoint = it->Form->ClientToScreen(Point(LoWordSigned(it->Message.LParam), HiWordSigned(it->Message.LParam)));
+        if (remove) FInput.erase(it);
+        return true;
+    }
     return false;
 }
 

@@ -91,6 +91,9 @@ public:
     void SetPosition(TPosition position) { FPosition = position; }
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState state);
+    // Where the form stands when its state is normal; kept while it is minimized or maximized.
+    TRect NormalBounds() const;
+    void SetNormalBounds(const TRect& bounds);
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool on) { FKeyPreview = on; }
     bool Active() const { return FActive; }
@@ -332,6 +335,9 @@ public:
     void PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys);
     // Takes the next keyboard message off the queue (false when none is waiting).
     bool TakeKeyMessage(TMessage& message);
+    // The first waiting mouse message numbered first..last, with its point on the screen;
+    // remove takes it off the queue. False when none waits.
+    bool PeekMouseMessage(unsigned first, unsigned last, unsigned& msg, TPoint& screenPoint, bool remove);
     // Processes one queued message or due timer; false when there was nothing to do.
     bool ProcessOne();
     void ProcessMessages();

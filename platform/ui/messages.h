@@ -40,7 +40,9 @@ enum : unsigned {
     WM_CANCELMODE = 0x001F,
     WM_SETCURSOR = 0x0020,
     WM_MOUSEACTIVATE = 0x0021,
+    WM_GETMINMAXINFO = 0x0024,
     WM_WINDOWPOSCHANGED = 0x0047,
+    WM_NCHITTEST = 0x0084,
     WM_NCPAINT = 0x0085,
     WM_GETDLGCODE = 0x0087,
     WM_KEYDOWN = 0x0100,
@@ -131,6 +133,22 @@ enum : unsigned {
     CN_SYSCHAR = CN_BASE + WM_SYSCHAR,
     CN_HSCROLL = CN_BASE + WM_HSCROLL,
     CN_VSCROLL = CN_BASE + WM_VSCROLL,
+};
+
+// The size limits a window asks for before the desktop moves or sizes it (WM_GETMINMAXINFO,
+// LParam points at it); 0 in a field leaves the desktop's own limit.
+struct TMinMaxInfo {
+    int ptReservedX = 0, ptReservedY = 0;
+    int ptMaxSizeX = 0, ptMaxSizeY = 0;
+    int ptMaxPositionX = 0, ptMaxPositionY = 0;
+    int ptMinTrackSizeX = 0, ptMinTrackSizeY = 0;
+    int ptMaxTrackSizeX = 0, ptMaxTrackSizeY = 0;
+};
+
+// Answers to WM_NCHITTEST (LParam: the screen point).
+enum : int {
+    HTNOWHERE = 0, HTCLIENT = 1, HTCAPTION = 2, HTSYSMENU = 3, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12,
+    HTTOPLEFT = 13, HTTOPRIGHT = 14, HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17, HTBORDER = 18,
 };
 
 // Answers to WM_GETDLGCODE.

@@ -9,7 +9,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/sys/helpviewer.h"
 #include "platform/ui/appcore.h"
-#include "platform/ui/buttons.h"
+#include "toolbar/tbctrls.h"
 #include "platform/ui/menubar.h"
 
 #include <QDir>
@@ -271,7 +271,9 @@ TEST_F(MainWindowFixture, FontCommandsActOnTheGridOfTheShownPage) {
 
 TEST_F(MainWindowFixture, FormatCommandsStripeAndStyleTheGridOfTheShownPage) {
     // Without a document nothing happens.
-    TSpeedButton item;
+    TTbSpeedButton item;
+    item.SetGroupIndex(5);
+    item.SetAllowAllUp(true);
     item.SetDown(true);
     FrmPrincipal->BoldButtonOldClick(&item);
     FrmPrincipal->RealceModeButtonOldClick(nullptr);
