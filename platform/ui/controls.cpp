@@ -110,7 +110,11 @@ void TControl::Dispatch(TMessage& m) {
         if (FParentColor) UpdateParentColor();
         return;
     case CM_PARENTSHOWHINTCHANGED:
-        if (FParentShowHint && FParent) FShowHint = FParent->ShowHint();
+        // Passed on down, so that a control inside a panel follows its form too.
+        if (FParentShowHint && FParent && FShowHint != FParent->ShowHint()) {
+            FShowHint = FParent->ShowHint();
+            if (auto* w = dynamic_cast<TWinControl*>(this)) w->NotifyControls(CM_PARENTSHOWHINTCHANGED);
+        }
         return;
     default:
         break;

@@ -152,17 +152,20 @@ void TCustomForm::Show() {
         client->ActivateChild(this);
         return;
     }
-    if (!Visible()) {
-        if (FPosition == TPosition::poScreenCenter && !Parent())
-            TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2,
-                                   Width(), Height());
-        SetVisible(true);
-        EnsureHost();
-        DoShow();
-        if (FHost) FHost->ShowWindow(true);
-        Invalidate();
-    }
+    ShowNoActivate();
     if (!Parent()) Application->ActivateForm(this);
+}
+
+void TCustomForm::ShowNoActivate() {
+    if (Visible()) return;
+    if (FPosition == TPosition::poScreenCenter && !Parent())
+        TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(),
+                               Height());
+    SetVisible(true);
+    EnsureHost();
+    DoShow();
+    if (FHost) FHost->ShowWindow(true);
+    Invalidate();
 }
 
 void TCustomForm::SetWindowState(TWindowState state) {
@@ -199,10 +202,22 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
     if (FHost) FHost->BoundsChanged();
 }
 
+TPoint TCustomForm::WindowOrigin() const {
+    if (Parent()) {
+        const TPoint client = ClientOrigin();
+        const TRect in = BorderInsets();
+        return Point(client.X - in.Left, client.Y - in.Top);
+    }
+    if (FHost)
+        if (const std::optional<TPoint> shown = FHost->ScreenOrigin()) return *shown;
+    return Point(Left(), Top());
+}
+
 TPoint TCustomForm::ClientOrigin() const {
     if (Parent()) return TWinControl::ClientOrigin();
+    const TPoint origin = WindowOrigin();
     const TRect in = BorderInsets();
-    return Point(Left() + in.Left, Top() + in.Top);
+    return Point(origin.X + in.Left, origin.Y + in.Top);
 }
 
 bool TCustomForm::CloseQuery() {
@@ -288,7 +303,7 @@ bool TCustomForm::IsShortCut(TMessage& keyDown) {
     if (FMenu && FMenu->IsShortCut(keyDown)) return true;
     // Alt with an accelerator letter opens a menu of the bar.
     if (FMenu && !Parent() && BorderInsets().Top > 0 &&
-        MenuBarKeyDown(FMenu, keyDown, Rect(0, 0, Width(), BorderInsets().Top), Point(Left(), Top())))
+        MenuBarKeyDown(FMenu, keyDown, Rect(0, 0, Width(), BorderInsets().Top), WindowOrigin()))
         return true;
     // A child's keys reach its frame's menu too.
     TCustomForm* frame = MDIFrame();

@@ -15,7 +15,7 @@ void THintWindow::ActivateHint(TPoint screenPoint, const QString& text) {
     TRect r = Rect(0, 0, 300, 0);
     measure.DrawText(text, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SetBounds(screenPoint.X, screenPoint.Y, r.Width() + 6, r.Height() + 4);
-    Show();
+    ShowNoActivate();
     Invalidate();
 }
 
