@@ -281,7 +281,7 @@ TModalResult TCustomForm::ShowModal() {
             FModalResult = result;
         } else {
             while (FModalResult == mrNone) {
-                Application->HandleMessage();
+                Application->HandleMessage(true);
                 if (Application->Terminated()) FModalResult = mrCancel;
                 else if (FModalResult != mrNone) CloseModal();
             }
@@ -884,7 +884,7 @@ void TApplication::ProcessMessages() {
     if (FPaintRequested) PaintPending();
 }
 
-void TApplication::HandleMessage() {
+void TApplication::HandleMessage(bool sleep) {
     if (ProcessOne()) return;
     if (FPaintRequested) {
         PaintPending();
@@ -892,14 +892,19 @@ void TApplication::HandleMessage() {
     }
     bool done = true;
     if (OnIdle) OnIdle(this, done);
-    if (!QCoreApplication::instance()) return;
-    // Wait for the desktop (or the next timer) to give us something to do.
-    const int delay = NextTimerDelay();
+    if (!done || FTerminated || !QCoreApplication::instance()) return;
+    // Wait for the desktop, the next timer or the hint to give us something to do.
+    constexpr int kPoll = 50;
+    int delay = NextTimerDelay();
+    if (const int hint = FHints->NextDelay(); hint >= 0 && (delay < 0 || hint < delay)) delay = hint;
+    if (!sleep) delay = delay < 0 ? kPoll : std::min(delay, kPoll);
     QEventLoop loop;
     QTimer wake;
-    wake.setSingleShot(true);
-    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
-    wake.start(delay < 0 ? 50 : std::min(delay, 50));
+    if (delay >= 0) {
+        wake.setSingleShot(true);
+        QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+        wake.start(delay);
+    }
     loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -907,7 +912,7 @@ void TApplication::Run() {
     if (FMainForm && !FMainForm->Visible()) FMainForm->Show();
     while (!FTerminated) {
         try {
-            HandleMessage();
+            HandleMessage(true);
         } catch (...) {
             HandleException(std::current_exception());  // an idle handler's, say: the program goes on
         }

@@ -346,7 +346,11 @@ public:
     // Processes one queued message or due timer; false when there was nothing to do.
     bool ProcessOne();
     void ProcessMessages();
-    void HandleMessage();
+    // Processes one queued message, due timer or hint. With nothing to do it runs the idle
+    // handler and waits for the desktop or the next timer: with sleep, until something happens
+    // (the program's own loops, which cost nothing while the user is away); else a short while
+    // at most, for a caller that polls something else between calls.
+    void HandleMessage(bool sleep = false);
     void Run();
     void HandleException(std::exception_ptr error);
     void PaintPending();
