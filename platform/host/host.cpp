@@ -92,11 +92,19 @@ public:
                               FForm->IsModal() || FForm->FormStyle() == TFormStyle::fsStayOnTop);
             BoundsChanged();
             show();
+            // Shown again, a popup must come above whatever was raised meanwhile.
+            if (FPopup) raise();
         } else {
             hide();
         }
     }
     void BoundsChanged() override {
+        // The form is only following what the desktop did: asking for it back would be answered
+        // by another move, and so on without end.
+        if (FSyncing) {
+            UpdateCursor();
+            return;
+        }
         FSyncing = true;
         ApplySizeLimits();
         switch (FForm->WindowState()) {
@@ -108,17 +116,19 @@ public:
             }
             break;
         case TWindowState::wsMinimized: if (!isMinimized()) showMinimized(); break;
-        default:
+        default: {
             if (isMaximized() || isMinimized()) showNormal();
-            setGeometry(FForm->Left(), FForm->Top(), std::max(1, FForm->Width()), std::max(1, FForm->Height()));
+            const QRect wanted(FForm->Left(), FForm->Top(), std::max(1, FForm->Width()), std::max(1, FForm->Height()));
+            if (wanted != geometry()) setGeometry(wanted);
+        }
         }
         FSyncing = false;
-        // The form takes the size the desktop gave a maximized window, or its limits allowed.
+        // The form takes the size its limits allowed a normal window.
         if (FForm->WindowState() == TWindowState::wsNormal && !FPopup &&
             (width() != std::max(1, FForm->Width()) || height() != std::max(1, FForm->Height())))
             Guarded([this] { FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height()); });
-        if (FForm->WindowState() == TWindowState::wsMaximized && (width() != FForm->Width() || height() != FForm->Height()))
-            FForm->SetBounds(x(), y(), width(), height());
+        // The form takes the place and size the desktop gave a maximized window.
+        if (FForm->WindowState() == TWindowState::wsMaximized) Follow();
         UpdateCursor();
     }
     void CaptionChanged() override { setWindowTitle(FForm->WindowCaption()); }
@@ -127,10 +137,16 @@ public:
         if (!FInPaint && isVisible()) repaint();
     }
     void Activate() override {
-        if (isVisible()) {
-            raise();
-            activateWindow();
-        }
+        // Asked only of a window the desktop has not made active already: the request would be
+        // answered by an activation, which comes back here. A popup never takes the keyboard.
+        if (!isVisible() || isActiveWindow()) return;
+        raise();
+        if (!FPopup) activateWindow();
+    }
+    std::optional<TPoint> ScreenOrigin() const override {
+        if (!isVisible()) return std::nullopt;
+        const QPoint p = mapToGlobal(QPoint(0, 0));
+        return Point(p.x(), p.y());
     }
 
 protected:
@@ -147,22 +163,27 @@ protected:
         p.drawImage(0, 0, FForm->Image());
     }
     void resizeEvent(QResizeEvent*) override {
-        if (FSyncing) return;
-        Guarded([this] { FForm->SetBounds(FForm->Left(), FForm->Top(), width(), height()); });
+        Follow();
         Application->ProcessMessages();
     }
-    void moveEvent(QMoveEvent*) override {
-        if (FSyncing) return;
-        FSyncing = true;
-        Guarded([this] { FForm->SetBounds(x(), y(), FForm->Width(), FForm->Height()); });
-        FSyncing = false;
-    }
+    void moveEvent(QMoveEvent*) override { Follow(); }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();  // the form decides
         PostMessage(FForm, WM_CLOSE);
     }
     void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::ActivationChange && isActiveWindow()) Guarded([this] { Application->ActivateForm(FForm); });
+        if (e->type() == QEvent::ActivationChange && isActiveWindow() && !FPopup)
+            Guarded([this] { Application->ActivateForm(FForm); });
+        if (e->type() == QEvent::WindowStateChange && !FSyncing) {
+            // Maximized or restored from the window's frame: the form's state follows, or the
+            // next change of its bounds would undo it.
+            const TWindowState state = isMinimized()   ? TWindowState::wsMinimized
+                                       : isMaximized() ? TWindowState::wsMaximized
+                                                       : TWindowState::wsNormal;
+            FSyncing = true;
+            Guarded([this, state] { FForm->SetWindowState(state); });
+            FSyncing = false;
+        }
         QWidget::changeEvent(e);
     }
     void mousePressEvent(QMouseEvent* e) override { PostButton(e, false); }
@@ -234,6 +255,17 @@ private:
             setMaximumSize(most);
         });
         FApplyingLimits = false;
+    }
+    // The desktop moved or sized the window (the window manager, the user dragging its frame,
+    // or the answer to our own request): the form takes the client area's real place. That is
+    // geometry(), never pos(), which counts the frame the window manager put around it.
+    void Follow() {
+        if (FSyncing) return;
+        const QRect real = geometry();
+        if (real == QRect(FForm->Left(), FForm->Top(), FForm->Width(), FForm->Height())) return;
+        FSyncing = true;
+        Guarded([&] { FForm->SetBounds(real.x(), real.y(), real.width(), real.height()); });
+        FSyncing = false;
     }
     void UpdateCursor() {
         TCursor c = Screen->Cursor();

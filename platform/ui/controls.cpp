@@ -116,7 +116,11 @@ void TControl::Dispatch(TMessage& m) {
         Invalidate();
         break;
     case CM_PARENTSHOWHINTCHANGED:
-        if (FParentShowHint && FParent) FShowHint = FParent->ShowHint();
+        // Passed on down, so that a control inside a panel follows its form too.
+        if (FParentShowHint && FParent && FShowHint != FParent->ShowHint()) {
+            FShowHint = FParent->ShowHint();
+            if (auto* w = dynamic_cast<TWinControl*>(this)) w->NotifyControls(CM_PARENTSHOWHINTCHANGED);
+        }
         return;
     default:
         break;

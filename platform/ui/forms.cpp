@@ -152,17 +152,20 @@ void TCustomForm::Show() {
         client->ActivateChild(this);
         return;
     }
-    if (!Visible()) {
-        if (FPosition == TPosition::poScreenCenter && !Parent())
-            TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2,
-                                   Width(), Height());
-        SetVisible(true);
-        EnsureHost();
-        DoShow();
-        if (FHost) FHost->ShowWindow(true);
-        Invalidate();
-    }
+    ShowNoActivate();
     if (!Parent()) Application->ActivateForm(this);
+}
+
+void TCustomForm::ShowNoActivate() {
+    if (Visible()) return;
+    if (FPosition == TPosition::poScreenCenter && !Parent())
+        TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(),
+                               Height());
+    SetVisible(true);
+    EnsureHost();
+    DoShow();
+    if (FHost) FHost->ShowWindow(true);
+    Invalidate();
 }
 
 void TCustomForm::SetWindowState(TWindowState state) {
@@ -215,10 +218,22 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
     if (FHost) FHost->BoundsChanged();
 }
 
+TPoint TCustomForm::WindowOrigin() const {
+    if (Parent()) {
+        const TPoint client = ClientOrigin();
+        const TRect in = BorderInsets();
+        return Point(client.X - in.Left, client.Y - in.Top);
+    }
+    if (FHost)
+        if (const std::optional<TPoint> shown = FHost->ScreenOrigin()) return *shown;
+    return Point(Left(), Top());
+}
+
 TPoint TCustomForm::ClientOrigin() const {
     if (Parent()) return TWinControl::ClientOrigin();
+    const TPoint origin = WindowOrigin();
     const TRect in = BorderInsets();
-    return Point(Left() + in.Left, Top() + in.Top);
+    return Point(origin.X + in.Left, origin.Y + in.Top);
 }
 
 bool TCustomForm::CloseQuery() {
@@ -282,7 +297,7 @@ TModalResult TCustomForm::ShowModal() {
             FModalResult = result;
         } else {
             while (FModalResult == mrNone) {
-                Application->HandleMessage();
+                Application->HandleMessage(true);
                 if (Application->Terminated()) FModalResult = mrCancel;
                 else if (FModalResult != mrNone) CloseModal();
             }
@@ -304,7 +319,7 @@ bool TCustomForm::IsShortCut(TMessage& keyDown) {
     if (FMenu && FMenu->IsShortCut(keyDown)) return true;
     // Alt with an accelerator letter opens a menu of the bar.
     if (FMenu && !Parent() && BorderInsets().Top > 0 &&
-        MenuBarKeyDown(FMenu, keyDown, Rect(0, 0, Width(), BorderInsets().Top), Point(Left(), Top())))
+        MenuBarKeyDown(FMenu, keyDown, Rect(0, 0, Width(), BorderInsets().Top), WindowOrigin()))
         return true;
     // A child's keys reach its frame's menu too.
     TCustomForm* frame = MDIFrame();
@@ -887,7 +902,7 @@ void TApplication::ProcessMessages() {
     if (FPaintRequested) PaintPending();
 }
 
-void TApplication::HandleMessage() {
+void TApplication::HandleMessage(bool sleep) {
     if (ProcessOne()) return;
     if (FPaintRequested) {
         PaintPending();
@@ -895,14 +910,19 @@ void TApplication::HandleMessage() {
     }
     bool done = true;
     if (OnIdle) OnIdle(this, done);
-    if (!QCoreApplication::instance()) return;
-    // Wait for the desktop (or the next timer) to give us something to do.
-    const int delay = NextTimerDelay();
+    if (!done || FTerminated || !QCoreApplication::instance()) return;
+    // Wait for the desktop, the next timer or the hint to give us something to do.
+    constexpr int kPoll = 50;
+    int delay = NextTimerDelay();
+    if (const int hint = FHints->NextDelay(); hint >= 0 && (delay < 0 || hint < delay)) delay = hint;
+    if (!sleep) delay = delay < 0 ? kPoll : std::min(delay, kPoll);
     QEventLoop loop;
     QTimer wake;
-    wake.setSingleShot(true);
-    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
-    wake.start(delay < 0 ? 50 : std::min(delay, 50));
+    if (delay >= 0) {
+        wake.setSingleShot(true);
+        QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+        wake.start(delay);
+    }
     loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -910,7 +930,7 @@ void TApplication::Run() {
     if (FMainForm && !FMainForm->Visible()) FMainForm->Show();
     while (!FTerminated) {
         try {
-            HandleMessage();
+            HandleMessage(true);
         } catch (...) {
             HandleException(std::current_exception());  // an idle handler's, say: the program goes on
         }

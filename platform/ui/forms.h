@@ -8,6 +8,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 
 class TCustomForm;
 class TTimer;
@@ -43,6 +44,9 @@ public:
     virtual void CaptionChanged() = 0;
     virtual void Flush() = 0;         // the form's image changed
     virtual void Activate() = 0;      // bring to front and take the keyboard
+    // Where the desktop shows the window's top-left corner, wherever the window manager put it
+    // and however it framed it; nothing while the window is not shown.
+    virtual std::optional<TPoint> ScreenOrigin() const { return std::nullopt; }
 };
 
 class IHostFactory {
@@ -113,6 +117,9 @@ public:
     bool IsModal() const { return FModal; }
     TModalResult ShowModal();
     void Show();
+    // Shows a top-level form and leaves the activation where it is: a popup (a menu, a list, a
+    // hint), which the form it belongs to keeps the keyboard through.
+    void ShowNoActivate();
     void Close();
     bool CloseQuery();
     // Frees the form once the queue reaches the request.
@@ -156,6 +163,10 @@ public:
     IFormHost* Host() const { return FHost.get(); }
 
     void SetBounds(int left, int top, int width, int height) override;
+    // The screen point of the window's top-left corner (the menu bar's, for a form with one):
+    // the real window's when the desktop shows it, else the form's own bounds. Every popup
+    // is placed from it.
+    TPoint WindowOrigin() const;
     TPoint ClientOrigin() const override;
 
     TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnDestroy, OnPaint;
@@ -341,7 +352,11 @@ public:
     // Processes one queued message or due timer; false when there was nothing to do.
     bool ProcessOne();
     void ProcessMessages();
-    void HandleMessage();
+    // Processes one queued message, due timer or hint. With nothing to do it runs the idle
+    // handler and waits for the desktop or the next timer: with sleep, until something happens
+    // (the program's own loops, which cost nothing while the user is away); else a short while
+    // at most, for a caller that polls something else between calls.
+    void HandleMessage(bool sleep = false);
     void Run();
     void HandleException(std::exception_ptr error);
     void PaintPending();

@@ -211,7 +211,7 @@ bool TCustomForm::MenuBarMouse(TPoint p, unsigned msg) {
             return true;
         }
     }
-    MenuBarMouseDown(FMenu, Rect(0, 0, Width(), height), p, Point(Left(), Top()));
+    MenuBarMouseDown(FMenu, Rect(0, 0, Width(), height), p, WindowOrigin());
     return true;
 }
 

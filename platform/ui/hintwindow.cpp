@@ -15,7 +15,7 @@ void THintWindow::ActivateHint(TPoint screenPoint, const QString& text) {
     TRect r = Rect(0, 0, 300, 0);
     measure.DrawText(text, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SetBounds(screenPoint.X, screenPoint.Y, r.Width() + 6, r.Height() + 4);
-    Show();
+    ShowNoActivate();
     Invalidate();
 }
 
@@ -52,9 +52,14 @@ void THintTracker::Forget(TControl* control) {
     if (control == FWindow) FWindow = nullptr;
 }
 
+int THintTracker::NextDelay() const {
+    if (!FControl || FShown || !Application->ShowHint()) return -1;
+    const quint32 waited = Clock().GetTickCount() - FSince;
+    return waited >= HintPause ? 0 : static_cast<int>(HintPause - waited);
+}
+
 bool THintTracker::Tick() {
-    if (!FControl || FShown || !Application->ShowHint()) return false;
-    if (Clock().GetTickCount() - FSince < HintPause) return false;
+    if (NextDelay() != 0) return false;
     FShown = true;
     if (!FControl->ShowHint()) return false;
     const QString text = GetShortHint(FControl->Hint());

@@ -23,6 +23,8 @@ public:
     void Cancel();
     // Shows the hint when its pause is over; true when it did something.
     bool Tick();
+    // Milliseconds until Tick has something to do (-1 when nothing is waiting for it).
+    int NextDelay() const;
     THintWindow* Window() const { return FWindow; }
     void Forget(TControl* control);
 

@@ -657,10 +657,8 @@ void TCustomComboBox::OpenList() {
 
     FDroppedDown = true;
     FTypeAhead.Reset();
-    TCustomForm* active = Application->ActiveWindow();
-    FPopup->Show();
-    // Showing a form makes it the active one; the combo box's form stays active instead.
-    if (active && active != FPopup.get()) Application->ActivateForm(active);
+    // The combo box's form stays the active one, and the combo box keeps the focus.
+    FPopup->ShowNoActivate();
     Invalidate();
 }
 

@@ -6,14 +6,10 @@
 
 namespace {
 
-// Shows a drop-down without taking the activation from the form the menu belongs to.
-void ShowInactive(TCustomForm* dropDown) {
-    TCustomForm* active = Application->ActiveWindow();
-    dropDown->Show();
-    if (active && active != dropDown) Application->ActivateForm(active);
+TRect ScreenBounds(const TCustomForm* form) {
+    const TPoint origin = form->WindowOrigin();
+    return Bounds(origin.X, origin.Y, form->Width(), form->Height());
 }
-
-TRect ScreenBounds(const TCustomForm* form) { return Bounds(form->Left(), form->Top(), form->Width(), form->Height()); }
 
 bool IsButtonDown(unsigned msg) {
     return msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
@@ -102,7 +98,8 @@ void TMenuTracker::OpenLevel(TMenuItem* parent, TPoint at, int flipRight, bool s
     int y = at.Y + h > Screen->Height() ? Screen->Height() - h : at.Y;
     form->SetBounds(std::max(0, x), std::max(0, y), w, h);
     if (selectFirst) form->SetSelected(form->Step(1));
-    ShowInactive(form);
+    // The form the menu belongs to stays the active one.
+    form->ShowNoActivate();
 }
 
 void TMenuTracker::CloseFrom(int level) {
@@ -159,7 +156,8 @@ void TMenuTracker::Choose(int level, int line, bool byKey) {
     form->SetSelected(line);
     const TPoint top = form->ClientToScreen(form->ItemRect(line).TopLeft());
     const int inset = form->BorderInsets().Top;
-    OpenLevel(item, Point(form->Left() + form->Width() - inset, top.Y - inset), form->Left() + inset, byKey);
+    const int left = form->WindowOrigin().X;
+    OpenLevel(item, Point(left + form->Width() - inset, top.Y - inset), left + inset, byKey);
 }
 
 void TMenuTracker::Hover(int level, int line) {

@@ -1,5 +1,10 @@
+#include "platform/rtl/services.h"
+#include "platform/ui/extctrls.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/hintwindow.h"
+#include "platform/ui/lists.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/menutrack.h"
 #include "uitestutil.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +288,70 @@ TEST_F(MDIFixture, TheFrameClosesOnlyWhenEveryChildAgrees) {
     Frame->Close();
     EXPECT_TRUE(Application->Terminated());
     Application->ResetTerminated();
+}
+
+// The frame's own controls (a tool bar's combo box) keep the focus and the frame the activation
+// while a popup shows: re-activating the frame would hand the focus to the active child, and a
+// combo box losing the focus closes its list the moment it opens.
+TEST_F(MDIFixture, APopupLeavesTheActivationAndTheFocusWhereTheyAre) {
+    TFakeClock clock;
+    SetClock(&clock);
+    auto* menu = new TMainMenu(Frame.get());
+    auto* top = new TMenuItem(Frame.get());
+    top->SetCaption("&Ficheiros");
+    auto* item = new TMenuItem(Frame.get());
+    item->SetCaption("&Novo");
+    top->Add(item);
+    menu->Items()->Add(top);
+    Frame->SetMenu(menu);
+    auto* bar = new TPanel(Frame.get());
+    bar->SetParent(Frame.get());
+    bar->SetAlign(TAlign::alTop);
+    bar->SetHeight(29);
+    auto* combo = new TComboBox(Frame.get());
+    combo->SetParent(bar);  // inside a panel, the hint follows the frame's ShowHint all the same
+    combo->SetBounds(105, 4, 115, 21);
+    combo->Items()->SetText("Arial\nCourier");
+    combo->SetHint("Nome da fonte");
+    Frame->SetShowHint(true);  // after the controls are made, as the main window does
+    TForm* child = Child("A");
+    new TProbeWin(child, child, "E", Log);
+    Application->ProcessMessages();
+    const TPoint onButton = Point(combo->Left() + combo->Width() - 5, combo->Top() + 10);
+    const int barHeight = Frame->BorderInsets().Top;
+
+    struct Case {
+        const char* popup;
+        std::function<void()> open;
+        std::function<bool()> shown;
+    };
+    const Case cases[] = {
+        {"combo list", [&] { ClickOn(Frame.get(), onButton.X, onButton.Y); }, [&] { return combo->DroppedDown(); }},
+        {"menu",
+         [&] { MouseOn(Frame.get(), WM_LBUTTONDOWN, 10, barHeight / 2 - barHeight, MK_LBUTTON); },
+         [&] { return TMenuTracker::Get().Levels() == 1; }},
+        {"hint",
+         [&] {
+             MouseOn(Frame.get(), WM_MOUSEMOVE, onButton.X - 20, onButton.Y);
+             clock.Advance(THintTracker::HintPause);
+             Application->ProcessMessages();
+         },
+         [&] { return Application->Hints()->Window() && Application->Hints()->Window()->Visible(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        combo->SetFocus();
+        Application->ProcessMessages();
+        ASSERT_EQ(GetFocus(), combo);
+        Log.Clear();
+        c.open();
+        EXPECT_TRUE(c.shown());
+        EXPECT_EQ(Application->ActiveWindow(), Frame.get());
+        EXPECT_EQ(GetFocus(), combo);
+        EXPECT_EQ(Log.Joined().toStdString(), "");  // the child was neither deactivated nor entered
+        combo->SetDroppedDown(false);
+        TMenuTracker::Get().CloseAll();
+        Application->Hints()->Cancel();
+    }
+    SetClock(nullptr);
 }

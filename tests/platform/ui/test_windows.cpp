@@ -3,6 +3,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/hintwindow.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <new>
@@ -224,6 +226,31 @@ TEST_F(WindowFixture, AShortHintShowsAfterThePauseAndTheLongOneGoesToTheApplicat
     EXPECT_FALSE(tip->Visible());
     Application->OnHint = nullptr;
     SetClock(nullptr);
+}
+
+// Idle, the program sleeps until the desktop has something for it: one idle call, not one
+// every few milliseconds, while nothing happens. An idle handler that is not done is asked
+// again at once.
+TEST_F(WindowFixture, TheMessageLoopSleepsUntilThereIsSomethingToDo) {
+    Application->Hints()->Cancel();
+    Application->ProcessMessages();
+    QCoreApplication::processEvents();  // what the desktop had for the new window
+    int idle = 0;
+    Application->OnIdle = [&](TObject*, bool&) { ++idle; };
+    QTimer::singleShot(150, [] { Application->Terminate(); });
+    Application->Run();
+    Application->ResetTerminated();
+    EXPECT_EQ(idle, 1);
+
+    idle = 0;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        done = ++idle == 3;
+        if (done) QTimer::singleShot(0, [] { Application->Terminate(); });
+    };
+    Application->Run();
+    Application->ResetTerminated();
+    Application->OnIdle = nullptr;
+    EXPECT_EQ(idle, 3);
 }
 
 TEST_F(WindowFixture, AnyExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) {
