@@ -59,7 +59,9 @@ void TdaDBLookupList::SetFieldSource(TDataSource* source) {
 void TdaDBLookupList::SetLookupField(const QString& names) {
     if (names == FLookupField) return;
     FLookupField = names;
-    if (DataLink()->Active()) SetupFields();
+    if (!DataLink()->Active()) return;
+    SetupFields();
+    MoveToCurrentValue(false);
 }
 
 void TdaDBLookupList::SetLookupOptions(TdaDBLookupListOptions options) {
