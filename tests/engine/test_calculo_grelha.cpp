@@ -307,10 +307,9 @@ struct TypeComboFixture : HeightComboFixture {
         Enter("TipoLaje");
         Settle();
     }
-    // Types a text as the desktop delivers it: keys without a virtual key of their own (the
-    // minus) come as characters only.
+    // Types a text as the desktop delivers it: the minus with its own key code, never Insert's.
     static void TypeType(const QString& text) {
-        for (QChar c : text) TypeKey(c.isLetterOrNumber() || c == u' ' ? c.toUpper().unicode() : 0, c);
+        for (QChar c : text) TypeKey(c == u'-' ? 0xBD : c.toUpper().unicode(), c);
     }
     static QVariant Height(const QString& type) {
         return FrmTabela->Tabela->Lookup("LAJE", {type}, "ESP_TOTAL");
