@@ -15,7 +15,9 @@
 #include "platform/rtl/classes.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 using TdaInvalidValueEvent = std::function<void(TDataSet* DataSet, TField* Field)>;
 
@@ -99,6 +101,56 @@ void daRemoveObsoleteFieldLines(const TDataSet* dataSet, TStringList* lookupFiel
 void daValidateCustomControls(TComponent* form, TDataSet* dataSet);
 // The same, whatever the form's state.
 void daRemoveMissingCustomControls(TComponent* form, TDataSet* dataSet);
+
+// --- Lookup fields ----------------------------------------------------------------------------
+
+// A lookup table that a dataset opened for its LookupFields lines, with its working values.
+struct TdaLookupTableEntry {
+    TDataSet* Table = nullptr;
+    bool Positioned = false;  // in this calculation pass
+    bool LastFound = false;
+    QString LinkLine;         // the LookupLinks line it was opened for
+    bool Busy = false;        // being searched
+};
+
+// The lookup tables a dataset opened; a dataset that has lookup fields publishes its list as
+// LookupTableList.
+class TdaLookupTableList : public TObject {
+    RTL_CLASS(TdaLookupTableList, TObject)
+public:
+    std::vector<TdaLookupTableEntry> Items;
+};
+
+// Makes the table a LookupFields line names, owned by the dataset; the engine tables install
+// theirs. Without one no lookup table opens and the lookup fields read empty. Returns the
+// factory it replaced.
+using TdaLookupTableFactory =
+    std::function<TDataSet*(TComponent* owner, const QString& databaseName, const QString& tableName)>;
+TdaLookupTableFactory daSetLookupTableFactory(TdaLookupTableFactory factory);
+
+// The dataset's opened lookup tables; nullptr for a dataset without the list.
+TdaLookupTableList* daGetLookupTableList(const TObject* dataSet);
+// The LookupLinks line of the first LookupFields line of the field (case matters); empty when none.
+QString daGetLookupLinkLine(const TDataSet* dataSet, const QString& fieldName);
+// Part 3 of that LookupFields line; empty when none.
+QString daGetLookupDisplayField(const TDataSet* dataSet, const QString& fieldName);
+// From the field's first LookupFields line of at least 5 parts; without one only the database
+// (the dataset's own) is filled.
+void daGetLookupInfo(const TField* field, QString& databaseName, QString& tableName, QString& displayField,
+                     QString& linkLine);
+// The table is the one a cut LookupFields line names (without the extension with the "N" flag).
+bool daIsSameLookupTable(const TDataSet* table, const QStringList& lineParts);
+// Positions the lookup table on the dataset's link values: by key on an indexed table (2 to 12
+// link parts, in pairs), else by walking to the first record whose field matches, ignoring case.
+bool daFindLookupKey(TDataSet* lookupTable, const TDataSet* dataSet, const QStringList& linkParts);
+// Positions the opened lookup table of the field's line on the field's link value.
+bool daLocateLookupRecord(const TField* field, QString& linkValue, TField*& displayField);
+// Puts the lookup table on the line's index and the dataset's link values; false when the field
+// has no line or a link field is missing (the lookup field is then hidden).
+bool daPrepareLookupTable(TDataSet* dataSet, TDataSet* lookupTable, const QString& fieldName, QString& name);
+// Fills every lookup field of the current record, opening the lookup tables it needs.
+void daCalcLookupFields(TDataSet* dataSet, const TStringList* lookupFields, const TStringList* lookupLinks,
+                        TdaLookupTableList* tables);
 
 // --- Mask check before a post ---------------------------------------------------------------
 

@@ -219,7 +219,11 @@ bool TdaDBGrid::PlaceCustomControl(int col, int row, const TRect& rect, TGridDra
         if (control->BoundsRect() != rect) control->SetBoundsRect(rect);
         if (!control->Visible()) {
             QString text;
-            GetFieldDisplayText(col - IndicatorOffset(), text);
+            // A lookup combo shows the record of the field's value, not a display text.
+            if (!daIsKindOf(control, QStringLiteral("TdaDBCustomLookupCombo")))
+                GetFieldDisplayText(col - IndicatorOffset(), text);
+            else if (const TField* field = Fields(col - IndicatorOffset()))
+                text = field->AsString();
             control->SetText(text);
             control->SetVisible(true);
             if (Options() & dgAlwaysShowEditor) {

@@ -59,20 +59,25 @@ void TdaDBCustomCombo::Resize() {
     TdaDBCustomEdit::Resize();
 }
 
-void TdaDBCustomCombo::LayoutButton() {
+void daLayoutDropDownButton(const TCustomEdit* edit, TWinControl* holder, TControl* button, int width) {
     // The client area already lies inside a single border.
-    const int width = ButtonWidth();
-    FHolder->SetBounds(ClientWidth() - width, 0, width, ClientHeight());
-    const bool border = BorderStyle() == bsSingle;
-    FButton->SetBounds(0, border ? 0 : -1, width, FHolder->Height() + (border ? 0 : 1));
+    holder->SetBounds(edit->ClientWidth() - width, 0, width, edit->ClientHeight());
+    const bool border = edit->BorderStyle() == bsSingle;
+    button->SetBounds(0, border ? 0 : -1, width, holder->Height() + (border ? 0 : 1));
+}
+
+TRect daDropDownEditRect(const TCustomEdit* edit, const TWinControl* holder) {
+    const int inset = edit->BorderStyle() == bsNone ? 2 : 0;
+    const int right = holder->Visible() ? holder->Left() : edit->ClientWidth();
+    return Rect(inset, inset, right - 2, edit->ClientHeight() + 1);
+}
+
+void TdaDBCustomCombo::LayoutButton() {
+    daLayoutDropDownButton(this, FHolder, FButton, ButtonWidth());
     LayoutChanged();
 }
 
-TRect TdaDBCustomCombo::EditRect() const {
-    const int inset = BorderStyle() == bsNone ? 2 : 0;
-    const int right = ShowButton() ? FHolder->Left() : ClientWidth();
-    return Rect(inset, inset, right - 2, ClientHeight() + 1);
-}
+TRect TdaDBCustomCombo::EditRect() const { return daDropDownEditRect(this, FHolder); }
 
 TRect TdaDBCustomCombo::GetTextRect() {
     TRect r = ClientRect();

@@ -11,6 +11,11 @@ using enum TdaComboButtonStyle;
 
 class TdaDBCustomCombo;
 
+// Every drop-down edit lays its button the same way: the holder at the edit's right edge, the
+// button in it, and the text beside it.
+void daLayoutDropDownButton(const TCustomEdit* edit, TWinControl* holder, TControl* button, int width);
+TRect daDropDownEditRect(const TCustomEdit* edit, const TWinControl* holder);
+
 // The button: the edit paints it.
 class TdaComboDlgButton : public TSpeedButton {
     RTL_CLASS(TdaComboDlgButton, TSpeedButton)

@@ -211,6 +211,16 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     DBCBAlturaLaje->SetDropDownCount(8);
     for (const char* altura : {"5", "15", "25"}) DBCBAlturaLaje->Items()->Add(QLatin1String(altura));
     DBCBAlturaLaje->OnEnter = [this](TObject* s) { DBCBAlturaLajeEnter(s); };
+    DBLCTipoLaje = new TdaDBLookupCombo(this);
+    DBLCTipoLaje->SetName("DBLCTipoLaje");
+    DBLCTipoLaje->SetParent(Dados);
+    DBLCTipoLaje->SetVisible(false);
+    DBLCTipoLaje->SetLookupTable(CDSCloneTabela);
+    DBLCTipoLaje->SetLookupField("LAJE");
+    DBLCTipoLaje->SetShowButton(true);
+    DBLCTipoLaje->SetAutoDropDown(false);
+    DBLCTipoLaje->SetAllowClearKey(false);
+    DBLCTipoLaje->OnEnter = [this](TObject* s) { DBLCTipoLajeEnter(s); };
     GridCross = resultado("GridCross", TSCross, DSBarras, "Título da Grid");
     GridCross->SetVisible(false);
     ts->OnChange = [this](TObject* s) { tsChange(s); };

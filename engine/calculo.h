@@ -5,6 +5,7 @@
 
 #include "app/quarzenodbgridunit.h"
 #include "dataaware/dadbcomb.h"
+#include "dataaware/dadblook.h"
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
 #include "engine/calculo_cross.h"
@@ -92,6 +93,8 @@ public:
     TQuarzenoDBGrid* GridCross;
     // The slab height's editor, hidden until the input grid lays it over a height cell.
     TdaDBComboBox* DBCBAlturaLaje;
+    // The slab type's editor over a type cell: it offers the slab table's types ("LAJE").
+    TdaDBLookupCombo* DBLCTipoLaje;
     TdaClientDataSet* CDSDados;
     TdaDataSource* DSDados;
     TdaClientDataSet* CDSCalculo1;
@@ -159,6 +162,7 @@ public:
     void GridDadosEnter(TObject* Sender);
     void GridDadosColExit(TObject* Sender);
     void DBCBAlturaLajeEnter(TObject* Sender);
+    void DBLCTipoLajeEnter(TObject* Sender);
     void CDSDadosNewRecord(TDataSet* DataSet);
     void CDSDadosAfterPost(TDataSet* DataSet);
     void CDSDadosOldBeforePost(TDataSet* DataSet);
@@ -231,6 +235,8 @@ private:
     void CreateInputFields();
     void Save(const QString& fileName);
     void PostaLinhaPendente();
+    // Leaving a typed slab type: the type's height, or the type refused and cleared.
+    void AlturaDoTipo(const QString& Tipo);
     // Refuses a document file whose columns are not the input table's, by name and type, or
     // whose texts would not fit their fields.
     void VerificaColunas(TDataSet& Ficheiro, const QString& FileName);

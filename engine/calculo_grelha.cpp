@@ -2,6 +2,7 @@
 // that exclude each other, cleared as the user leaves one of them.
 #include "calculo.h"
 #include "app/helpontop.h"
+#include "platform/ui/beep.h"
 
 namespace {
 
@@ -67,11 +68,30 @@ void TFrmCalculo::GridDadosColExit(TObject*) {
     };
     if (nome == u"AlturaLaje") {
         if (Preenchido(campo)) limpa({"TipoLaje"});
+    } else if (nome == u"TipoLaje") {
+        if (TemTexto(campo)) AlturaDoTipo(campo->AsString().trimmed());
     } else if (nome == u"Continuidade") {
         if (Preenchido(campo)) limpa({"LigacaoApoioEsq", "LigacaoApoioDir", "MomentoInicialEsq", "MomentoInicialDir"});
     } else if (nome == u"LigacaoApoioEsq" || nome == u"LigacaoApoioDir") {
         if (TemTexto(campo)) limpa({"Continuidade", "MomentoInicialEsq", "MomentoInicialDir"});
     }
+}
+
+void TFrmCalculo::AlturaDoTipo(const QString& Tipo) {
+    // Found by key, not read from the clone's current row: a type typed without opening the
+    // list is as good as one chosen from it.
+    const TField* laje = CDSCloneTabela->Active() ? CDSCloneTabela->FindField("LAJE") : nullptr;
+    if (laje && CDSCloneTabela->FindKey({Tipo}) && laje->AsString() == Tipo) {
+        CDSDados->FieldByName("AlturaLaje")->SetValue(CDSCloneTabela->FieldByName("ESP_TOTAL")->Value());
+        return;
+    }
+    MessageBeep(0);
+    SBCalculo->SetSimpleText(QStringLiteral("A laje %1 não é produzida pela QUARZENO").arg(Tipo));
+    CDSDados->FieldByName("TipoLaje")->Clear();
+}
+
+void TFrmCalculo::DBLCTipoLajeEnter(TObject*) {
+    MostraAjuda(QStringLiteral("TipoLaje"), DBLCTipoLaje->ClientToScreen({0, 0}));
 }
 
 void TFrmCalculo::DBCBAlturaLajeEnter(TObject*) {

@@ -232,7 +232,8 @@ private:
         if (down && vk == VK_BACK) ch = QChar(8);
         if (down && vk == VK_TAB) ch = u'\t';
         const unsigned msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-        Application->PostKey(msg, vk ? vk : static_cast<unsigned short>(ch.toUpper().unicode()), keyData, ch);
+        const QChar typed = ch.isNull() && !e->text().isEmpty() ? e->text().at(0) : ch;
+        Application->PostKey(msg, vk ? vk : VirtualKeyFromChar(typed), keyData, ch);
     }
     // The window manager sizes the window within the limits the form gives when asked as the
     // desktop asks a window, and not at all when the form says its lower-right corner is no
@@ -301,6 +302,20 @@ void InstallDesktopHost() {
         const QRect g = s->availableGeometry();
         Screen->SetMetrics(g.width(), g.height(), static_cast<int>(s->logicalDotsPerInch() + 0.5));
     }
+}
+
+unsigned short VirtualKeyFromChar(QChar ch) {
+    const char16_t c = ch.toUpper().unicode();
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ') return c;
+    if (c >= 0x80) return c > 0xFF ? 0xE5 : c;  // letters of other alphabets: past the moving keys
+    static constexpr struct {
+        const char* Chars;
+        unsigned short Key;
+    } kOem[] = {{";:", 0xBA}, {"=+", 0xBB}, {",<", 0xBC}, {"-_", 0xBD}, {".>", 0xBE}, {"/?", 0xBF},
+                {"`~", 0xC0}, {"[{", 0xDB}, {"\\|", 0xDC}, {"]}", 0xDD}, {"'\"", 0xDE}};
+    for (const auto& oem : kOem)
+        if (QByteArray(oem.Chars).contains(static_cast<char>(c))) return oem.Key;
+    return 0xDF;
 }
 
 unsigned short VirtualKeyFromQt(int k) {

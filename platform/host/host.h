@@ -4,6 +4,8 @@
 
 #include "platform/ui/forms.h"
 
+#include <QChar>
+
 class QApplication;
 
 class TDesktopHostFactory : public IHostFactory {
@@ -16,3 +18,7 @@ void InstallDesktopHost();
 
 // Maps a key of the desktop toolkit to the platform's virtual key code (0 when none).
 unsigned short VirtualKeyFromQt(int qtKey);
+// The virtual key of a typed character whose key has none of its own there: the punctuation
+// keys' own codes, never the code of a moving or editing key that the character's number
+// happens to share (a minus is no Insert, a full stop no Delete).
+unsigned short VirtualKeyFromChar(QChar ch);

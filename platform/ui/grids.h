@@ -295,6 +295,10 @@ protected:
     // The wheel moves the current row; true when it was used.
     virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
     virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
+    // The selecting state with its automatic scrolling, for a descendant that handles the press
+    // itself; EndSelecting leaves it.
+    void BeginSelecting(TPoint mouse);
+    void EndSelecting();
 
     // --- moving
     void MoveColRow(int col, int row, bool moveAnchor, bool show);

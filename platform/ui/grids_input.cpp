@@ -427,6 +427,17 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     TCustomControl::MouseDown(button, shift, x, y);
 }
 
+void TCustomGrid::BeginSelecting(TPoint mouse) {
+    FLastMouse = mouse;
+    FGridState = gsSelecting;
+    StartTimer(DragInterval);
+}
+
+void TCustomGrid::EndSelecting() {
+    FGridState = gsNormal;
+    StopTimer();
+}
+
 void TCustomGrid::MoveAndScroll(int mouse, int cellHit, TGridDrawInfo& info, bool vertical, TPoint mousePt) {
     const TGridAxisDrawInfo& a = vertical ? info.Vert : info.Horz;
     if (cellHit == FMovePos) return;

@@ -7,6 +7,7 @@
 #include "tests/platform/sys/isolateddesktop.h"
 #include "tests/platform/rtl/rtl_test_support.h"
 #include "tests/platform/ui/uitestutil.h"
+#include "platform/ui/beep.h"
 
 namespace {
 
@@ -292,4 +293,116 @@ TEST_F(HeightComboFixture, WhatIsTypedGoesToTheComboAndEnterTabAndEscapeGoBackTo
         Enter("Vao");
         Enter("AlturaLaje");
     }
+}
+
+namespace {
+
+// The same slab, with the grid in the type column and its type editor over the cell.
+struct TypeComboFixture : HeightComboFixture {
+    TdaDBLookupCombo* lookup = nullptr;
+    void SetUp() override {
+        HeightComboFixture::SetUp();
+        lookup = doc->DBLCTipoLaje;
+        help->Calls.clear();
+        Enter("TipoLaje");
+        Settle();
+    }
+    // Types a text as the desktop delivers it: the minus with its own key code, never Insert's.
+    static void TypeType(const QString& text) {
+        for (QChar c : text) TypeKey(c == u'-' ? 0xBD : c.toUpper().unicode(), c);
+    }
+    static QVariant Height(const QString& type) {
+        return FrmTabela->Tabela->Lookup("LAJE", {type}, "ESP_TOTAL");
+    }
+    QString NthType(int n) const {
+        TDataSet* clone = doc->CDSCloneTabela;
+        clone->First();
+        clone->MoveBy(n);
+        return clone->FieldByName("LAJE")->AsString();
+    }
+};
+
+}  // namespace
+
+TEST_F(TypeComboFixture, ATypeChosenFromTheListIsWrittenAndLeavingTheColumnGivesTheSlabItsHeight) {
+    ASSERT_TRUE(lookup->Visible());
+    EXPECT_EQ(lookup->Parent(), grid);
+    const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+    EXPECT_EQ(lookup->BoundsRect(), cell);
+    EXPECT_EQ(GetFocus(), lookup);
+    EXPECT_EQ(Status(), "Se preencher o 'Tipo de laje' não pode especificar a 'Altura da laje'.");
+    ASSERT_FALSE(help->Calls.empty());
+    EXPECT_EQ(help->Calls.back().Campo, "TipoLaje");
+    EXPECT_EQ(help->Calls.back().Ponto.X, lookup->ClientToScreen({0, 0}).X);
+    EXPECT_EQ(help->Calls.back().Ponto.Y, lookup->ClientToScreen({0, 0}).Y);
+
+    // Alt+Down on the grid drops the slab table's types right under the cell.
+    grid->SetFocus();
+    AltDown();
+    ASSERT_TRUE(lookup->ListVisible());
+    EXPECT_EQ(GetFocus(), lookup);
+    const TPoint corner = grid->ClientToScreen({cell.Left, cell.Top});
+    EXPECT_EQ(lookup->ListWindow()->Left(), corner.X);
+    EXPECT_EQ(lookup->ListWindow()->Top(), corner.Y + cell.Height());
+    EXPECT_EQ(lookup->List()->VisibleDataRowCount(), 8);
+    TypeKey(VK_DOWN);  // the slab's "X" is no type: the first one
+    EXPECT_EQ(lookup->Text(), NthType(0));
+    TypeKey(VK_DOWN);
+    const QString chosen = NthType(1);
+    EXPECT_EQ(lookup->Text(), chosen);
+    TypeKey(VK_RETURN, u'\r');
+    EXPECT_FALSE(lookup->ListVisible());
+    EXPECT_EQ(Field("TipoLaje").toString(), chosen);
+    EXPECT_EQ(Column(), "TipoLaje");
+    TypeKey(VK_RETURN, u'\r');
+    Settle();
+    EXPECT_EQ(Column(), "Continuidade");
+    EXPECT_EQ(Field("TipoLaje").toString(), chosen);
+    EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(chosen).toDouble());
+}
+
+TEST_F(TypeComboFixture, ATypeTypedWithTheListNeverOpenedIsFoundByKeyAndAnUnknownOneIsRefused) {
+    const QString refused = "A laje %1 não é produzida pela QUARZENO";
+    const QString tenth = NthType(9);
+    struct Case {
+        const char* name;
+        QString typed;
+        QVariant type;    // TipoLaje afterwards (null: cleared)
+        QVariant height;  // AlturaLaje afterwards
+        QString status;
+    };
+    const Case cases[] = {
+        {"a type of the range", tenth, tenth, Height(tenth), ""},
+        {"blanks round it are no part of the type", " " + tenth + " ", " " + tenth + " ", Height(tenth), ""},
+        {"an unknown type", "Q99", QVariant(), 15.0, refused.arg("Q99")},
+        {"the letter case counts", tenth.toLower(), QVariant(), 15.0, refused.arg(tenth.toLower())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->CDSCloneTabela->First();  // the clone stands on another type than the one typed
+        grid->SetFocus();
+        Settle();
+        TBeepCounter beeps;
+        TypeType(c.typed);  // typed on the grid: it lands in the type editor
+        EXPECT_FALSE(lookup->ListVisible());
+        EXPECT_EQ(lookup->Text(), c.typed);
+        lookup->DataLink()->UpdateRecord();
+        doc->SBCalculo->SetSimpleText(QString());
+        doc->GridDadosColExit(grid);
+        EXPECT_EQ(Field("TipoLaje"), c.type);
+        EXPECT_EQ(Field("AlturaLaje").toDouble(), c.height.toDouble());
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(beeps.Count(), c.status.isEmpty() ? 0 : 1);
+        doc->CDSDados->Cancel();
+        Settle();
+    }
+    // Tab after a typed type: written, the height taken, the next column entered.
+    grid->SetFocus();
+    Settle();
+    TypeType(tenth);
+    TypeKey(VK_TAB, u'\t');
+    Settle();
+    EXPECT_EQ(Column(), "Continuidade");
+    EXPECT_EQ(Field("TipoLaje").toString(), tenth);
+    EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(tenth).toDouble());
 }

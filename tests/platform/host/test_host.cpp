@@ -149,3 +149,21 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+TEST(DesktopHost, ATypedSignIsNeverTakenForAMovingOrEditingKey) {
+    struct Case {
+        QChar ch;
+        unsigned short key;
+    };
+    const Case cases[] = {{u'-', 0xBD}, {u'.', 0xBE}, {u',', 0xBC}, {u'/', 0xBF}, {u'a', 'A'}, {u'7', '7'},
+                          {u' ', VK_SPACE}, {u'ç', 0xC7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.ch).toStdString());
+        EXPECT_EQ(VirtualKeyFromChar(c.ch), c.key);
+    }
+    // No printable character shares the code of Page Up to Delete or Help.
+    for (char16_t c = 33; c < 127; ++c) {
+        const unsigned short key = VirtualKeyFromChar(QChar(c));
+        EXPECT_FALSE(key >= VK_PRIOR && key <= VK_HELP) << char(c);
+    }
+}
