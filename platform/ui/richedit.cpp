@@ -73,7 +73,7 @@ qreal ToPixels(int twips) { return twips / qreal(TwipsPerPixel); }
 // ================================================================ TCustomRichEdit
 
 TCustomRichEdit::TCustomRichEdit(TComponent* owner) : TWinControl(owner) {
-    Replace(std::make_unique<QTextDocument>());
+    ReplaceDocument(std::make_unique<QTextDocument>());
     FControlStyle &= ~csSetCaption;
     SetBounds(0, 0, 185, 89);
     SetColor(clWindow);
@@ -96,7 +96,7 @@ void TCustomRichEdit::ApplyDefaultFont() {
     FDoc->setDefaultFont(f);
 }
 
-void TCustomRichEdit::Replace(std::unique_ptr<QTextDocument> doc) {
+void TCustomRichEdit::ReplaceDocument(std::unique_ptr<QTextDocument> doc) {
     if (FDoc) QObject::disconnect(FDoc.get(), nullptr, nullptr, nullptr);
     FCursor.reset();
     FDoc = std::move(doc);
@@ -150,7 +150,7 @@ int TCustomRichEdit::GetTextLen() const { return FDoc->characterCount() - 1; }
 void TCustomRichEdit::SetText(const QString& text) {
     auto doc = std::make_unique<QTextDocument>();
     doc->setPlainText(FromControlBreaks(text));
-    Replace(std::move(doc));
+    ReplaceDocument(std::move(doc));
     Change();
 }
 
@@ -160,7 +160,7 @@ void TCustomRichEdit::LoadFromText(const QString& text) {
         return;
     }
     QFont base = FDoc->defaultFont();
-    Replace(ReadRichText(text, base));
+    ReplaceDocument(ReadRichText(text, base));
     Change();
 }
 
@@ -170,7 +170,7 @@ void TCustomRichEdit::LoadFromBytes(const QByteArray& data) {
         return;
     }
     QFont base = FDoc->defaultFont();
-    Replace(ReadRichText(data, base));
+    ReplaceDocument(ReadRichText(data, base));
     Change();
 }
 

@@ -180,7 +180,7 @@ protected:
     void PaintNonClient(TCanvas& canvas) override;
 
 private:
-    void Replace(std::unique_ptr<QTextDocument> doc);
+    void ReplaceDocument(std::unique_ptr<QTextDocument> doc);
     void Connect();
     void Relayout();
     void ScrollCaretIntoView();
