@@ -608,28 +608,14 @@ bool TCustomRichEdit::EditKeyDown(unsigned short key, TShiftState shift) {
     case VK_END: MoveBy(ctrl ? QTextCursor::End : QTextCursor::EndOfLine, extend); return true;
     case VK_PRIOR: PageMove(false, extend); return true;
     case VK_NEXT: PageMove(true, extend); return true;
-    case VK_DELETE:
-        if (EditAllowed()) {
-            if (extend) Perform(WM_CUT);
-            else if (FCursor->hasSelection()) FCursor->removeSelectedText();
-            else FCursor->deleteChar();
-        }
-        return true;
-    case VK_INSERT:
-        if (ctrl) Perform(WM_COPY);
-        else if (extend && EditAllowed()) Perform(WM_PASTE);
-        return true;
     default:
-        break;
-    }
-    if (!ctrl) return false;
-    switch (key) {
-    case 'A': SelectAll(); return true;
-    case 'C': Perform(WM_COPY); return true;
-    case 'X': if (EditAllowed()) Perform(WM_CUT); return true;
-    case 'V': if (EditAllowed()) Perform(WM_PASTE); return true;
-    case 'Z': if (EditAllowed()) Perform(WM_UNDO); return true;
-    default: return false;
+        return TextControlKey(
+            *this, key, shift, [this] { return EditAllowed(); },
+            [this] {
+                if (FCursor->hasSelection()) FCursor->removeSelectedText();
+                else FCursor->deleteChar();
+            },
+            [this] { SelectAll(); });
     }
 }
 

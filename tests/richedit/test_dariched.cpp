@@ -22,15 +22,7 @@ namespace {
 const QString kHelp = QStringLiteral(
     "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20\\b Vão (m)\\b0\\par Comprimento do vão da laje.\\par}");
 
-void Press(unsigned short vk, TShiftState shift = 0, QChar ch = QChar()) {
-    SetKeyPressed(VK_SHIFT, shift & ssShift);
-    SetKeyPressed(VK_CONTROL, shift & ssCtrl);
-    Application->PostKey(WM_KEYDOWN, vk, 0, ch);
-    Application->PostKey(WM_KEYUP, vk, 0);
-    Application->ProcessMessages();
-    SetKeyPressed(VK_SHIFT, false);
-    SetKeyPressed(VK_CONTROL, false);
-}
+void Press(unsigned short vk, TShiftState shift = 0, QChar ch = QChar()) { TypeKeyWith(vk, shift, ch); }
 
 struct RichFixture : ::testing::Test {
     std::unique_ptr<TForm> form;

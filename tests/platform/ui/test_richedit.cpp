@@ -17,15 +17,7 @@
 
 namespace {
 
-void Press(unsigned short vk, TShiftState shift = 0, QChar ch = QChar()) {
-    SetKeyPressed(VK_SHIFT, shift & ssShift);
-    SetKeyPressed(VK_CONTROL, shift & ssCtrl);
-    Application->PostKey(WM_KEYDOWN, vk, 0, ch);
-    Application->PostKey(WM_KEYUP, vk, 0);
-    Application->ProcessMessages();
-    SetKeyPressed(VK_SHIFT, false);
-    SetKeyPressed(VK_CONTROL, false);
-}
+void Press(unsigned short vk, TShiftState shift = 0, QChar ch = QChar()) { TypeKeyWith(vk, shift, ch); }
 
 void Type(const QString& text) {
     for (QChar c : text) Press(c == u'\r' ? static_cast<unsigned short>(VK_RETURN) : c.toUpper().unicode(), 0, c);
