@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 
 TFrmHelpOnTop* FrmHelpOnTop = nullptr;
@@ -20,6 +21,16 @@ TFrmHelpOnTop::TFrmHelpOnTop(TComponent* owner) : TForm(owner) {
     CDSHelp->FieldDefs().Add("Help", TFieldType::ftMemo);
     DSHelp = NewSource(this, "DSHelp", CDSHelp);
     DSHelp->SetAutoEdit(false);
+    DBREHelp = new TdaDBRichEdit(this);
+    DBREHelp->SetName("DBREHelp");
+    DBREHelp->SetParent(this);
+    DBREHelp->SetAlign(TAlign::alClient);
+    DBREHelp->SetBorderStyle(bsNone);
+    DBREHelp->SetColor(clInfoBk);
+    DBREHelp->SetScrollBars(ssVertical);
+    DBREHelp->SetReadOnly(true);
+    DBREHelp->SetDataSource(DSHelp);
+    DBREHelp->SetDataField("Help");
     OnCreate = [this](TObject* s) { FormCreate(s); };
 }
 
@@ -40,6 +51,9 @@ void TFrmHelpOnTop::MostraAjuda(const QString& Campo, TPoint Ponto) {
     if (CDSHelp->Active() && !CDSHelp->FindKey({Campo})) CDSHelp->First();
     SetCaption(Campo);
     if (Ponto.X == -1) return;
-    SetLeft(Ponto.X + 20 + Width() <= Screen->Width() ? Ponto.X + 20 : Ponto.X - Width());
-    SetTop(Ponto.Y + 20 + Height() > Screen->Height() ? Ponto.Y + 20 - Height() - 40 : Ponto.Y + 20);
+    const int left = Ponto.X + 20 + Width() <= Screen->Width() ? Ponto.X + 20 : Ponto.X - Width();
+    const int top = Ponto.Y + 20 + Height() > Screen->Height() ? Ponto.Y + 20 - Height() - 40 : Ponto.Y + 20;
+    // A flip on a small screen could put the window off it.
+    SetLeft(std::clamp(left, 0, std::max(0, Screen->Width() - Width())));
+    SetTop(std::clamp(top, 0, std::max(0, Screen->Height() - Height())));
 }

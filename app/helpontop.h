@@ -6,6 +6,7 @@
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
 #include "platform/ui/forms.h"
+#include "richedit/dariched.h"
 
 class TFrmHelpOnTop : public TForm {
     RTL_CLASS(TFrmHelpOnTop, TForm)
@@ -14,10 +15,11 @@ public:
 
     TdaClientDataSet* CDSHelp;
     TdaDataSource* DSHelp;
+    TdaDBRichEdit* DBREHelp;
 
     void FormCreate(TObject* Sender);
-    // Shows the help of the field and places the window near the screen point (X, Y); an X of
-    // -1 leaves the window where it is.
+    // Shows the help of the field and places the window near the screen point (X, Y), kept on
+    // the screen; an X of -1 leaves the window where it is.
     virtual void MostraAjuda(const QString& Campo, TPoint Ponto);
 };
 

@@ -2,10 +2,13 @@
 // with the field set and types the program's windows read:
 //   mkdados <slab-range.csv> <dados.cds>              the slab table of the parameters window
 //   mkdados --topicos <topicos.csv> <topicos.cds>     the tips of the start-up window
+//   mkdados --ajuda <folder> <help.cds>                the field help: <folder>/<field>.rtf for
+//                                                      each of the 21 input fields
 // A CSV value may be quoted ("..." with "" for a quote), so texts can hold commas.
 #include "platform/db/clientdataset.h"
 #include "platform/rtl/exceptions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <cstdio>
@@ -93,16 +96,64 @@ void Convert(const QString& csvName, const QString& cdsName, std::span<const TCo
     table.SaveToFile(cdsName);
 }
 
+// The input fields in the document's order: one help text each.
+const char* const kInputFields[] = {
+    "Piso", "Laje", "Vao", "Sobrecarga", "Revestimento", "ParedesDivisorias", "AlturaLaje",
+    "TipoLaje", "Continuidade", "CargaPontual", "DistanciaApoioEsq", "Flecha", "FactorReducao",
+    "LigacaoApoioEsq", "LigacaoApoioDir", "MomentoInicialEsq", "MomentoInicialDir",
+    "SemiEncastraEsq", "SemiEncastraDir", "TestaVsd", "Aco",
+};
+
+// A help text is rich text in 7-bit characters with balanced braces.
+void CheckRichText(const QByteArray& text, const QString& where) {
+    if (!text.trimmed().startsWith("{\\rtf")) throw Exception(QStringLiteral("%1: not rich text").arg(where));
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) > 127) throw Exception(QStringLiteral("%1: a character above 127 at %2").arg(where).arg(i));
+        if (c == '\\') ++i;
+        else if (c == '{') ++depth;
+        else if (c == '}' && --depth < 0) break;
+    }
+    if (depth != 0) throw Exception(QStringLiteral("%1: the braces are not balanced").arg(where));
+}
+
+void ConvertHelp(const QString& folder, const QString& cdsName) {
+    TClientDataSet table;
+    table.FieldDefs().Add(QStringLiteral("Campo"), TFieldType::ftString, 20);
+    table.FieldDefs().Add(QStringLiteral("Help"), TFieldType::ftMemo);
+    table.CreateDataSet();
+    for (const char* field : kInputFields) {
+        const QString name = QDir(folder).filePath(QLatin1String(field) + QStringLiteral(".rtf"));
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Cannot open \"%1\": %2").arg(name, file.errorString()));
+        const QByteArray text = file.readAll();
+        CheckRichText(text, name);
+        table.Append();
+        table.FieldByName(QStringLiteral("Campo"))->SetAsString(QLatin1String(field));
+        table.FieldByName(QStringLiteral("Help"))->SetAsString(QString::fromLatin1(text));
+        table.Post();
+    }
+    table.SaveToFile(cdsName);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool tips = argc == 4 && QLatin1String(argv[1]) == QLatin1String("--topicos");
-    if (argc != 3 && !tips) {
+    const bool help = argc == 4 && QLatin1String(argv[1]) == QLatin1String("--ajuda");
+    if (argc != 3 && !tips && !help) {
         std::fprintf(stderr, "usage: mkdados <slab-range.csv> <dados.cds>\n"
-                             "       mkdados --topicos <topicos.csv> <topicos.cds>\n");
+                             "       mkdados --topicos <topicos.csv> <topicos.cds>\n"
+                             "       mkdados --ajuda <folder> <help.cds>\n");
         return 2;
     }
     try {
+        if (help) {
+            ConvertHelp(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+            return 0;
+        }
         const std::span<const TColumn> columns = tips ? std::span<const TColumn>(kTipColumns) : kSlabColumns;
         Convert(QString::fromLocal8Bit(argv[argc - 2]), QString::fromLocal8Bit(argv[argc - 1]), columns);
     } catch (const Exception& e) {

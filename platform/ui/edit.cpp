@@ -410,6 +410,34 @@ void TCustomEdit::SelectWordAt(int position) {
 
 // --- keys and mouse
 
+bool TextControlKey(TWinControl& control, unsigned short key, TShiftState shift, const std::function<bool()>& editAllowed,
+                    const std::function<void()>& deleteForward, const std::function<void()>& selectAll) {
+    const bool ctrl = shift & ssCtrl, extend = shift & ssShift;
+    switch (key) {
+    case VK_DELETE:
+        if (editAllowed()) {
+            if (extend) control.Perform(WM_CUT);
+            else deleteForward();
+        }
+        return true;
+    case VK_INSERT:
+        if (ctrl) control.Perform(WM_COPY);
+        else if (extend && editAllowed()) control.Perform(WM_PASTE);
+        return true;
+    default:
+        break;
+    }
+    if (!ctrl) return false;
+    switch (key) {
+    case 'A': selectAll(); return true;
+    case 'C': control.Perform(WM_COPY); return true;
+    case 'X': if (editAllowed()) control.Perform(WM_CUT); return true;
+    case 'V': if (editAllowed()) control.Perform(WM_PASTE); return true;
+    case 'Z': if (editAllowed()) control.Perform(WM_UNDO); return true;
+    default: return false;
+    }
+}
+
 bool TCustomEdit::EditKeyDown(unsigned short key, TShiftState shift) {
     const bool ctrl = shift & ssCtrl, extend = shift & ssShift;
     if (shift & ssAlt) return false;
@@ -438,27 +466,9 @@ bool TCustomEdit::EditKeyDown(unsigned short key, TShiftState shift) {
         MoveCaret(target, extend);
         return true;
     }
-    case VK_DELETE:
-        if (EditAllowed()) {
-            if (extend) Perform(WM_CUT);
-            else DeleteForward();
-        }
-        return true;
-    case VK_INSERT:
-        if (ctrl) Perform(WM_COPY);
-        else if (extend && EditAllowed()) Perform(WM_PASTE);
-        return true;
     default:
-        break;
-    }
-    if (!ctrl) return false;
-    switch (key) {
-    case 'A': SelectAll(); return true;
-    case 'C': Perform(WM_COPY); return true;
-    case 'X': if (EditAllowed()) Perform(WM_CUT); return true;
-    case 'V': if (EditAllowed()) Perform(WM_PASTE); return true;
-    case 'Z': if (EditAllowed()) Perform(WM_UNDO); return true;
-    default: return false;
+        return TextControlKey(*this, key, shift, [this] { return EditAllowed(); }, [this] { DeleteForward(); },
+                              [this] { SelectAll(); });
     }
 }
 

@@ -44,6 +44,12 @@ struct TFrameScrollBar {
     int PositionForThumbAt(int coordinate) const;
 };
 
+// The clipboard and undo keys every text control shares: Delete (Shift: cut), Ctrl+Insert,
+// Shift+Insert and Ctrl+A, C, X, V, Z. An edit goes ahead only when editAllowed says so (which
+// sounds the warning when not). True when the key was one of them.
+bool TextControlKey(TWinControl& control, unsigned short key, TShiftState shift, const std::function<bool()>& editAllowed,
+                    const std::function<void()>& deleteForward, const std::function<void()>& selectAll);
+
 class TCustomEdit : public TWinControl {
     RTL_CLASS(TCustomEdit, TWinControl)
 public:

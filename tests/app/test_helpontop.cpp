@@ -1,17 +1,24 @@
 #include "app/helpontop.h"
 #include "apptestutil.h"
+#include "platform/ui/rtf.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 #include <gtest/gtest.h>
 
 namespace {
 
 struct HelpOnTopFixture : ::testing::Test {
-    QTemporaryDir folder;  // no help.cds in it
+    QTemporaryDir folder;  // no help.cds in it unless a test copies the program's
     std::unique_ptr<TAppSurroundings> around;
     TFrmHelpOnTop* help = nullptr;
     int savedWidth = 0, savedHeight = 0, savedPpi = 0;
+    virtual void Prepare() {}
     void SetUp() override {
+        Prepare();
         around = std::make_unique<TAppSurroundings>(folder.path());
         savedWidth = Screen->Width();
         savedHeight = Screen->Height();
@@ -55,4 +62,81 @@ TEST_F(HelpOnTopFixture, TheWindowGoesBesideThePointOrFlipsAtTheScreenEdges) {
     help->MostraAjuda("", {-1, -1});
     EXPECT_EQ(around->Dialogs.Texts(), QStringList{"Campo veio vazio..."});
     EXPECT_EQ(help->Caption(), "");
+}
+
+TEST_F(HelpOnTopFixture, WithoutHelpCdsTheWindowIsEmptyAndSaysNothing) {
+    help->MostraAjuda("Vao", {100, 100});
+    EXPECT_EQ(help->DBREHelp->Text(), "");
+    EXPECT_TRUE(around->Dialogs.Calls.empty());
+    EXPECT_TRUE(around->Box.Shown.isEmpty());
+}
+
+TEST_F(HelpOnTopFixture, AFlipOnASmallScreenIsKeptOnTheScreen) {
+    const int w = help->Width(), h = help->Height();
+    Screen->SetMetrics(w + 100, h + 20, Screen->PixelsPerInch());
+    help->MostraAjuda("Vao", {w - 20, 10});  // flipped past the left and the top edges
+    EXPECT_EQ(help->Left(), 0);
+    EXPECT_EQ(help->Top(), 0);
+    help->MostraAjuda("Vao", {w + 150, h + 40});  // a point beyond the screen's corner
+    EXPECT_EQ(help->Left(), 100);
+    EXPECT_EQ(help->Top(), 20);
+}
+
+namespace {
+
+// The program's own help.cds beside the window.
+struct ShippedHelpFixture : HelpOnTopFixture {
+    void Prepare() override {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUARZENO_BIN "/help.cds"), folder.filePath("help.cds")));
+    }
+};
+
+}  // namespace
+
+TEST_F(ShippedHelpFixture, TheHelpOfAFieldShowsFormattedInTheTooltipColour) {
+    ASSERT_EQ(help->CDSHelp->RecordCount(), 21);
+    TdaDBRichEdit* text = help->DBREHelp;
+    EXPECT_EQ(text->Align(), TAlign::alClient);
+    EXPECT_EQ(text->Color(), clInfoBk);
+    EXPECT_EQ(text->BorderStyle(), bsNone);
+    EXPECT_TRUE(text->IsReadOnly());
+    help->MostraAjuda("Vao", {100, 100});
+    EXPECT_EQ(help->Caption(), "Vao");
+    EXPECT_TRUE(text->Text().startsWith(QString::fromUtf8("Vão (m)\r\n")));
+    text->SetSelection(0, 3);
+    EXPECT_TRUE(text->SelCharFormat().Effects & fsBold);
+    const QTextDocument& doc = text->Document();
+    EXPECT_NE(doc.lastBlock().textList(), nullptr);  // the bullet
+    help->MostraAjuda("Continuidade", {-1, -1});
+    EXPECT_TRUE(text->Text().startsWith("Continuidade\r\n"));
+    EXPECT_TRUE(text->Text().contains(QString::fromUtf8("Por omissão: 8")));
+    EXPECT_TRUE(around->Dialogs.Calls.empty());
+
+    // An unknown name shows the first row's help under that name; an empty one says so first.
+    help->MostraAjuda("Xpto", {-1, -1});
+    EXPECT_EQ(help->Caption(), "Xpto");
+    EXPECT_TRUE(text->Text().startsWith(QString::fromUtf8("Aço\r\n")));
+    help->MostraAjuda("", {-1, -1});
+    EXPECT_EQ(around->Dialogs.Texts(), QStringList{"Campo veio vazio..."});
+    EXPECT_TRUE(text->Text().startsWith(QString::fromUtf8("Aço\r\n")));
+    EXPECT_EQ(help->Caption(), "");
+}
+
+TEST_F(ShippedHelpFixture, EveryInputFieldHasABoldTitleAndAFewSentences) {
+    const QStringList fields = {"Piso", "Laje", "Vao", "Sobrecarga", "Revestimento", "ParedesDivisorias",
+                                "AlturaLaje", "TipoLaje", "Continuidade", "CargaPontual", "DistanciaApoioEsq",
+                                "Flecha", "FactorReducao", "LigacaoApoioEsq", "LigacaoApoioDir",
+                                "MomentoInicialEsq", "MomentoInicialDir", "SemiEncastraEsq", "SemiEncastraDir",
+                                "TestaVsd", "Aco"};
+    for (const QString& field : fields) {
+        SCOPED_TRACE(field.toStdString());
+        ASSERT_TRUE(help->CDSHelp->FindKey({field}));
+        const auto doc = ReadRichText(help->CDSHelp->FieldByName("Help")->AsString(), QFont());
+        ASSERT_GE(doc->blockCount(), 2);
+        const QTextBlock title = doc->firstBlock();
+        EXPECT_GE(title.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+        const QString body = title.next().text();
+        EXPECT_GE(body.count(u'.'), 1);
+        EXPECT_LE(body.count(u'.'), 4);
+    }
 }
