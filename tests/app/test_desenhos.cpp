@@ -5,6 +5,7 @@
 #include "tests/platform/ui/uitestutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -177,4 +178,22 @@ TEST_F(DesenhosFixture, AjustaTamanhoFitsTheDrawingAndASecondClickReturnsItToIts
     EXPECT_FALSE(box->Checked());
     EXPECT_FALSE(FrmDesenhos->DBImage1->Stretch());
     EXPECT_EQ(Moldura(), natural);
+}
+
+TEST_F(DesenhosFixture, AFileThatIsNoTableIsNamedOnceAndTheWindowStaysUsable) {
+    QFile file(QDir(folder.path()).filePath("desenhos.cds"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<DATAPACKET Version=\"2.0\"><METADATA>");
+    file.close();
+    Abre(folder.path());
+    ASSERT_EQ(around->Box.Shown.size(), 1);
+    EXPECT_TRUE(around->Box.Shown[0].contains(file.fileName())) << around->Box.Shown[0].toStdString();
+    around->Box.Shown.clear();
+    EXPECT_EQ(FrmPrincipal->ActiveMDIChild(), FrmDesenhos);
+    FrmDesenhos->GridTitulos->SetFocus();
+    TypeKey(VK_DOWN);
+    ClicaAjusta();
+    EXPECT_TRUE(FrmDesenhos->DBImage1->Stretch());
+    EXPECT_FALSE(TemDesenho());
+    Moldura();
 }
