@@ -229,8 +229,23 @@ TRect TPageControl::TabRect(int tabIndex) const {
     const TTabSheet* page = tabs[static_cast<size_t>(tabIndex)];
     const int rowBottom = TabRaise + TabHeight();
     TRect r = Rect(x, TabRaise, x + TabWidth(page), rowBottom);
-    if (page == FActivePage) r = Rect(r.Left - TabRaise, 0, r.Right + TabRaise, rowBottom + 1);
-    return r;
+    // Below the page the frame's two dark lines are both covered, so the tab joins the page.
+    const int overlap = FTabPosition == tpBottom ? 2 : 1;
+    if (page == FActivePage) r = Rect(r.Left - TabRaise, 0, r.Right + TabRaise, rowBottom + overlap);
+    return Placed(r);
+}
+
+TRect TPageControl::Placed(const TRect& r) const {
+    if (FTabPosition == tpTop) return r;
+    const int h = ClientHeight();
+    return Rect(r.Left, h - r.Bottom, r.Right, h - r.Top);
+}
+
+void TPageControl::SetTabPosition(TTabPosition position) {
+    if (position == FTabPosition) return;
+    FTabPosition = position;
+    Realign();
+    Invalidate();
 }
 
 int TPageControl::IndexOfTabAt(int x, int y) const {
@@ -247,7 +262,7 @@ int TPageControl::IndexOfTabAt(int x, int y) const {
 TRect TPageControl::DisplayRect() const {
     const TRect c = ClientRect();
     const int inset = FrameWidth + PageMargin;
-    TRect r = Rect(c.Left + inset, TabRaise + TabHeight() + inset, c.Right - inset, c.Bottom - inset);
+    TRect r = Placed(Rect(c.Left + inset, TabRaise + TabHeight() + inset, c.Right - inset, c.Bottom - inset));
     r.Right = std::max(r.Left, r.Right);
     r.Bottom = std::max(r.Top, r.Bottom);
     return r;
@@ -317,21 +332,25 @@ void TPageControl::DefaultHandler(TMessage& m) {
 
 // --- painting
 
-void TPageControl::DrawTab(TCanvas& canvas, const TRect& r, const TTabSheet* page, bool active) {
+void TPageControl::DrawTab(TCanvas& canvas, const TRect& placed, const TTabSheet* page, bool active) {
+    // Drawn as a tab at the top; below the page the same outline is mirrored, its far edge dark.
+    const TRect r = Placed(placed);
+    const bool bottom = FTabPosition == tpBottom;
     const auto line = [&](int x1, int y1, int x2, int y2, TColor color) {
         canvas.Brush()->SetColor(color);
-        canvas.FillRect(Rect(x1, y1, x2, y2));
+        canvas.FillRect(Placed(Rect(x1, y1, x2, y2)));
     };
     line(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom, clBtnFace);
     // Rounded corners: the outline leaves out the corner pixel and cuts it diagonally.
     line(r.Left, r.Top + 2, r.Left + 1, r.Bottom, clBtnHighlight);
     line(r.Left + 1, r.Top + 1, r.Left + 2, r.Top + 2, clBtnHighlight);
-    line(r.Left + 2, r.Top, r.Right - 2, r.Top + 1, clBtnHighlight);
+    line(r.Left + 2, r.Top, r.Right - 2, r.Top + 1, bottom ? cl3DDkShadow : clBtnHighlight);
     line(r.Right - 2, r.Top + 1, r.Right - 1, r.Top + 2, cl3DDkShadow);
     line(r.Right - 1, r.Top + 2, r.Right, r.Bottom, cl3DDkShadow);
     line(r.Right - 2, r.Top + 2, r.Right - 1, r.Bottom, clBtnShadow);
 
-    TRect text = Rect(r.Left + 1, r.Top + 1, r.Right - 2, active ? r.Bottom - 1 : r.Bottom);
+    const int joined = bottom ? 2 : 1;
+    TRect text = Placed(Rect(r.Left + 1, r.Top + 1, r.Right - 2, active ? r.Bottom - joined : r.Bottom));
     canvas.Brush()->SetStyle(bsClear);
     canvas.Font()->Assign(Font());
     canvas.DrawText(page->Caption(), text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
@@ -347,7 +366,7 @@ void TPageControl::Paint() {
     canvas.Brush()->SetStyle(bsSolid);
     canvas.Brush()->SetColor(Color());
     canvas.FillRect(c);
-    TRect frame = Rect(c.Left, TabRaise + TabHeight(), c.Right, c.Bottom);
+    TRect frame = Placed(Rect(c.Left, TabRaise + TabHeight(), c.Right, c.Bottom));
     canvas.DrawEdge(frame, EDGE_RAISED, BF_RECT | BF_MIDDLE);
     const std::vector<TTabSheet*> tabs = VisibleTabs();
     for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {

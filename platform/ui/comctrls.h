@@ -39,7 +39,10 @@ private:
 
 using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
 
-// Tabs along the top, the active sheet filling the area under them, the other sheets hidden.
+enum class TTabPosition { tpTop, tpBottom };
+using enum TTabPosition;
+
+// Tabs along the top (or the bottom), the active sheet filling the rest, the other sheets hidden.
 // Changes made by the user (mouse, Ctrl+Tab, arrows on the focused tabs) ask OnChanging first
 // and report OnChange after; changes made by code fire neither.
 class TPageControl : public TCustomControl {
@@ -63,6 +66,9 @@ public:
     TTabSheet* FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const;
     // A user's move to the next or previous visible tab, wrapping round.
     void SelectNextPage(bool goForward);
+    // The row of tabs at the bottom is the top one mirrored: the active tab hangs down from the page.
+    TTabPosition TabPosition() const { return FTabPosition; }
+    void SetTabPosition(TTabPosition position);
 
     // Geometry of the tab row, in client coordinates.
     int TabHeight() const;
@@ -96,9 +102,12 @@ private:
     std::vector<TTabSheet*> VisibleTabs() const;
     int TabWidth(const TTabSheet* page) const;
     void DrawTab(TCanvas& canvas, const TRect& r, const TTabSheet* page, bool active);
+    // A rectangle laid out for tabs at the top, where the tabs really are.
+    TRect Placed(const TRect& r) const;
 
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
+    TTabPosition FTabPosition = tpTop;
 };
 
 enum class TStatusPanelBevel { pbNone, pbLowered, pbRaised };

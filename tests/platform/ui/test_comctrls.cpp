@@ -194,6 +194,41 @@ TEST_F(ComCtrlsPageFixture, TheActiveTabIsRaisedAndJoinsItsPage) {
     EXPECT_EQ(pc->IndexOfTabAt(active.Left + 1, 5), 1);
 }
 
+TEST_F(ComCtrlsPageFixture, TabsAtTheBottomMirrorTheRowUnderThePage) {
+    const int height = pc->ClientHeight(), rowTop = height - 2 - pc->TabHeight();
+    pc->SetTabPosition(tpBottom);
+    // The page takes the top; the sheet follows at once.
+    EXPECT_EQ(page[0]->BoundsRect(), pc->DisplayRect());
+    EXPECT_LT(pc->DisplayRect().Top, pc->TabHeight());
+    EXPECT_LE(pc->DisplayRect().Bottom, rowTop);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(pc->TabRect(i).Top, rowTop - 2);
+        EXPECT_LE(pc->TabRect(i).Bottom, height);
+    }
+    ClickTab(1);
+    EXPECT_EQ(pc->ActivePage(), page[1]);
+    EXPECT_EQ(log.Joined().toStdString(), "changing:One change:Two");
+
+    const QImage image = form->RenderToImage();
+    const TPoint o = form->ScreenToClient(pc->ClientOrigin());
+    const TRect active = pc->TabRect(1), inactive = pc->TabRect(0);
+    const int ax = o.X + active.Left + active.Width() / 2, ix = o.X + inactive.Left + inactive.Width() / 2;
+    // The active tab's dark edge is the very bottom line, the others' two pixels higher.
+    EXPECT_EQ(image.pixel(ax, o.Y + height - 1), Rgb(cl3DDkShadow));
+    EXPECT_EQ(image.pixel(ix, o.Y + height - 1), Rgb(clBtnFace));
+    EXPECT_EQ(image.pixel(ix, o.Y + height - 3), Rgb(cl3DDkShadow));
+    // The frame's dark bottom lines run over the inactive tab, not over the active one.
+    for (int y : {rowTop - 1, rowTop - 2}) {
+        SCOPED_TRACE(y);
+        EXPECT_NE(image.pixel(ix, o.Y + y), Rgb(clBtnFace));
+        EXPECT_EQ(image.pixel(ax, o.Y + y), Rgb(clBtnFace));
+    }
+    pc->SetTabPosition(tpTop);
+    EXPECT_EQ(page[1]->BoundsRect(), pc->DisplayRect());
+    EXPECT_GE(pc->DisplayRect().Top, pc->TabHeight());
+}
+
 // ================================================================ status bar
 
 namespace {
