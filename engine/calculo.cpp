@@ -517,6 +517,8 @@ void TFrmCalculo::ConfiguraGrid() {
         lines->Add(QLatin1String(line));
     // The window is built in code: the grid takes the lines now that they are there.
     GridDados->ApplySettings();
+    // The engineer types into the input grid first, not into the page tabs.
+    SetActiveControl(GridDados);
 }
 
 // ---------------------------------------------------------------- result tables

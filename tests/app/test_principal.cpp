@@ -1,4 +1,5 @@
 #include "apptestutil.h"
+#include "tests/platform/ui/uitestutil.h"
 #include "app/desenhosunit.h"
 #include "app/helpontop.h"
 #include "app/main.h"
@@ -337,6 +338,28 @@ TEST_F(MainWindowFixture, FormatCommandsStripeAndStyleTheGridOfTheShownPage) {
         item.SetDown(false);
         (FrmPrincipal->*c.command)(&item);
         EXPECT_EQ(grid->Font()->Style(), fsStrikeOut);
+    }
+}
+
+TEST_F(MainWindowFixture, ANewOrOpenedDocumentTakesTheKeysInItsInputGrid) {
+    const QString saved = SavedDocument("teclado.qzl");
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "opened" : "new");
+        if (open) {
+            common.ChooseFile(saved);
+            FrmPrincipal->Abrir1Click(nullptr);
+        } else {
+            FrmPrincipal->Novo1Click(nullptr);
+        }
+        Application->ProcessMessages();
+        TFrmCalculo* doc = Active();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->ActiveControl(), doc->GridDados);
+        TypeKey(VK_DOWN);  // an empty document appends; an opened one moves on
+        TypeText("7");
+        ASSERT_TRUE(doc->GridDados->InplaceEditor());
+        EXPECT_EQ(doc->GridDados->InplaceEditor()->Text(), "7");
+        doc->CDSDados->Cancel();
     }
 }
 
