@@ -518,7 +518,7 @@ void TFrmCalculo::ConfiguraGrid() {
     // The window is built in code: the grid takes the lines now that they are there.
     GridDados->ApplySettings();
     // The engineer types into the input grid first, not into the page tabs.
-    SetActiveControl(GridDados);
+    if (GridDados->CanFocus()) SetActiveControl(GridDados);
 }
 
 // ---------------------------------------------------------------- result tables

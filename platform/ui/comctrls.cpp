@@ -185,9 +185,11 @@ void TPageControl::ChangeActivePage(TTabSheet* page) {
     }
     FActivePage = page;
     if (focusInOld && !IsDestroying()) {
+        // Through the form, which focuses only while it is active: a form that is not on the
+        // desktop's screen keeps the choice for when it is.
         TWinControl* next = page ? page->FindNextControl(nullptr, true, true, false) : nullptr;
-        if (next) next->SetFocus();
-        else if (CanFocus()) SetFocus();
+        if (next && next->CanFocus()) form->SetActiveControl(next);
+        else if (CanFocus()) form->SetActiveControl(this);
     }
     if (old) old->SetVisible(false);
     Invalidate();

@@ -23,7 +23,7 @@ struct RunFixture : EngineFixture {
 TEST_F(RunFixture, ASimpleRunFillsOnlyTheFirstTable) {
     Row({"1", "L1", 4.0, 2.0, 1.5, 1.0});
     doc->CalcularLajes(simple);
-    EXPECT_TRUE(dialogs.Calls.empty());
+    EXPECT_TRUE(dialogs.Calls.empty()) << dialogs.Texts().join("|").toStdString();
     EXPECT_NE(Result(doc->CDSCalculo1, "1", "L1", "TipoLaje"), "");
     EXPECT_EQ(Result(doc->CDSCalculo3, "1", "L1", "TipoLaje"), "");  // copied input only
     EXPECT_EQ(Result(doc->CDSCalculo3, "1", "L1", "Vao"), "4");
