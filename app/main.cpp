@@ -468,8 +468,12 @@ void TFrmPrincipal::DesenhosdePormenor1Click(TObject*) {
 void TFrmPrincipal::Ajudavisvel1Click(TObject*) {
     Ajudavisvel1->SetChecked(!Ajudavisvel1->Checked());
     if (!FrmHelpOnTop) return;
-    if (Ajudavisvel1->Checked()) FrmHelpOnTop->Show();
-    else FrmHelpOnTop->Hide();
+    if (!Ajudavisvel1->Checked()) {
+        FrmHelpOnTop->Hide();
+        return;
+    }
+    // The help stands beside the work: the keyboard stays in the document's grid.
+    FrmHelpOnTop->ShowNoActivate();
 }
 
 void TFrmPrincipal::Cascata1Click(TObject*) { Cascade(); }

@@ -85,6 +85,7 @@ public:
     void ShowWindow(bool visible) override {
         if (visible) {
             setWindowModality(FForm->IsModal() ? Qt::ApplicationModal : Qt::NonModal);
+            setAttribute(Qt::WA_ShowWithoutActivating, FPopup || !FForm->ActivateOnShow());
             // A modal box must never open under a stay-on-top window such as the progress
             // window, where nobody could see what it waits for.
             if (!FPopup)

@@ -152,12 +152,15 @@ void TCustomForm::Show() {
         client->ActivateChild(this);
         return;
     }
-    ShowNoActivate();
+    ShowWindow(true);
     if (!Parent()) Application->ActivateForm(this);
 }
 
-void TCustomForm::ShowNoActivate() {
+void TCustomForm::ShowNoActivate() { ShowWindow(false); }
+
+void TCustomForm::ShowWindow(bool activate) {
     if (Visible()) return;
+    FActivateOnShow = activate;
     if (FPosition == TPosition::poScreenCenter && !Parent())
         TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(),
                                Height());

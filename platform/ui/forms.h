@@ -120,6 +120,9 @@ public:
     // Shows a top-level form and leaves the activation where it is: a popup (a menu, a list, a
     // hint), which the form it belongs to keeps the keyboard through.
     void ShowNoActivate();
+    // Whether the desktop may give the window the activation as it shows it: not when it was
+    // shown without activation (popups, hints, the field help beside the grid).
+    bool ActivateOnShow() const { return FActivateOnShow; }
     void Close();
     bool CloseQuery();
     // Frees the form once the queue reaches the request.
@@ -191,6 +194,7 @@ protected:
     void PaintNonClient(TCanvas& canvas) override;
 
 private:
+    void ShowWindow(bool activate);
     friend class TApplication;
     friend class TMDIClient;
     void CMDialogKey(TMessage& m);
@@ -212,6 +216,7 @@ private:
     bool FKeyPreview = false;
     bool FActive = false;
     bool FModal = false;
+    bool FActivateOnShow = true;
     bool FCreated = false;
     bool FDestroyed = false;
     TWinControl* FActiveControl = nullptr;

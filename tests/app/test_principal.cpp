@@ -244,9 +244,13 @@ TEST_F(MainWindowFixture, WindowCommandsBringThePermanentWindowsForward) {
     for (int i = 0; i < FrmPrincipal->MDIChildCount(); ++i)
         EXPECT_EQ(FrmPrincipal->MDIChildren(i)->WindowState(), TWindowState::wsMinimized);
 
+    // The field help shows beside the work and leaves the keyboard where it was.
+    TCustomForm* active = Application->ActiveWindow();
     FrmPrincipal->Ajudavisvel1->Click();
     EXPECT_TRUE(FrmPrincipal->Ajudavisvel1->Checked());
     EXPECT_TRUE(FrmHelpOnTop->Visible());
+    EXPECT_FALSE(FrmHelpOnTop->ActivateOnShow());
+    EXPECT_EQ(Application->ActiveWindow(), active);
     FrmPrincipal->Ajudavisvel1->Click();
     EXPECT_FALSE(FrmHelpOnTop->Visible());
 }
