@@ -366,6 +366,8 @@ void TdaRichEditForm::MakeBars() {
     StatusBar->SetName("StatusBar");
     StatusBar->SetParent(this);
     StatusBar->SetAlign(TAlign::alBottom);
+    // The lock panels keep the last 90 pixels; a grip would cover the last one.
+    StatusBar->SetSizeGrip(false);
     for (int i = 0; i < 3; ++i) StatusBar->Panels()->Add()->SetWidth(45);
 }
 
@@ -444,6 +446,23 @@ void TdaRichEditForm::ApplyOptions() {
     FormatBar->SetVisible(FOptions & reoShowFormatBar);
     Bevel1->SetVisible(FOptions & reoShowFormatBar);
     Toolbar->SetVisible(FOptions & reoShowToolBar);
+    // The buttons left close up, a gap between their groups.
+    const std::vector<std::vector<TTbSpeedButton*>> groups = {{NewButton, LoadButton1, SaveAsButton},
+                                                              {PrintButton},
+                                                              {FindButton},
+                                                              {CutButton, CopyButton},
+                                                              {UndoButton, PasteButton}};
+    int left = 4;
+    for (const auto& group : groups) {
+        bool any = false;
+        for (TTbSpeedButton* b : group) {
+            if (!b->Visible()) continue;
+            b->SetLeft(left);
+            left += b->Width();
+            any = true;
+        }
+        if (any) left += 8;
+    }
     Toolbar1->SetChecked(Toolbar->Visible());
     FormatBar1->SetChecked(FormatBar->Visible());
     ViewStatusBar1->SetChecked(StatusBar->Visible());

@@ -127,7 +127,7 @@ TEST_F(EditorFixture, AReadOnlyTextOpensWithoutLoadSaveAndFormatWhateverTheOptio
 
 TEST_F(EditorFixture, WithoutTheToolBarTheTextFillsItsPlaceAndTheViewMenuBringsItBack) {
     rich->SetEditorOptions(daDefaultEditorOptions & ~reoShowToolBar);
-    int topWithout = -1, topWith = -1, toolbarHeight = 0;
+    int topWithout = -1, topWith = -1, toolbarHeight = 0, printLeft = 0, expectedPrintLeft = -1;
     bool checked = true;
     Edit({[&](TdaRichEditForm* e) {
         topWithout = e->RichEdit1->Top();
@@ -135,10 +135,14 @@ TEST_F(EditorFixture, WithoutTheToolBarTheTextFillsItsPlaceAndTheViewMenuBringsI
         e->Toolbar1->Click();
         topWith = e->RichEdit1->Top();
         toolbarHeight = e->Toolbar->Height();
+        printLeft = e->PrintButton->Left();
+        expectedPrintLeft = e->NewButton->Left() + e->NewButton->Width() + 8;
         e->Exit1->Click();
     }});
     EXPECT_FALSE(checked);
     EXPECT_EQ(topWithout + toolbarHeight, topWith);
+    // Load and Save As are hidden by default: no hole where they stood.
+    EXPECT_EQ(printLeft, expectedPrintLeft);
 }
 
 TEST_F(EditorFixture, EscapeUndoesInAnEditableTextAndClosesWhenTheOptionsOrReadOnlySaySo) {
