@@ -1,4 +1,7 @@
 #include "dariched.h"
+#include "darchdlg.h"
+#include "darich.h"
+#include "darichtb.h"
 #include "dataaware/dacommon.h"
 #include "dataaware/daintl.h"
 #include "platform/print/printers.h"
@@ -37,7 +40,8 @@ void TdaPrintMargins::Assign(const TPersistent* Source) {
 int daMeasureToTwips(double value, TdaMeasurementUnits units) {
     double twips = value * 72 * 20;
     if (units == muCentimeters) twips /= 2.54;
-    return static_cast<int>(std::trunc(twips));
+    // Rounded: 0.3 in is 432 twips, though the product lands a hair below it.
+    return static_cast<int>(std::lround(twips));
 }
 
 TRect daPrintRect(const TdaPrintMargins& margins, TdaMeasurementUnits units, const TdaPrintPage& page) {
@@ -200,15 +204,17 @@ void TdaCustomRichEdit::SetAlignmentName(const QString& name) {
 
 bool TdaCustomRichEdit::ExecuteEditor() {
     const auto& hook = daRichEditHooks().Editor;
-    return hook ? hook(this) : false;
+    return hook ? hook(this) : daRichEditFormExecute(this);
 }
 
 void TdaCustomRichEdit::ExecuteParagraphDialog() {
-    if (const auto& hook = daRichEditHooks().Paragraph) hook(this);
+    const auto& hook = daRichEditHooks().Paragraph;
+    hook ? hook(this) : daRichParagraphDialogExecute(this);
 }
 
 void TdaCustomRichEdit::ExecuteTabsDialog() {
-    if (const auto& hook = daRichEditHooks().Tabs) hook(this);
+    const auto& hook = daRichEditHooks().Tabs;
+    hook ? hook(this) : daRichTabDialogExecute(this);
 }
 
 void TdaCustomRichEdit::ExecuteFontDialog() {
@@ -362,7 +368,7 @@ TdaDBRichEdit::TdaDBRichEdit(TComponent* owner) : TdaCustomRichEdit(owner), FDat
         SetFocus();
         return true;
     };
-    TCustomRichEdit::SetReadOnly(true);
+    EditingChange();
 }
 
 TdaDBRichEdit::~TdaDBRichEdit() {
@@ -457,7 +463,7 @@ void TdaDBRichEdit::DataChange() {
 }
 
 void TdaDBRichEdit::EditingChange() {
-    TCustomRichEdit::SetReadOnly(FDataLink->ReadOnly() || !(FDataLink->Editing() && FMemoLoaded));
+    TCustomRichEdit::SetReadOnly(FDataLink->ReadOnly() || (Bound() && !(FDataLink->Editing() && FMemoLoaded)));
 }
 
 void TdaDBRichEdit::UpdateData() {
@@ -492,7 +498,7 @@ void TdaDBRichEdit::KeyDown(unsigned short& key, TShiftState shift) {
 
 void TdaDBRichEdit::KeyPress(QChar& key) {
     TdaCustomRichEdit::KeyPress(key);
-    if (key.isNull()) return;
+    if (key.isNull() || !Bound()) return;
     const char16_t c = key.unicode();
     if (!FMemoLoaded) {
         if (c == u'\r') LoadMemo();

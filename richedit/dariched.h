@@ -67,7 +67,7 @@ private:
     double FTop = 1.0, FBottom = 1.0, FLeft = 1.0, FRight = 1.0;
 };
 
-// A measurement as twips: 1440 to the inch, 2.54 cm to the inch, truncated.
+// A measurement as twips: 1440 to the inch, 2.54 cm to the inch, rounded.
 int daMeasureToTwips(double value, TdaMeasurementUnits units);
 
 // The printed rectangle in twips, each side kept within 0 and the printable size.
@@ -83,8 +83,8 @@ TAlignment daAlignmentFromName(const QString& name);
 
 class TdaCustomRichEdit;
 
-// The windows that come from elsewhere: the editor window and the paragraph and tab-stop
-// dialogs. A hook returns whether it ran; none installed does nothing.
+// Stand-ins for the editor window and the paragraph and tab-stop dialogs (tests install them);
+// a hook returns whether it ran. With none installed the library's own windows open.
 struct TdaRichEditHooks {
     std::function<bool(TdaCustomRichEdit* Caller)> Editor;
     std::function<bool(TdaCustomRichEdit* Caller)> Paragraph;
@@ -122,6 +122,9 @@ public:
     // --- the virtual operations
     // The text may not be changed (set by the user or the data link, not merely not editing).
     virtual bool IsReadOnly() const { return ReadOnly(); }
+    virtual void SetTextReadOnly(bool on) { SetReadOnly(on); }
+    // A fresh control of this control's own class, for the editor window.
+    virtual TdaCustomRichEdit* CreateSameClass(TComponent* owner) const { return new TdaCustomRichEdit(owner); }
     virtual void LoadFromField() {}
     virtual void SaveToField() {}
     // Opens the editor window (through the editor hook).
@@ -185,6 +188,7 @@ class TdaRichEdit : public TdaCustomRichEdit {
     RTL_CLASS(TdaRichEdit, TdaCustomRichEdit)
 public:
     using TdaCustomRichEdit::TdaCustomRichEdit;
+    TdaCustomRichEdit* CreateSameClass(TComponent* owner) const override { return new TdaRichEdit(owner); }
 };
 
 class TdaDBRichEdit : public TdaCustomRichEdit {
@@ -209,6 +213,10 @@ public:
     void LoadMemo();
 
     bool IsReadOnly() const override { return FDataLink->ReadOnly(); }
+    void SetTextReadOnly(bool on) override { SetReadOnly(on); }
+    TdaCustomRichEdit* CreateSameClass(TComponent* owner) const override { return new TdaDBRichEdit(owner); }
+    // Without a data source the control edits its own text, as the editor window's copy does.
+    bool Bound() const { return FDataLink->DataSource() != nullptr; }
     void LoadFromField() override;
     void SaveToField() override;
 

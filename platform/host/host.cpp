@@ -1,5 +1,6 @@
 #include "host.h"
 #include "hostdialogs.h"
+#include "hostkeyboard.h"
 #include "platform/ui/appcore.h"
 #include "platform/ui/beep.h"
 
@@ -299,6 +300,7 @@ void InstallDesktopHost() {
     Application->SetHostFactory(&gFactory);
     SetBeepHandler([](unsigned) { QApplication::beep(); });
     InstallHostDialogs();
+    InstallHostKeyboardLocks();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
         Screen->SetMetrics(g.width(), g.height(), static_cast<int>(s->logicalDotsPerInch() + 0.5));

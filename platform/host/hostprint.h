@@ -1,6 +1,7 @@
 #pragma once
-// The desktop's printer set-up dialog behind the printer set-up service.
+// The desktop's printer set-up, print and page set-up dialogs behind their services.
 
+#include "platform/print/printdialogs.h"
 #include "platform/print/printers.h"
 
 class THostPrinterSetup : public IPrinterSetupService {
@@ -8,5 +9,15 @@ public:
     bool ExecuteSetup(TPrinter& printer) override;
 };
 
-// Makes it the desktop's set-up dialog; InstallHostDialogs calls it.
+class THostPrintDialog : public IPrintDialogService {
+public:
+    bool ExecutePrint(TPrinter& printer, int& copies) override;
+};
+
+class THostPageSetup : public IPageSetupService {
+public:
+    bool ExecutePageSetup(TPrinter& printer, TPageMeasureUnits units, TPageMargins& margins) override;
+};
+
+// Makes them the desktop's dialogs; InstallHostDialogs calls it.
 void InstallHostPrinterSetup();

@@ -25,6 +25,8 @@
     X(OpenTitle, "Open", "Abrir")                                                                               \
     X(SaveAsTitle, "Save As", "Guardar como")                                                                   \
     X(PrinterSetupTitle, "Printer Setup", "Configurar a impressora")                                            \
+    X(PrintTitle, "Print", "Imprimir")                                                                          \
+    X(PageSetupTitle, "Page Setup", "Configurar a página")                                                      \
     X(OutOfMemory, "Out of memory", "Memória insuficiente")                                                     \
     X(UnknownError, "Unknown error", "Erro desconhecido")                                                       \
     X(ZeroDivide, "Floating point division by zero", "Divisão por zero em vírgula flutuante")                   \

@@ -492,6 +492,11 @@ void TCustomRichEdit::SetParaFormat(const TParaFormat& format) {
     const unsigned mask = format.Mask;
     QTextBlock first = FDoc->findBlock(SelStart());
     const QTextBlock last = FDoc->findBlock(SelStart() + SelLength());
+    // Tab stops go in ascending order, once each; past the limit the smallest are kept.
+    std::vector<int> stops = format.TabStops;
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    if (stops.size() > size_t(MaxTabStops)) stops.resize(MaxTabStops);
     QTextCursor c(FDoc.get());
     c.beginEditBlock();
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
@@ -502,8 +507,7 @@ void TCustomRichEdit::SetParaFormat(const TParaFormat& format) {
         if (mask & pfmFirstIndent) f.setTextIndent(ToPixels(format.FirstIndent));
         if (mask & pfmTabStops) {
             QList<QTextOption::Tab> tabs;
-            for (size_t i = 0; i < format.TabStops.size() && i < size_t(MaxTabStops); ++i)
-                tabs.append(QTextOption::Tab(ToPixels(format.TabStops[i]), QTextOption::LeftTab));
+            for (int twips : stops) tabs.append(QTextOption::Tab(ToPixels(twips), QTextOption::LeftTab));
             f.setTabPositions(tabs);
         }
         c.setPosition(b.position());

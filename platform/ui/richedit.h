@@ -58,7 +58,7 @@ struct TParaFormat {
     int RightIndent = 0;  // twips
     int FirstIndent = 0;  // twips, the first line against the others
     TNumberingStyle Numbering = nsNone;
-    std::vector<int> TabStops;  // twips, at most MaxTabStops
+    std::vector<int> TabStops;  // twips; set in ascending order, the smallest MaxTabStops
 };
 
 constexpr int MaxTabStops = 32;

@@ -534,6 +534,8 @@ public:
         for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next()) {
             body += "\\pard";
             Paragraph(body, b, symbol);
+            // The paragraph's words end in a control word: text right after it would lengthen it.
+            body += ' ';
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment frag = it.fragment();
                 if (!frag.isValid()) continue;

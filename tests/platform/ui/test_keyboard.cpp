@@ -1,4 +1,5 @@
 #include "uitestutil.h"
+#include "platform/ui/keyboardlocks.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -120,4 +121,24 @@ TEST_F(KeyboardFixture, AnExceptionInAnExitHandlerKeepsTheFocusAndReachesTheBox)
     EXPECT_EQ(form->ActiveControl(), a);
     ASSERT_EQ(box.Shown.size(), 1);
     EXPECT_EQ(box.Shown[0], "Invalid input value");
+}
+
+TEST(KeyboardLocks, WithoutADesktopTheKeyStateTogglesAnswerAndAFakeOverrules) {
+    uint8_t saved[256];
+    GetKeyboardState(saved);
+    const bool caps = KeyboardLocks().CapsLock();
+    // A press and release of Caps Lock toggles it; Num Lock stays.
+    SetKeyPressed(VK_CAPITAL, true);
+    SetKeyPressed(VK_CAPITAL, false);
+    EXPECT_EQ(KeyboardLocks().CapsLock(), !caps);
+    {
+        TFakeKeyboardLocks fake;
+        fake.Num = true;
+        SetKeyboardLocks(&fake);
+        EXPECT_FALSE(KeyboardLocks().CapsLock());
+        EXPECT_TRUE(KeyboardLocks().NumLock());
+    }
+    // The fake uninstalled itself.
+    EXPECT_EQ(KeyboardLocks().CapsLock(), !caps);
+    SetKeyboardState(saved);
 }

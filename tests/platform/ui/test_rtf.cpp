@@ -263,6 +263,25 @@ TEST(RichTextWriter, WhatItWritesReadsBackTheSame) {
     EXPECT_EQ(back->blockCount(), doc.blockCount());
 }
 
+TEST(RichTextWriter, TextInTheDocumentsOwnFormatRightAfterTheParagraphsWordsStaysText) {
+    // Read from texts that name no font or size, the characters need no words of their own:
+    // the text follows the paragraph's last word.
+    const struct {
+        const char* Rtf;
+        const char* Text;
+    } cases[] = {
+        {"{\\rtf1 Outro \\i texto\\i0\\par}", "Outro texto"},
+        {"{\\rtf1\\qr Laje\\par}", "Laje"},
+        {"{\\rtf1\\tx720 30 cm\\par}", "30 cm"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Rtf);
+        const auto doc = ReadRichText(QString::fromLatin1(k.Rtf), Base());
+        ASSERT_EQ(doc->toPlainText(), k.Text);
+        EXPECT_EQ(ReadRichText(WriteRichText(*doc), Base())->toPlainText(), k.Text);
+    }
+}
+
 TEST(RichTextWriter, TheHandWrittenHelpFormRoundTrips) {
     const QByteArray source =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
