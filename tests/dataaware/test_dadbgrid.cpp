@@ -183,13 +183,15 @@ TEST_F(DaDBGridFixture, MemoCellsShowTheirMarkOrTextAndOpenTheMemoWindow) {
     bool cancelled = true;
     db()->OnMemoClose = [&](TObject*, bool c) { cancelled = c; };
     QString text;
+    // The protected hook, reached through a member pointer rather than a cast to a class the
+    // grid is not.
     struct Probe : TdaDBGrid {
-        using TdaDBGrid::GetFieldDisplayText;
+        static auto DisplayText() { return &Probe::GetFieldDisplayText; }
     };
-    static_cast<Probe*>(db())->GetFieldDisplayText(0, text);
+    (db()->*Probe::DisplayText())(0, text);
     EXPECT_EQ(text, "(Memo)");
     db()->SetMemoAttributes(db()->MemoAttributes() | mGridShow);
-    static_cast<Probe*>(db())->GetFieldDisplayText(0, text);
+    (db()->*Probe::DisplayText())(0, text);
     EXPECT_EQ(text, "texto longo");
 
     Key(VK_F2);
