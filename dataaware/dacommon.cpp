@@ -402,7 +402,11 @@ bool NeedsText(TFieldType type) {
     switch (type) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
     case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:
@@ -418,8 +422,12 @@ bool daIsValidTextForType(TFieldType type, const QString& text) {
     switch (type) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
         return daIsValidInteger(text);
     case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
         return daIsValidFloat(text);
     case TFieldType::ftDate:
         return daIsValidDate(text);

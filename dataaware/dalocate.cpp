@@ -109,12 +109,16 @@ void daGetFieldText(const TField* field, const QVariant& rawValue, QString& text
         break;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
         text = IntToStr(rawValue.toLongLong());
         break;
     case TFieldType::ftBoolean:
         text = rawValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         break;
     case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
         text = FloatToStr(rawValue.toDouble());
         break;
     case TFieldType::ftDate:
@@ -135,4 +139,4 @@ bool daIsIndexCaseSensitive(const TDataSet* dataSet) {
     return false;
 }
 
-bool daIsFloatField(const TField* field) { return field && field->DataType() == TFieldType::ftFloat; }
+bool daIsFloatField(const TField* field) { return field && IsFloatType(field->DataType()); }
