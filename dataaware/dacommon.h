@@ -186,7 +186,7 @@ void daReleaseMouseButton();
 // Posts a key press (down and up) to the window as if the modifier were held.
 void daSimulateKeyStroke(TWinControl* window, int key, int modifierKey);
 bool daIsEditKey(int key);
-// Takes the next waiting key off the queue; Escape switches the dataset's filter off.
+// Takes a waiting Escape off the queue and switches the dataset's filter off; other keys stay.
 bool daCheckFilterEscape(TDataSet* dataSet);
 
 // --- Painting -------------------------------------------------------------------------------

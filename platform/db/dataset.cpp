@@ -419,12 +419,12 @@ void TDataSet::CalculateFields(qint64 id) const {
     auto* self = const_cast<TDataSet*>(this);
     FCalcValues.assign(FCalcFields.size(), QVariant());
     FCalcRowId = id;
-    if (!OnCalcFields || FInCalc) return;
+    if (FInCalc) return;
     const DS saved = FState;
     FInCalc = true;
     self->FState = DS::dsCalcFields;
     try {
-        OnCalcFields(self);
+        self->DoOnCalcFields();
     } catch (...) {
         self->FState = saved;
         FInCalc = false;
@@ -515,6 +515,7 @@ void TDataSet::Append() { BeginInsertAppend(true); }
 void TDataSet::Insert() { BeginInsertAppend(false); }
 
 void TDataSet::DoOnNewRecord() { RunEvent(OnNewRecord); }
+void TDataSet::DoOnCalcFields() { RunEvent(OnCalcFields); }
 void TDataSet::DoBeforePost() { RunEvent(BeforePost); }
 
 void TDataSet::Edit() {

@@ -132,7 +132,8 @@ public:
     void SetWindowActiveRecord(int index);
     int BufferCount() const { return FBufferCount; }
 
-    void DataEvent(TDataEvent event, intptr_t info);
+    // Descendants may follow every event (calling the inherited one).
+    virtual void DataEvent(TDataEvent event, intptr_t info);
 
     // --- events
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -164,6 +165,8 @@ protected:
     // Hooks descendants extend, calling the inherited one.
     virtual void DoBeforePost();
     virtual void DoOnNewRecord();
+    // Fills the calculated fields of the record (state dsCalcFields): OnCalcFields.
+    virtual void DoOnCalcFields();
 
     // Record access for descendants and the filter.
     int DataFieldCount() const { return static_cast<int>(FDataFields.size()); }

@@ -473,7 +473,10 @@ std::unique_ptr<TEngCursor> TEngDatabase::OpenQuery(const QString& sql, const st
 // ================================================================ cursor
 
 TEngCursor::TEngCursor(std::shared_ptr<TEngDatabase> database, const QString& table, TEngDriver driver, bool readOnly)
-    : FDatabase(std::move(database)), FTable(table), FDriver(driver), FReadOnly(readOnly) {}
+    : FDatabase(std::move(database)), FTable(table), FDriver(driver), FReadOnly(readOnly) {
+    static int areas = 0;
+    FWorkArea = ++areas;
+}
 
 TEngCursor::~TEngCursor() { sqlite3_finalize(FRowStmt); }
 

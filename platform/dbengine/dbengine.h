@@ -92,6 +92,8 @@ public:
     QString TableName() const { return FTable; }
     bool IsQuery() const { return FTable.isEmpty(); }
     std::shared_ptr<TEngDatabase> Database() const { return FDatabase; }
+    // The cursor's work area for an xBase module.
+    int WorkArea() const { return FWorkArea; }
 
     // --- order and range (tables)
     std::vector<TEngIndexDesc> Indexes() const;
@@ -158,6 +160,7 @@ private:
     TEngDriver FDriver;
     bool FReadOnly;
     bool FLiveWhere = false;  // a live query whose text has a where clause
+    int FWorkArea = 0;
     std::vector<TEngFieldDesc> FFields;
     QStringList FOrderFields;
     std::vector<int> FOrderIndex;
