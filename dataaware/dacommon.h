@@ -12,6 +12,7 @@
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
+#include "platform/dbengine/dbengine.h"
 #include "platform/rtl/classes.h"
 
 #include <QString>
@@ -151,6 +152,21 @@ bool daPrepareLookupTable(TDataSet* dataSet, TDataSet* lookupTable, const QStrin
 // Fills every lookup field of the current record, opening the lookup tables it needs.
 void daCalcLookupFields(TDataSet* dataSet, const TStringList* lookupFields, const TStringList* lookupLinks,
                         TdaLookupTableList* tables);
+
+// --- Engine tables ---------------------------------------------------------------------------
+
+// Moves an engine table to the nearest match of a typed prefix on its current index; the key
+// position tells which index field the text is for.
+void daIncrementalSearch(TDataSet* table, const QString& text, int keyPosition);
+// Switches a table's index and stays on the current record.
+void daSetIndexKeepRecord(TDataSet* table, const TIndexDef& index);
+// The picture a TdaTable's own table defines for the field; empty for other datasets.
+void daGetTableFieldPicture(const TDataSet* dataSet, const QString& fieldName, QString& picture);
+// The engine's "path" of an alias; empty when it does not know the alias.
+QString daGetAliasPath(const QString& alias);
+// Copies a QBE answer into the named table: ":ALIAS:table" in that alias's database, a path
+// into a database file of its own, any other name into the given database.
+bool daCreateAnswerTable(const QString& name, TEngCursor& answer, TEngDatabase* database);
 
 // --- Mask check before a post ---------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "dbtables.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/typinfo.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -51,6 +52,18 @@ QStringList SplitNames(const QString& names) {
         if (!n.trimmed().isEmpty()) out << n.trimmed();
     return out;
 }
+
+// Library code reaches these by name.
+[[maybe_unused]] const bool kPublished = [] {
+    TPublished<TDBDataSet>().String("DatabaseName", &TDBDataSet::DatabaseName, &TDBDataSet::SetDatabaseName);
+    using T = TTable;
+    TPublished<T>()
+        .String("TableName", &T::TableName, &T::SetTableName)
+        .String("IndexName", &T::IndexName, &T::SetIndexName)
+        .String("IndexFieldNames", &T::IndexFieldNames, &T::SetIndexFieldNames)
+        .String("MasterFields", &T::MasterFields, &T::SetMasterFields);
+    return true;
+}();
 
 [[noreturn]] void ClosedOnly() {
     throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
@@ -237,6 +250,15 @@ void TTable::SetTableName(const QString& name) {
     if (Active()) ClosedOnly();
     FTableName = name;
     FIndexDefs.clear();
+}
+
+void TTable::ResetTableSettings() {
+    FTableName.clear();
+    FIndexFieldNames.clear();
+    FMasterFields.clear();
+    FIndexDefs.clear();
+    if (TDataSource* old = MasterSource()) old->RemoveFreeNotification(this);
+    FMasterLink->SetDataSource(nullptr);
 }
 
 void TTable::SetTableType(TTableType type) {

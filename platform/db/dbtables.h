@@ -137,6 +137,9 @@ protected:
     void OpenCursor() override;
     void CloseCursor() override;
     void Notification(TComponent* component, TOperation operation) override;
+    // Forgets the table name, the index fields and the master, open or not: a query text
+    // stands in for the table.
+    void ResetTableSettings();
 
 private:
     class TMasterLink;

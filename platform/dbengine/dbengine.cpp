@@ -844,6 +844,15 @@ std::shared_ptr<TEngDatabase> TDbEngine::OpenDatabase(const QString& nameOrPath)
     return db;
 }
 
+std::shared_ptr<TEngDatabase> TDbEngine::OpenDatabaseFile(const QString& path) {
+    const QString key = QFileInfo(path).absoluteFilePath().toUpper();
+    if (auto it = FOpen.find(key); it != FOpen.end())
+        if (auto db = it->second.lock()) return db;
+    std::shared_ptr<TEngDatabase> db(new TEngDatabase(path, QFileInfo(path).absoluteFilePath(), false));
+    FOpen[key] = db;
+    return db;
+}
+
 void TDbEngine::CloseDatabases() { FOpen.clear(); }
 
 void TDbEngine::AddPassword(const QString& password) {

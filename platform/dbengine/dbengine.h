@@ -261,6 +261,8 @@ public:
     // An alias, or the path of a database file; raises engErrNoSuchAlias for neither, and
     // engErrInvalidPassword while the alias's password is not among the session's.
     std::shared_ptr<TEngDatabase> OpenDatabase(const QString& nameOrPath);
+    // A database file by its path, made when it does not exist.
+    std::shared_ptr<TEngDatabase> OpenDatabaseFile(const QString& path);
     void CloseDatabases();
 
     // --- the session's passwords
