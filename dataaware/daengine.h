@@ -114,7 +114,8 @@ protected:
     // The class's word when the cursor refuses the record filter.
     virtual void FilterRefused() {}
     void InstallCallback() {
-        daSetFilterCallback([this](qint64) { return RecordFilter(); }, this, FCallbackHandle);
+        daSetFilterCallback([this](qint64 id) { return this->TestRecord(id, [this] { return RecordFilter(); }); }, this,
+                            FCallbackHandle);
     }
     void PrepareCursor() override {
         Base::PrepareCursor();

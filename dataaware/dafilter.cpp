@@ -393,11 +393,9 @@ bool daSetFilterExpression(const QString& text, TDataSet* dataSet, int& handle, 
         RefreshWhenOpen(dataSet);
         return true;
     }
+    // A text that does not compile changes nothing: the filter in place stays.
     const std::optional<QByteArray> blob = daCompileFilter(text, dataSet);
-    if (!blob) {
-        handle = 0;
-        return false;
-    }
+    if (!blob) return false;
     daDropFilter(dataSet, handle);
     TEngCursor* cursor = CursorOf(dataSet);
     if (!cursor) return true;

@@ -51,8 +51,8 @@ quint8 daLiteralTypeOf(TFieldType type);
 std::optional<QByteArray> daCompileFilter(const QString& text, TDataSet* dataSet);
 
 // Installs the text as the dataset cursor's filter (0 in handle: none). A closed dataset takes
-// nothing unless forced. False when the text does not compile, the engine refuses it, or an
-// xBase table's module is not loaded.
+// nothing unless forced. False when the text does not compile (the filter in place stays),
+// the engine refuses it, or an xBase table's module is not loaded.
 bool daSetFilterExpression(const QString& text, TDataSet* dataSet, int& handle, bool force);
 // Installs a record callback (priority 1) in place of the handle's filter; a refused callback
 // leaves the handle 0.

@@ -852,13 +852,21 @@ bool TDataSet::RowPassesFilter(qint64 id) {
 }
 
 bool TDataSet::FilterRecord(qint64 id) {
-    bool accept = true;
+    return TestRecord(id, [this] {
+        bool accept = true;
+        FOnFilterRecord(this, accept);
+        return accept;
+    });
+}
+
+bool TDataSet::TestRecord(qint64 id, const std::function<bool()>& test) {
     const DS saved = FState;
     const qint64 savedId = FFilterRowId;
     FState = DS::dsFilter;
     FFilterRowId = id;
+    bool result = false;
     try {
-        FOnFilterRecord(this, accept);
+        result = test();
     } catch (...) {
         FState = saved;
         FFilterRowId = savedId;
@@ -866,7 +874,7 @@ bool TDataSet::FilterRecord(qint64 id) {
     }
     FState = saved;
     FFilterRowId = savedId;
-    return accept;
+    return result;
 }
 
 void TDataSet::AfterFilterChange() {

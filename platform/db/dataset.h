@@ -173,6 +173,8 @@ protected:
     const std::vector<TField*>& DataFields() const { return FDataFields; }
     // Evaluates OnFilterRecord on a row (state dsFilter while the handler runs).
     bool FilterRecord(qint64 id);
+    // Runs a test with the row as the record the fields read (state dsFilter meanwhile).
+    bool TestRecord(qint64 id, const std::function<bool()>& test);
     bool HasRecordFilter() const { return static_cast<bool>(FOnFilterRecord) && FFiltered; }
     // Creates fields from FieldDefs when none are persistent, binds slots. Called by InternalOpen.
     void CreateFieldsFromDefs();
