@@ -48,6 +48,8 @@ public:
     bool LocateValue(const QString& value, const QString& fieldName, bool caseSensitive, bool partial);
     // Drops the range: by reopening the table on an SQL database when daGlobalIntl says so.
     void ResetRange();
+    // Typed searches narrow the table by ranges (NarrowSearch, or SyncSQLByRange on SQL).
+    bool SearchesByRange() { return FNarrowSearch || (FSyncSQLByRange && IsSQLBased()); }
     bool IsDBaseTable() const;
     bool IsParadoxTable() const;
     // The table's own validity-check picture of a field (Paradox tables); empty when none.
