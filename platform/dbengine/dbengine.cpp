@@ -635,10 +635,21 @@ void TEngCursor::Refresh() {
         return;
     }
     FCache.clear();
+    // Expressions alone read only their own fields; a callback may read any.
+    std::vector<int> read;
+    const bool callbacks = std::any_of(FFilters.begin(), FFilters.end(), [](const TFilterEntry& e) { return e.Active && e.Callback; });
+    for (const TFilterEntry& e : FFilters)
+        if (e.Active && e.Expression)
+            for (int f : e.Expression->UsedFields())
+                if (std::find(read.begin(), read.end(), f) == read.end()) read.push_back(f);
+    if (callbacks) {
+        read.clear();
+        for (size_t c = 0; c < FFields.size(); ++c) read.push_back(static_cast<int>(c));
+    }
     QVariantList params;
     QString cols = QStringLiteral("rowid");
     if (filtering)
-        for (const TEngFieldDesc& f : FFields) cols += u',' + TEngDatabase::Quote(f.Name);
+        for (int f : read) cols += u',' + TEngDatabase::Quote(FFields[static_cast<size_t>(f)].Name);
     const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols, TEngDatabase::Quote(FTable)) + RangeClause(params) + OrderClause();
     TStmt st{FDatabase->Prepare(sql)};
     for (int i = 0; i < params.size(); ++i) FDatabase->Bind(st.S, i + 1, params[i]);
@@ -648,7 +659,9 @@ void TEngCursor::Refresh() {
         const qint64 id = sqlite3_column_int64(st.S, 0);
         ++FRecordsRead;
         if (filtering) {
-            for (size_t c = 0; c < FFields.size(); ++c) values[c] = ReadColumn(st.S, static_cast<int>(c) + 1, FFields[c].Type);
+            for (size_t k = 0; k < read.size(); ++k)
+                values[static_cast<size_t>(read[k])] =
+                    ReadColumn(st.S, static_cast<int>(k) + 1, FFields[static_cast<size_t>(read[k])].Type);
             if (!PassesFilters(id, values)) continue;
         }
         FView.push_back(id);

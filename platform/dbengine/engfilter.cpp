@@ -135,6 +135,8 @@ std::shared_ptr<TEngFilter> TEngFilter::Decode(const QByteArray& blob, const std
                 if (fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) node.Field = static_cast<int>(i);
             if (node.Field < 0)
                 throw EDBEngineError(engErrInvalidFilter, QStringLiteral("Field not found: %1").arg(name));
+            if (std::find(filter->FUsed.begin(), filter->FUsed.end(), node.Field) == filter->FUsed.end())
+                filter->FUsed.push_back(node.Field);
         } else if (node.Class == engNodeConst && node.Op == engOpConst) {
             const int type = r.Read<quint16>(at + 8);
             const int size = r.Read<quint16>(at + 10);

@@ -33,6 +33,8 @@ public:
     // the cursor lacks.
     static std::shared_ptr<TEngFilter> Decode(const QByteArray& blob, const std::vector<TEngFieldDesc>& fields);
     bool Evaluate(const QVariant* values) const;
+    // The cursor's fields the expression reads.
+    const std::vector<int>& UsedFields() const { return FUsed; }
 
     struct TNode {
         int Class = 0;
@@ -50,6 +52,7 @@ private:
 
     std::vector<TNode> FNodes;
     std::vector<TEngFieldType> FFieldTypes;
+    std::vector<int> FUsed;
 };
 
 // The engine's 32-digit BCD: precision, sign (0x80) with the decimals, then the digits packed
