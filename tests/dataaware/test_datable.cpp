@@ -363,3 +363,35 @@ TEST(DaEngineHelpers, AnIndexSwitchOnAnSQLDatabaseStaysOnTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DaFilterXBase, WithoutItsModuleAnXBaseTableAnswersFalse) {
+    TTempDatabase db(QStringLiteral("Fox"));
+    db.FillParts();
+    TTable fox;
+    fox.SetDatabaseName(db.Alias);
+    fox.SetTableName(QStringLiteral("parts"));
+    fox.SetTableType(TTableType::ttFoxPro);
+    fox.Open();
+    int handle = 0;
+    EXPECT_FALSE(daSetFilterExpression(QStringLiteral("Qty > 1"), &fox, handle, false));
+    QStringList calls;
+    TEngModule module;
+    module.IntEntries[QStringLiteral("SX_SELECT")] = [&](int area) {
+        calls << QStringLiteral("select %1").arg(area == fox.Handle()->WorkArea() ? QStringLiteral("table") : QString::number(area));
+        return 99;
+    };
+    TDbEngine::Instance().LoadModule(QStringLiteral("SDE2532"), module);
+    EXPECT_FALSE(daSetFilterExpression(QStringLiteral("Qty > 1"), &fox, handle, false));  // no SX_QUERY
+    module.TextEntries[QStringLiteral("SX_QUERY")] = [&](const QString& text) {
+        calls << QStringLiteral("query ") + text;
+        return 1;
+    };
+    TDbEngine::Instance().LoadModule(QStringLiteral("SDE2532"), module);
+    EXPECT_TRUE(daSetFilterExpression(QStringLiteral("Qty > 1"), &fox, handle, false));
+    EXPECT_EQ(calls, (QStringList{"select table", "query Qty > 1", "select 99"}));
+    TDbEngine::Instance().UnloadModule(QStringLiteral("SDE2532"));
+}
+
+}  // namespace
