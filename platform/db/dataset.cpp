@@ -673,6 +673,19 @@ void TDataSet::BeginSetKey(bool clear) {
     SetState(DS::dsSetKey);
 }
 
+void TDataSet::AssignKey(const std::vector<TField*>& fields, const QVariantList& values) {
+    CheckActive();
+    BeginSetKey(true);
+    const int count = static_cast<int>(std::min<size_t>(static_cast<size_t>(values.size()), fields.size()));
+    try {
+        for (int i = 0; i < count; ++i) fields[static_cast<size_t>(i)]->SetValue(values[i]);
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+    FKeyFieldCount = count;
+}
+
 void TDataSet::EndSetKey() {
     if (FState != DS::dsSetKey) return;
     SetState(DS::dsBrowse);

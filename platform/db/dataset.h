@@ -193,6 +193,9 @@ protected:
     std::vector<QVariant>& KeyBuffer() { return FKeyBuffer; }
     void BeginSetKey(bool clear);
     void EndSetKey();
+    // A fresh key of the values for the leading fields (key-entry state); a value a field
+    // cannot hold cancels the key entry and raises.
+    void AssignKey(const std::vector<TField*>& fields, const QVariantList& values);
     // Moves the cursor onto a row found by a search (centred), with the scroll events.
     void GotoFoundRow(qint64 id);
 

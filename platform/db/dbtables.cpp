@@ -358,11 +358,11 @@ void TTable::ChangeIndex() {
     DataEvent(TDataEvent::deDataSetChange, 0);
 }
 
-void TTable::SetIndexName(const QString& name) {
-    if (name == FIndexName && FIndexFieldNames.isEmpty()) return;
+// An index that cannot be taken leaves the old one in place.
+void TTable::SwitchIndex(const QString& name, const QString& fields) {
     const QString oldName = FIndexName, oldFields = FIndexFieldNames;
     FIndexName = name;
-    FIndexFieldNames.clear();
+    FIndexFieldNames = fields;
     try {
         ChangeIndex();
     } catch (...) {
@@ -373,19 +373,12 @@ void TTable::SetIndexName(const QString& name) {
     }
 }
 
+void TTable::SetIndexName(const QString& name) {
+    if (name != FIndexName || !FIndexFieldNames.isEmpty()) SwitchIndex(name, QString());
+}
+
 void TTable::SetIndexFieldNames(const QString& names) {
-    if (names == FIndexFieldNames) return;
-    const QString oldName = FIndexName, oldFields = FIndexFieldNames;
-    FIndexFieldNames = names;
-    FIndexName.clear();
-    try {
-        ChangeIndex();
-    } catch (...) {
-        FIndexName = oldName;
-        FIndexFieldNames = oldFields;
-        if (Active()) ApplyIndex();
-        throw;
-    }
+    if (names != FIndexFieldNames) SwitchIndex(QString(), names);
 }
 
 TDataSource* TTable::MasterSource() const { return FMasterLink->DataSource(); }
@@ -508,28 +501,14 @@ bool TTable::FindKey(const QVariantList& values) {
     CheckActive();
     RequireIndex();
     if (values.size() > IndexFieldCount()) throw EDatabaseError(QStringLiteral("Too many key values for index"));
-    SetKey();
-    try {
-        for (int i = 0; i < values.size(); ++i) IndexFields(i)->SetValue(values[i]);
-    } catch (...) {
-        Cancel();
-        throw;
-    }
-    FKeyFieldCount = static_cast<int>(values.size());
+    AssignKey(FIndexFields, values);
     return GotoKey();
 }
 
 void TTable::FindNearest(const QVariantList& values) {
     CheckActive();
     RequireIndex();
-    SetKey();
-    try {
-        for (int i = 0; i < values.size() && i < IndexFieldCount(); ++i) IndexFields(i)->SetValue(values[i]);
-    } catch (...) {
-        Cancel();
-        throw;
-    }
-    FKeyFieldCount = static_cast<int>(std::min<qsizetype>(values.size(), IndexFieldCount()));
+    AssignKey(FIndexFields, values);
     GotoNearest();
 }
 

@@ -145,6 +145,7 @@ private:
     class TMasterLink;
     void ApplyIndex();
     void ChangeIndex();
+    void SwitchIndex(const QString& name, const QString& fields);
     void ApplyMasterRange();
     bool SeekKey(bool exact);
     QVariantList KeyValues(int count);

@@ -1,29 +1,21 @@
 // The lookup combo over an engine table: typed prefixes search the table's index, and a table
 // that narrows itself by ranges is searched after half the delay.
-#include "tests/dataaware/dacommon_test.h"
+#include "tests/dataaware/dalookup_test.h"
 #include "tests/platform/db/enginetestutil.h"
-#include "tests/platform/ui/uitestutil.h"
-#include "dataaware/dadatsrc.h"
-#include "dataaware/dadblook.h"
 #include "dataaware/datable.h"
-#include "platform/rtl/services.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-struct EngineLookupFixture : ::testing::Test {
-    TFakeClock clock;
+// The types table of an engine database: its primary key is ESP_TOTAL, and ByLaje a
+// case-insensitive index on LAJE.
+struct EngineLookupFixture : TLookupComboForm {
     TTempDatabase db{QStringLiteral("Slabs")};
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TdaClientDataSet> data = MakeDaTable({{"Tipo", TFieldType::ftString}});
     std::unique_ptr<TdaTable> types = std::make_unique<TdaTable>();
-    TdaDBLookupCombo* combo = nullptr;
 
     void SetUp() override {
-        clock.Ticks = 5000;
-        SetClock(&clock);
         db.Db->CreateTable(QStringLiteral("types"),
                            {{QStringLiteral("LAJE"), TEngFieldType::String, 10, true},
                             {QStringLiteral("ESP_TOTAL"), TEngFieldType::Integer, 0, false}},
@@ -36,32 +28,7 @@ struct EngineLookupFixture : ::testing::Test {
         types->SetDatabaseName(db.Alias);
         types->SetTableName(QStringLiteral("types"));
         types->Open();
-        data->AppendRecord({QVariant()});
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 50, 400, 300);
-        auto* source = new TdaDataSource(form.get());
-        source->SetDataSet(data.get());
-        combo = new TdaDBLookupCombo(form.get());
-        combo->SetParent(form.get());
-        combo->SetBounds(10, 20, 150, 25);
-        combo->SetDataSource(source);
-        combo->SetDataField("Tipo");
-        combo->SetLookupTable(types.get());
-        combo->SetLookupField("LAJE");
-        form->Show();
-        combo->SetFocus();
-        Application->ProcessMessages();
-    }
-    void TearDown() override {
-        combo->SetDataSource(nullptr);
-        form.reset();
-        Application->ProcessMessages();
-        SetClock(nullptr);
-    }
-    QString Current() const { return types->FieldByName("LAJE")->AsString(); }
-    void Wait(quint32 ms) {
-        clock.Advance(ms);
-        Application->ProcessMessages();
+        PlaceCombo(types.get());
     }
 };
 
