@@ -4,6 +4,7 @@
 #include "dataaware/dapict.h"
 #include "dataaware/dastr.h"
 #include "dataaware/dasystem.h"
+#include "dataaware/datable.h"
 #include "platform/db/fieldtypes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -172,9 +173,8 @@ bool daIsClientOrCalcField(const TField* field) {
 }
 
 bool daTableHasIndex(const TDataSet* dataSet) {
-    // Asks the engine table for its index fields once that class exists; nothing else has one.
-    (void)dataSet;
-    return false;
+    const auto* table = dynamic_cast<const TdaTable*>(dataSet);
+    return table && table->IndexFieldCount() > 0;
 }
 
 bool daTableHasQuery(const TDataSet* dataSet) {
@@ -235,8 +235,14 @@ void ReadPictureMask(const TStringList* list, const QString& fieldName, QString&
 void daGetPictureMask(const TDataSet* dataSet, const QString& fieldName, bool useTableMasks,
                       QString& mask, bool& autoFill, bool& useInGrid) {
     ReadPictureMask(daGetPictureMasks(dataSet), fieldName, mask, autoFill, useInGrid);
-    // An engine table's own field pictures take precedence here once that class exists.
-    (void)useTableMasks;
+    if (!useTableMasks) return;
+    QString picture;
+    daGetTableFieldPicture(dataSet, fieldName, picture);
+    if (picture.isEmpty()) return;
+    // The table's own picture wins, and the line is brought in line with it.
+    if (!mask.isEmpty())
+        daSetPictureMask(const_cast<TDataSet*>(dataSet), fieldName, picture, autoFill, useInGrid, true, true, false);
+    mask = picture;
 }
 
 void daSetPictureMask(TDataSet* dataSet, const QString& fieldName, const QString& mask,
@@ -244,14 +250,16 @@ void daSetPictureMask(TDataSet* dataSet, const QString& fieldName, const QString
                       bool changeUseInGrid) {
     TStringList* list = daGetPictureMasks(dataSet);
     if (!list) return;
-    // An engine table's own field picture replaces the given mask here once that class exists.
+    QString tablePicture;
+    daGetTableFieldPicture(dataSet, fieldName, tablePicture);
+    const QString& given = tablePicture.isEmpty() ? mask : tablePicture;
     int index = -1;
     if (!daFindFieldLine(list, fieldName, index)) {
-        if (!mask.isEmpty()) list->Add(MaskLine(fieldName, mask, autoFill, useInGrid));
+        if (!given.isEmpty()) list->Add(MaskLine(fieldName, given, autoFill, useInGrid));
         return;
     }
     const TMaskLine current = ReadMaskLine(list->Strings(index));
-    const QString newMask = changeMask ? mask : current.Mask;
+    const QString newMask = changeMask ? given : current.Mask;
     const bool newAutoFill = changeAutoFill ? autoFill : current.AutoFill == u"T";
     const bool newUseInGrid = changeUseInGrid ? useInGrid : current.UseInGrid == u"T";
     if (newMask.isEmpty()) list->Delete(index);
@@ -402,7 +410,11 @@ bool NeedsText(TFieldType type) {
     switch (type) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
     case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:
@@ -418,8 +430,12 @@ bool daIsValidTextForType(TFieldType type, const QString& text) {
     switch (type) {
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
         return daIsValidInteger(text);
     case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
         return daIsValidFloat(text);
     case TFieldType::ftDate:
         return daIsValidDate(text);

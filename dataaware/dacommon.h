@@ -12,6 +12,7 @@
 
 #include "platform/db/clientdataset.h"
 #include "platform/db/datasource.h"
+#include "platform/dbengine/dbengine.h"
 #include "platform/rtl/classes.h"
 
 #include <QString>
@@ -152,6 +153,21 @@ bool daPrepareLookupTable(TDataSet* dataSet, TDataSet* lookupTable, const QStrin
 void daCalcLookupFields(TDataSet* dataSet, const TStringList* lookupFields, const TStringList* lookupLinks,
                         TdaLookupTableList* tables);
 
+// --- Engine tables ---------------------------------------------------------------------------
+
+// Moves an engine table to the nearest match of a typed prefix on its current index; the key
+// position tells which index field the text is for.
+void daIncrementalSearch(TDataSet* table, const QString& text, int keyPosition);
+// Switches a table's index and stays on the current record.
+void daSetIndexKeepRecord(TDataSet* table, const TIndexDef& index);
+// The picture a TdaTable's own table defines for the field; empty for other datasets.
+void daGetTableFieldPicture(const TDataSet* dataSet, const QString& fieldName, QString& picture);
+// The engine's "path" of an alias; empty when it does not know the alias.
+QString daGetAliasPath(const QString& alias);
+// Copies a QBE answer into the named table: ":ALIAS:table" in that alias's database, a path
+// into a database file of its own, any other name into the given database.
+bool daCreateAnswerTable(const QString& name, TEngCursor& answer, TEngDatabase* database);
+
 // --- Mask check before a post ---------------------------------------------------------------
 
 // True for an empty text, else only when the text completes the mask.
@@ -186,7 +202,7 @@ void daReleaseMouseButton();
 // Posts a key press (down and up) to the window as if the modifier were held.
 void daSimulateKeyStroke(TWinControl* window, int key, int modifierKey);
 bool daIsEditKey(int key);
-// Takes the next waiting key off the queue; Escape switches the dataset's filter off.
+// Takes a waiting Escape off the queue and switches the dataset's filter off; other keys stay.
 bool daCheckFilterEscape(TDataSet* dataSet);
 
 // --- Painting -------------------------------------------------------------------------------

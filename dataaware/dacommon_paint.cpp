@@ -64,9 +64,10 @@ void daSimulateKeyStroke(TWinControl* window, int key, int modifierKey) {
 }
 
 bool daCheckFilterEscape(TDataSet* dataSet) {
+    // Only an Escape is taken: whatever else the user typed meanwhile is still to be read.
     TMessage m;
-    if (!Application->TakeKeyMessage(m)) return false;
-    if (m.Msg != WM_KEYDOWN || m.WParam != VK_ESCAPE) return false;
+    if (!Application->TakeKeyMessageIf(m, [](const TMessage& k) { return k.Msg == WM_KEYDOWN && k.WParam == VK_ESCAPE; }))
+        return false;
     daSetFilterEnabled(dataSet, false);
     return true;
 }

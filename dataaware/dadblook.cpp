@@ -4,6 +4,8 @@
 #include "dataaware/dadbgrid.h"
 #include "dataaware/dadotdot.h"
 #include "dataaware/dalocate.h"
+#include "dataaware/daquery.h"
+#include "dataaware/datable.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/typinfo.h"
 #include "platform/ui/appcore.h"
@@ -221,9 +223,10 @@ void TdaDBCustomLookupCombo::DataChange() {
         SetText(ComponentState() & csDesigning ? Name() : QString());
         return;
     }
-    // A field looked up through an engine detail table shows its own text here once that class
-    // exists.
-    SetLookupValue(field->AsString());
+    // A field looked up through a detail table shows its own text.
+    const auto* detail = dynamic_cast<const TdaTable*>(LookupTable());
+    if (HasLookupLine() && detail && detail->MasterSource()) SetText(field->AsString());
+    else SetLookupValue(field->AsString());
     if (DataSource()->DataSet()->State() == TDataSetState::dsBrowse) Remember();
     if (Focused() && TextEditable()) SelectAll();
 }
@@ -273,7 +276,8 @@ void TdaDBCustomLookupCombo::UpdateData() {
 bool TdaDBCustomLookupCombo::FindValue(const QString& value, const QString& fieldName, bool caseSensitive,
                                        bool partial) {
     TDataSet* table = LookupTable();
-    // An engine table takes its own find here once that class exists, and a query its Locate.
+    if (auto* engineTable = dynamic_cast<TdaTable*>(table))
+        return engineTable->Active() && engineTable->LocateValue(value, fieldName, caseSensitive, partial);
     const TField* field = table && table->Active() ? table->FindField(fieldName) : nullptr;
     if (!field || table->IsEmpty()) return false;
     if (field->AsString() == value) {
@@ -286,22 +290,95 @@ bool TdaDBCustomLookupCombo::FindValue(const QString& value, const QString& fiel
     }
     const int match = partial ? daMatchStart : daMatchExact;
     if (daMatchText(field->AsString(), caseSensitive ? value : AnsiUpperCase(value), match, caseSensitive)) return true;
+    if (dynamic_cast<TdaQuery*>(table)) {
+        const TCursor saved = Screen->Cursor();
+        Screen->SetCursor(crHourGlass);
+        const bool found = table->Locate(fieldName, {value}, partial ? (loCaseInsensitive | loPartialKey) : 0);
+        Screen->SetCursor(saved);
+        return found;
+    }
     return daLocateRecord(true, table, fieldName, value, match, caseSensitive);
 }
 
+int TdaDBCustomLookupCombo::SearchKeyPosition() const {
+    const auto* table = dynamic_cast<const TdaTable*>(LookupTable());
+    if (!table || FSearchFieldName.isEmpty()) return 0;
+    for (int i = 0; table && i < table->IndexFieldCount(); ++i)
+        if (table->IndexFields(i)->FieldName().toLower() == FSearchFieldName.toLower()) return i;
+    return -1;
+}
+
+bool TdaDBCustomLookupCombo::IndexSearchApplies() const {
+    const auto* table = dynamic_cast<const TdaTable*>(LookupTable());
+    return table && table->Active() && !table->IndexDefs().empty() && table->IndexFieldCount() > 0;
+}
+
 bool TdaDBCustomLookupCombo::FindTableValue(const QString& value, const QString& fieldName, bool partial) {
-    // An engine table is searched on its index here once that class exists.
-    return FindValue(value, fieldName, FSeqSearchOptions & ssoCaseSensitive, partial);
+    auto* table = dynamic_cast<TdaTable*>(LookupTable());
+    const bool caseSensitive = FSeqSearchOptions & ssoCaseSensitive;
+    if (!table || !table->Active()) return FindValue(value, fieldName, caseSensitive, partial);
+    const TField* field = table->FindField(fieldName);
+    if (!field) return false;
+    auto matches = [&] {
+        const QString text = field->AsString();
+        return !table->IsEmpty() &&
+               (partial ? text.startsWith(value, Qt::CaseInsensitive) : text.compare(value, Qt::CaseInsensitive) == 0);
+    };
+    if (!partial && !table->IsEmpty() && field->AsString().compare(value, Qt::CaseInsensitive) == 0) return true;
+    int position = -1;
+    if (table->MasterSource()) {
+        // A detail table's key starts with its master fields.
+        const int n = static_cast<int>(table->MasterFields().count(u';')) + 1;
+        if (n < table->IndexFieldCount() && table->IndexFields(n)->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            position = n;
+        else
+            return table->LocateValue(value, fieldName, caseSensitive, partial);
+    } else {
+        position = SearchKeyPosition();
+        // The index must be on the field searched; otherwise the record walk.
+        if (position < 0 || position >= table->IndexFieldCount() ||
+            table->IndexFields(position)->FieldName().compare(fieldName, Qt::CaseInsensitive) != 0)
+            return FindValue(value, fieldName, caseSensitive, partial);
+    }
+    table->BeginBusy();
+    daIncrementalSearch(table, value, position);
+    table->EndBusy();
+    return matches();
 }
 
 void TdaDBCustomLookupCombo::DoSearch() {
     FTimer->SetEnabled(false);
     const TDataSet* table = LookupTable();
-    if (Text() == FLastSearched || !table || !table->Active() || !(FSeqSearchOptions & ssoEnabled)) return;
+    const bool indexSearch = IndexSearchApplies();
+    if (Text() == FLastSearched || !table || !table->Active() || (!(FSeqSearchOptions & ssoEnabled) && !indexSearch)) return;
     const TField* display = FList->DisplayField();
     if (!display) return;
     const QString text = TextEditable() ? Text() : FList->DisplayText();
-    FFound = FindValue(text, display->FieldName(), FSeqSearchOptions & ssoCaseSensitive, ListVisible() || FPendingDrop);
+    const bool partial = ListVisible() || FPendingDrop;
+    auto* engineTable = dynamic_cast<TdaTable*>(LookupTable());
+    if (indexSearch && FOrderByDisplay && !engineTable->HasRange() && !engineTable->MasterSource())
+        engineTable->SetLookupIndex(display->FieldName());
+    const int position = indexSearch ? SearchKeyPosition() : -1;
+    if (indexSearch && position < 0) {
+        FFound = FindTableValue(text, FSearchFieldName, partial);
+    } else if (indexSearch) {
+        // On the index: typed prefixes move to the nearest record, a closed list finds the key.
+        if (partial) {
+            engineTable->BeginBusy();
+            daIncrementalSearch(engineTable, text, position);
+            engineTable->EndBusy();
+            FFound = !engineTable->IsEmpty() &&
+                     engineTable->IndexFields(position)->AsString().startsWith(text, Qt::CaseInsensitive);
+        } else {
+            QStringList key;
+            for (int i = 0; i < position; ++i) key << engineTable->IndexFields(i)->AsString();
+            FFound = engineTable->FindKeyValues(key << text);
+        }
+        FLastSearch = text;
+        FList->FDisplayText = engineTable->IndexFields(position)->AsString();
+    } else {
+        FFound = FindValue(text, display->FieldName(), FSeqSearchOptions & ssoCaseSensitive, partial);
+    }
     if (!FFound && display == FList->LookupFieldObject()) {
         FList->SetLookupText(QString());
         return;
@@ -368,7 +445,8 @@ void TdaDBCustomLookupCombo::DropDown() {
     if (OnDropDown) OnDropDown(this);
 
     int rows = FDropDownCount > 0 ? FDropDownCount : 1;
-    const bool fewer = table->RecordCount() < rows;
+    auto* ranged = dynamic_cast<TdaTable*>(table);
+    const bool fewer = table->RecordCount() < rows && !(ranged && ranged->SearchesByRange());
     if (fewer) rows = std::max(1, table->RecordCount());
     FList->SetShowVertScrollBar(!fewer);
     const TRect frame = FPopup->BorderInsets();
@@ -398,6 +476,8 @@ void TdaDBCustomLookupCombo::DropDown() {
     if (!Focused() && CanFocus()) SetFocus();
     ShowCaret();
     TCustomEdit::SetReadOnly(!CanEdit());
+    // A query has no index to keep its place by: the list finds the value again.
+    if (dynamic_cast<TdaQuery*>(table)) FList->MoveToCurrentValue(false);
     if (!FPendingDrop && TextEditable()) SelectAll();
     Invalidate();
 }
@@ -632,7 +712,10 @@ void TdaDBCustomLookupCombo::KeyUp(unsigned short& key, TShiftState shift) {
     TCustomEdit::KeyUp(key, shift);
     if (key == 0 || (Text() == FLastSearched && Text().size() != 1) || !daIsEditKey(key)) return;
     if (ListVisible()) {
-        // One search, a third of a second after the last key.
+        // One search, a third of a second after the last key; half that for a table that
+        // narrows itself by ranges as the user types.
+        auto* table = dynamic_cast<TdaTable*>(LookupTable());
+        FTimer->SetInterval(table && table->SearchesByRange() ? 166 : 333);
         FTimer->SetEnabled(false);
         FTimer->SetEnabled(true);
         return;

@@ -90,6 +90,7 @@ public:
     void SetDisplayValue(const QString& value);
     // The lookup table on the record of the data field's value; Reposition when dropping down.
     void MoveToCurrentValue(bool reposition);
+    void PutOnIndex(const QString& fields);
     // The four texts from the record the lookup table stands on.
     void ReadTexts();
     // A click on the current row: its texts taken and OnClick fired.
@@ -263,6 +264,11 @@ public:
     // The data field is described by a LookupFields line of its dataset.
     bool HasLookupLine() const;
     QString SearchFieldName() const { return FSearchFieldName; }
+    // The position of the search field among a TdaTable lookup table's index fields: 0 without
+    // a search field name, -1 when it is no index field.
+    int SearchKeyPosition() const;
+    // The lookup table is a TdaTable searched on its current index.
+    bool IndexSearchApplies() const;
 
     virtual void DrawDropDownButton(TCanvas& canvas, const TRect& rect, bool& defaultDraw, TButtonState state,
                                     bool enabled);

@@ -3,6 +3,7 @@
 
 #include "dataaware/dacommon.h"
 #include "dataaware/dalocate.h"
+#include "dataaware/datable.h"
 #include "platform/ui/appcore.h"
 
 namespace {
@@ -107,22 +108,50 @@ void TdaDBLookupList::SetLookupValue(const QString& value) {
     MoveToCurrentValue(false);
 }
 
+// A TdaTable lookup table goes on an index that begins with the fields; a detail table's combo
+// then searches on the last of them and finds the current record's value again.
+void TdaDBLookupList::PutOnIndex(const QString& fields) {
+    auto* table = dynamic_cast<TdaTable*>(LookupTable());
+    if (!table || !FCombo || fields.isEmpty() || daTableHasQuery(table)) return;
+    table->SetLookupIndex(fields);
+    if (!table->MasterSource()) return;
+    FCombo->FSearchFieldName = fields.section(u';', -1);
+    if (const TField* f = table->FindField(FCombo->FSearchFieldName))
+        FCombo->FindTableValue(f->AsString(), FCombo->FSearchFieldName, false);
+}
+
 void TdaDBLookupList::MoveToCurrentValue(bool reposition) {
     FFound = false;
     if (FCombo && !FCombo->Visible()) return;
     TDataSet* table = LookupTable();
     if (!table || !table->Active() || !FLookupFieldObj) return;
-    // An engine table would first be put on the index of the LookupField fields here (and, with
-    // Reposition and OrderByDisplay, back on the display index after the search).
+    auto* engineTable = dynamic_cast<TdaTable*>(table);
+    const bool lookupLine = FCombo && FCombo->HasLookupLine();
+    if (engineTable) engineTable->BeginBusy();
+    struct TDone {
+        TdaTable* T;
+        ~TDone() {
+            if (T) T->EndBusy();
+        }
+    } done{engineTable};
+    if (!lookupLine) PutOnIndex(FLookupField);
     if (table->State() == TDataSetState::dsSetKey) return;
     const TField* field = FCombo ? FCombo->Field() : FFieldLink->Field();
-    if (FCombo && FCombo->HasLookupLine() && field) {
+    const auto displayIndex = [&] {
+        if (reposition && FCombo && FCombo->OrderByDisplay() && FDisplayField) PutOnIndex(FDisplayField->FieldName());
+    };
+    if (lookupLine && field && engineTable && !engineTable->MasterSource() && field->FieldKind() != TFieldKind::fkLookup) {
+        QString name;
+        FFound = daPrepareLookupTable(field->DataSet(), engineTable, field->FieldName(), name);
+    } else if (lookupLine && field) {
         // A field described by a LookupFields line: the last link pair decides.
         const QStringList pairs = daGetLookupLinkLine(field->DataSet(), field->FieldName()).split(u';');
+        PutOnIndex(FLookupField);
         if (pairs.size() >= 2) {
             const TField* dataSide = field->DataSet()->FindField(pairs[pairs.size() - 2]);
             FFound = dataSide && FCombo->FindTableValue(dataSide->AsString(), pairs.back(), false);
         }
+        displayIndex();
     } else {
         const bool unbound = !FCombo || !FCombo->DataSource() || !FCombo->DataSource()->DataSet();
         if (FCombo && unbound && FDisplayField == FLookupFieldObj) FLookupText = FDisplayText = FCombo->Text();
@@ -133,6 +162,7 @@ void TdaDBLookupList::MoveToCurrentValue(bool reposition) {
             FCombo->FLastSearch = FCombo->Text();
             if ((FCombo->TextEditable() ? FCombo->Text() : FLookupText).isEmpty()) FCombo->FFound = true;
         }
+        displayIndex();
     }
     if (FFound) {
         ReadTexts();

@@ -2,6 +2,7 @@
 
 #include "dataaware/dacommon.h"
 #include "dataaware/dasystem.h"
+#include "platform/db/dbtables.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -27,10 +28,41 @@ bool daLocateRecord(bool fromBeginning, TDataSet* dataSet, const QString& fieldN
     }
     const QString wanted = caseSensitive ? value : AnsiUpperCase(value);
 
-    // The engine table's index shortcut (find key, nearest key) goes here once that class
-    // exists; every dataset so far takes the record walk below.
-
     const bool isMemo = field->DataType() == TFieldType::ftMemo;
+    // Whether the walk below may stop at the first record that does not match: an index keeps
+    // the records that begin alike together.
+    bool stopAtMismatch = false;
+    auto* table = dynamic_cast<TTable*>(dataSet);
+    if (table && !isMemo && !daTableHasQuery(table)) {
+        table->UpdateIndexDefs();
+        if (table->IndexFieldCount() > 0 && table->IndexFields(0)->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) {
+            const QString current = caseSensitive ? field->AsString() : AnsiUpperCase(field->AsString());
+            const bool isString = field->DataType() == TFieldType::ftString;
+            const bool sameCase = daIsIndexCaseSensitive(table) == caseSensitive;
+            if (matchType == daMatchExact && (current != wanted || fromBeginning) &&
+                field->DataType() != TFieldType::ftBoolean && (!isString || sameCase)) {
+                try {
+                    return table->FindKey({value});
+                } catch (const EConvertError&) {
+                    return false;  // no record holds a value its field cannot
+                }
+            }
+            if (matchType == daMatchStart && isString && sameCase) {
+                const bool matchesNow = !table->IsEmpty() && current.startsWith(wanted);
+                if (!matchesNow || fromBeginning) {
+                    if (!fromBeginning && wanted < current) return false;
+                    const TBookmark start = table->GetBookmark();
+                    table->FindNearest({value});
+                    const QString found = caseSensitive ? field->AsString() : AnsiUpperCase(field->AsString());
+                    if (!table->IsEmpty() && !wanted.isEmpty() && found.startsWith(wanted)) return true;
+                    ReturnTo(table, start);
+                    return false;
+                }
+                stopAtMismatch = true;
+            }
+        }
+    }
+
     // An exact search on a float field compares numbers, so that 2.5 finds 2.50.
     const bool numeric = matchType == daMatchExact && daIsFloatField(field) && !wanted.isEmpty();
     if (numeric && !daIsValidFloat(wanted)) return false;
@@ -55,6 +87,7 @@ bool daLocateRecord(bool fromBeginning, TDataSet* dataSet, const QString& fieldN
             dataSet->Next();
             if (dataSet->Eof()) break;  // Next stayed on the last record
             found = matches(false);
+            if (!found && stopAtMismatch) break;
         }
         // Back before the controls return, so that they never show the end of the walk.
         if (!found) ReturnTo(dataSet, start);
@@ -109,12 +142,16 @@ void daGetFieldText(const TField* field, const QVariant& rawValue, QString& text
         break;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
         text = IntToStr(rawValue.toLongLong());
         break;
     case TFieldType::ftBoolean:
         text = rawValue.toBool() ? QStringLiteral("True") : QStringLiteral("False");
         break;
     case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
         text = FloatToStr(rawValue.toDouble());
         break;
     case TFieldType::ftDate:
@@ -130,9 +167,11 @@ void daGetFieldText(const TField* field, const QVariant& rawValue, QString& text
 }
 
 bool daIsIndexCaseSensitive(const TDataSet* dataSet) {
-    // Only an engine table answers from its index definitions; that class does not exist yet.
-    (void)dataSet;
+    const auto* table = dynamic_cast<const TTable*>(dataSet);
+    if (!table) return false;
+    for (const TIndexDef& d : table->IndexDefs())
+        if (d.Name.compare(table->IndexName(), Qt::CaseInsensitive) == 0) return !(d.Options & ixCaseInsensitive);
     return false;
 }
 
-bool daIsFloatField(const TField* field) { return field && field->DataType() == TFieldType::ftFloat; }
+bool daIsFloatField(const TField* field) { return field && IsFloatType(field->DataType()); }

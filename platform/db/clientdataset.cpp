@@ -421,29 +421,21 @@ bool TClientDataSet::FindKey(const QVariantList& values) {
     RequireIndex();
     if (values.size() > IndexFieldCount())
         throw EDatabaseError(QStringLiteral("Too many key values for index"));
-    SetKey();
-    try {
-        for (int i = 0; i < values.size(); ++i) IndexFields(i)->SetValue(values[i]);
-    } catch (...) {
-        Cancel();
-        throw;
-    }
-    FKeyFieldCount = static_cast<int>(values.size());
+    AssignKey(IndexFieldList(), values);
     return GotoKey();
 }
 
 void TClientDataSet::FindNearest(const QVariantList& values) {
     CheckActive();
     RequireIndex();
-    SetKey();
-    try {
-        for (int i = 0; i < values.size() && i < IndexFieldCount(); ++i) IndexFields(i)->SetValue(values[i]);
-    } catch (...) {
-        Cancel();
-        throw;
-    }
-    FKeyFieldCount = static_cast<int>(values.size());
+    AssignKey(IndexFieldList(), values);
     GotoNearest();
+}
+
+std::vector<TField*> TClientDataSet::IndexFieldList() const {
+    std::vector<TField*> fields;
+    for (int i = 0; i < IndexFieldCount(); ++i) fields.push_back(IndexFields(i));
+    return fields;
 }
 
 // ---------------------------------------------------------------- clones

@@ -90,6 +90,7 @@ private:
     int LowerBoundKey(const std::vector<QVariant>& key, int fieldCount) const;
     bool SeekKey(bool exact);
     void RequireIndex() const;
+    std::vector<TField*> IndexFieldList() const;
 
     std::shared_ptr<TCDSData> FData;
     quint64 FViewVersion = 0;

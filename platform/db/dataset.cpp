@@ -419,12 +419,12 @@ void TDataSet::CalculateFields(qint64 id) const {
     auto* self = const_cast<TDataSet*>(this);
     FCalcValues.assign(FCalcFields.size(), QVariant());
     FCalcRowId = id;
-    if (!OnCalcFields || FInCalc) return;
+    if (FInCalc) return;
     const DS saved = FState;
     FInCalc = true;
     self->FState = DS::dsCalcFields;
     try {
-        OnCalcFields(self);
+        self->DoOnCalcFields();
     } catch (...) {
         self->FState = saved;
         FInCalc = false;
@@ -515,6 +515,7 @@ void TDataSet::Append() { BeginInsertAppend(true); }
 void TDataSet::Insert() { BeginInsertAppend(false); }
 
 void TDataSet::DoOnNewRecord() { RunEvent(OnNewRecord); }
+void TDataSet::DoOnCalcFields() { RunEvent(OnCalcFields); }
 void TDataSet::DoBeforePost() { RunEvent(BeforePost); }
 
 void TDataSet::Edit() {
@@ -670,6 +671,19 @@ void TDataSet::BeginSetKey(bool clear) {
         FKeyBuffer.assign(static_cast<size_t>(FFieldDefs.Count()), QVariant());
     FKeySavedState = FState;
     SetState(DS::dsSetKey);
+}
+
+void TDataSet::AssignKey(const std::vector<TField*>& fields, const QVariantList& values) {
+    CheckActive();
+    BeginSetKey(true);
+    const int count = static_cast<int>(std::min<size_t>(static_cast<size_t>(values.size()), fields.size()));
+    try {
+        for (int i = 0; i < count; ++i) fields[static_cast<size_t>(i)]->SetValue(values[i]);
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+    FKeyFieldCount = count;
 }
 
 void TDataSet::EndSetKey() {
@@ -851,13 +865,21 @@ bool TDataSet::RowPassesFilter(qint64 id) {
 }
 
 bool TDataSet::FilterRecord(qint64 id) {
-    bool accept = true;
+    return TestRecord(id, [this] {
+        bool accept = true;
+        FOnFilterRecord(this, accept);
+        return accept;
+    });
+}
+
+bool TDataSet::TestRecord(qint64 id, const std::function<bool()>& test) {
     const DS saved = FState;
     const qint64 savedId = FFilterRowId;
     FState = DS::dsFilter;
     FFilterRowId = id;
+    bool result = false;
     try {
-        FOnFilterRecord(this, accept);
+        result = test();
     } catch (...) {
         FState = saved;
         FFilterRowId = savedId;
@@ -865,7 +887,7 @@ bool TDataSet::FilterRecord(qint64 id) {
     }
     FState = saved;
     FFilterRowId = savedId;
-    return accept;
+    return result;
 }
 
 void TDataSet::AfterFilterChange() {

@@ -132,7 +132,8 @@ public:
     void SetWindowActiveRecord(int index);
     int BufferCount() const { return FBufferCount; }
 
-    void DataEvent(TDataEvent event, intptr_t info);
+    // Descendants may follow every event (calling the inherited one).
+    virtual void DataEvent(TDataEvent event, intptr_t info);
 
     // --- events
     TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -164,12 +165,16 @@ protected:
     // Hooks descendants extend, calling the inherited one.
     virtual void DoBeforePost();
     virtual void DoOnNewRecord();
+    // Fills the calculated fields of the record (state dsCalcFields): OnCalcFields.
+    virtual void DoOnCalcFields();
 
     // Record access for descendants and the filter.
     int DataFieldCount() const { return static_cast<int>(FDataFields.size()); }
     const std::vector<TField*>& DataFields() const { return FDataFields; }
     // Evaluates OnFilterRecord on a row (state dsFilter while the handler runs).
     bool FilterRecord(qint64 id);
+    // Runs a test with the row as the record the fields read (state dsFilter meanwhile).
+    bool TestRecord(qint64 id, const std::function<bool()>& test);
     bool HasRecordFilter() const { return static_cast<bool>(FOnFilterRecord) && FFiltered; }
     // Creates fields from FieldDefs when none are persistent, binds slots. Called by InternalOpen.
     void CreateFieldsFromDefs();
@@ -188,6 +193,9 @@ protected:
     std::vector<QVariant>& KeyBuffer() { return FKeyBuffer; }
     void BeginSetKey(bool clear);
     void EndSetKey();
+    // A fresh key of the values for the leading fields (key-entry state); a value a field
+    // cannot hold cancels the key entry and raises.
+    void AssignKey(const std::vector<TField*>& fields, const QVariantList& values);
     // Moves the cursor onto a row found by a search (centred), with the scroll events.
     void GotoFoundRow(qint64 id);
 

@@ -27,7 +27,8 @@ int TFieldDefs::IndexOf(const QString& name) const {
 
 static TAlignment DefaultAlignment(FT t) {
     switch (t) {
-    case FT::ftSmallint: case FT::ftInteger: case FT::ftFloat: return TAlignment::taRightJustify;
+    case FT::ftSmallint: case FT::ftInteger: case FT::ftFloat: case FT::ftWord: case FT::ftAutoInc:
+    case FT::ftCurrency: case FT::ftBCD: return TAlignment::taRightJustify;
     default: return TAlignment::taLeftJustify;
     }
 }
@@ -87,7 +88,8 @@ int TField::DisplayWidth() const {
     switch (FDataType) {
     case FT::ftString: return FSize;
     case FT::ftSmallint: return 6;
-    case FT::ftInteger: return 11;
+    case FT::ftWord: return 5;
+    case FT::ftInteger: case FT::ftAutoInc: return 11;
     case FT::ftBoolean: return 5;
     default: return 10;
     }
@@ -243,22 +245,26 @@ QVariant TField::Coerce(const QVariant& value) const {
         return s;
     }
     case FT::ftSmallint:
-    case FT::ftInteger: {
+    case FT::ftInteger:
+    case FT::ftWord:
+    case FT::ftAutoInc: {
         qint64 n = 0;
         if (isText) n = StrToInt(Trim(text));
         else if (value.typeId() == QMetaType::Bool) n = value.toBool() ? 1 : 0;
         else if (value.typeId() == QMetaType::Double) n = std::llround(CheckFinite(value.toDouble()));
         else if (IsNumberVariant(value)) n = value.toLongLong();
         else throw EConvertError(QStringLiteral("Invalid value for field '%1'").arg(DisplayName()));
-        const qint64 lo = FDataType == FT::ftSmallint ? -32768 : INT32_MIN;
-        const qint64 hi = FDataType == FT::ftSmallint ? 32767 : INT32_MAX;
+        const qint64 lo = FDataType == FT::ftSmallint ? -32768 : FDataType == FT::ftWord ? 0 : INT32_MIN;
+        const qint64 hi = FDataType == FT::ftSmallint ? 32767 : FDataType == FT::ftWord ? 65535 : INT32_MAX;
         if (n < lo || n > hi)
             throw EDatabaseError(
                 QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
                     .arg(n).arg(DisplayName()).arg(lo).arg(hi));
         return static_cast<int>(n);
     }
-    case FT::ftFloat: {
+    case FT::ftFloat:
+    case FT::ftCurrency:
+    case FT::ftBCD: {
         double d = 0;
         if (isText) d = StrToFloat(Trim(text));
         else if (value.typeId() == QMetaType::Bool) d = value.toBool() ? 1 : 0;
@@ -317,7 +323,7 @@ QString TField::AsString() const {
     const QVariant& v = RawRef(holder);
     if (!v.isValid()) return QString();
     switch (FDataType) {
-    case FT::ftFloat: return FloatToStr(v.toDouble());
+    case FT::ftFloat: case FT::ftCurrency: case FT::ftBCD: return FloatToStr(v.toDouble());
     case FT::ftBoolean: {
         const QString& dv = FDisplayValues;
         const int sep = dv.indexOf(u';');
@@ -362,7 +368,7 @@ int TField::AsInteger() const {
     switch (FDataType) {
     case FT::ftString: case FT::ftMemo: return StrToInt(v.toString());
     case FT::ftBoolean: return v.toBool() ? 1 : 0;
-    case FT::ftFloat: return static_cast<int>(std::llround(v.toDouble()));
+    case FT::ftFloat: case FT::ftCurrency: case FT::ftBCD: return static_cast<int>(std::llround(v.toDouble()));
     case FT::ftGraphic: AccessError("Integer");
     default: return static_cast<int>(v.toDouble());
     }
@@ -380,7 +386,7 @@ bool TField::AsBoolean() const {
         const QString s = v.toString();
         return !s.isEmpty() && QStringLiteral("TtYy").contains(s[0]);
     }
-    case FT::ftSmallint: case FT::ftInteger: return v.toInt() != 0;
+    case FT::ftSmallint: case FT::ftInteger: case FT::ftWord: case FT::ftAutoInc: return v.toInt() != 0;
     default: AccessError("Boolean");
     }
 }
@@ -436,9 +442,13 @@ QString TField::GetText(bool displayText) const {
     const QString& fmt = displayText || FEditFormat.isEmpty() ? FDisplayFormat : FEditFormat;
     switch (FDataType) {
     case FT::ftFloat:
+    case FT::ftCurrency:
+    case FT::ftBCD:
         return fmt.isEmpty() ? FloatToStr(v.toDouble()) : FormatFloat(fmt, v.toDouble());
     case FT::ftSmallint:
     case FT::ftInteger:
+    case FT::ftWord:
+    case FT::ftAutoInc:
         return fmt.isEmpty() ? IntToStr(v.toInt()) : FormatFloat(fmt, v.toInt());
     case FT::ftDate:
     case FT::ftTime:
@@ -460,8 +470,12 @@ bool TField::IsValidChar(QChar c) const {
     switch (FDataType) {
     case FT::ftSmallint:
     case FT::ftInteger:
+    case FT::ftWord:
+    case FT::ftAutoInc:
         return digitOrSign;
     case FT::ftFloat:
+    case FT::ftCurrency:
+    case FT::ftBCD:
         return digitOrSign || c == FormatSettings().DecimalSeparator || c == u'e' || c == u'E';
     default:
         return true;
@@ -469,7 +483,7 @@ bool TField::IsValidChar(QChar c) const {
 }
 
 QChar TField::EditKey(QChar key) const {
-    if (FDataType == FT::ftFloat && (key == u'.' || key == u','))
+    if (IsFloatType(FDataType) && (key == u'.' || key == u','))
         return FormatSettings().DecimalSeparator;
     return key;
 }
@@ -498,6 +512,10 @@ TField* CreateField(TComponent* owner, TFieldType type, int size) {
     case FT::ftDateTime: return new TDateTimeField(owner);
     case FT::ftMemo: return new TMemoField(owner);
     case FT::ftGraphic: return new TGraphicField(owner);
+    case FT::ftWord: return new TWordField(owner);
+    case FT::ftCurrency: return new TCurrencyField(owner);
+    case FT::ftBCD: return new TBCDField(owner, size);
+    case FT::ftAutoInc: return new TAutoIncField(owner);
     case FT::ftUnknown: break;
     }
     throw EDatabaseError(QStringLiteral("Unknown field type"));

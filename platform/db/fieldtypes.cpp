@@ -13,6 +13,10 @@ QString FieldTypeName(TFieldType t) {
     case TFieldType::ftDateTime: return QStringLiteral("ftDateTime");
     case TFieldType::ftMemo: return QStringLiteral("ftMemo");
     case TFieldType::ftGraphic: return QStringLiteral("ftGraphic");
+    case TFieldType::ftWord: return QStringLiteral("ftWord");
+    case TFieldType::ftCurrency: return QStringLiteral("ftCurrency");
+    case TFieldType::ftBCD: return QStringLiteral("ftBCD");
+    case TFieldType::ftAutoInc: return QStringLiteral("ftAutoInc");
     }
     return QStringLiteral("ftUnknown");
 }

@@ -26,7 +26,11 @@ TValueClass ClassOf(TFieldType t) {
     case TFieldType::ftMemo: return TValueClass::Text;
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
-    case TFieldType::ftFloat: return TValueClass::Number;
+    case TFieldType::ftFloat:
+    case TFieldType::ftWord:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftAutoInc: return TValueClass::Number;
     case TFieldType::ftDate:
     case TFieldType::ftTime:
     case TFieldType::ftDateTime: return TValueClass::Date;

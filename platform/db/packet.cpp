@@ -39,6 +39,8 @@ constexpr TTypeName kTypeNames[] = {
     {TFieldType::ftDateTime, "dateTime", nullptr},
     {TFieldType::ftMemo, "bin.hex", "Text"},
     {TFieldType::ftGraphic, "bin.hex", "Graphics"},
+    {TFieldType::ftWord, "ui2", nullptr},
+    {TFieldType::ftBCD, "fixed", nullptr},
 };
 
 const TTypeName* FindTypeName(TFieldType type) {
@@ -145,6 +147,7 @@ std::optional<long long> ParseInteger(const QString& s) {
 
 bool FitsType(long long v, TFieldType type) {
     if (type == TFieldType::ftSmallint) return v >= -32768 && v <= 32767;
+    if (type == TFieldType::ftWord) return v >= 0 && v <= 65535;
     return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
 }
 
@@ -223,7 +226,9 @@ QString ParseValue(const TPacketField& field, const QString& text, QVariant& out
         if (!text.isEmpty()) out = text;
         return {};
     case TFieldType::ftSmallint:
-    case TFieldType::ftInteger: {
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc: {
         const auto v = ParseInteger(text);
         if (!v) return QStringLiteral("not an integer");
         if (!FitsType(*v, field.DataType)) return QStringLiteral("out of range");
@@ -235,7 +240,9 @@ QString ParseValue(const TPacketField& field, const QString& text, QVariant& out
         else if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0) out = false;
         else return QStringLiteral("not TRUE or FALSE");
         return {};
-    case TFieldType::ftFloat: {
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD: {
         const auto v = ParseDouble(text);
         if (!v) return QStringLiteral("not a finite number");
         out = *v;
@@ -476,7 +483,9 @@ QString TPacketWriter::FormatValue(const TPacketField& field, const QVariant& va
         return s;
     }
     case TFieldType::ftSmallint:
-    case TFieldType::ftInteger: {
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc: {
         const qlonglong n = value.toLongLong(&ok);
         if (!ok || !FitsType(n, field.DataType)) fail(QStringLiteral("value out of range"));
         return QString::number(n);
@@ -489,7 +498,7 @@ QString TPacketWriter::FormatValue(const TPacketField& field, const QVariant& va
     // The double-held types.
     const double v = value.toDouble(&ok);
     if (!ok || !std::isfinite(v)) fail(QStringLiteral("value is not a finite number"));
-    if (field.DataType == TFieldType::ftFloat) return FormatDouble(v);
+    if (IsFloatType(field.DataType)) return FormatDouble(v);
     if (field.DataType == TFieldType::ftTime) return FormatTime(TimeMsOf(v) % kMsPerDay);
     std::optional<QDate> date = DateOf(v);
     qint64 ms = field.DataType == TFieldType::ftDateTime ? TimeMsOf(v) : 0;

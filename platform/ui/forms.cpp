@@ -841,6 +841,17 @@ bool TApplication::TakeKeyMessage(TMessage& message) {
     return false;
 }
 
+bool TApplication::TakeKeyMessageIf(TMessage& message, const std::function<bool(const TMessage&)>& wanted) {
+    for (auto* queue : {&FPosted, &FInput})
+        for (auto it = queue->begin(); it != queue->end(); ++it)
+            if (!it->Form && IsKeyMessage(it->Message.Msg) && wanted(it->Message)) {
+                message = it->Message;
+                queue->erase(it);
+                return true;
+            }
+    return false;
+}
+
 bool TApplication::PeekMouseMessage(unsigned first, unsigned last, unsigned& msg, TPoint& screenPoint, bool remove) {
     for (auto it = FInput.begin(); it != FInput.end(); ++it) {
         if (!it->Form || it->Message.Msg < first || it->Message.Msg > last) continue;

@@ -351,6 +351,8 @@ public:
     void PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys);
     // Takes the next keyboard message off the queue (false when none is waiting).
     bool TakeKeyMessage(TMessage& message);
+    // Takes the first waiting keyboard message that wanted accepts; the others stay queued.
+    bool TakeKeyMessageIf(TMessage& message, const std::function<bool(const TMessage&)>& wanted);
     // The first waiting mouse message numbered first..last, with its point on the screen;
     // remove takes it off the queue. False when none waits.
     bool PeekMouseMessage(unsigned first, unsigned last, unsigned& msg, TPoint& screenPoint, bool remove);

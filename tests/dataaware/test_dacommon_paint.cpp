@@ -70,7 +70,7 @@ TEST(DacommonKeyboard, SimulatedStrokeReachesTheWindowAndLeavesTheKeyboardAsItWa
     target.SetParent(nullptr);
 }
 
-TEST(DacommonKeyboard, FilterEscapeTakesTheNextKey) {
+TEST(DacommonKeyboard, FilterEscapeTakesOnlyAnEscape) {
     TdaClientDataSet t;
     t.FieldDefs().Add("A", TFieldType::ftInteger);
     t.CreateDataSet();
@@ -80,7 +80,9 @@ TEST(DacommonKeyboard, FilterEscapeTakesTheNextKey) {
     Application->PostKey(WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_TRUE(daCheckFilterEscape(&t));
     TMessage left;
-    EXPECT_FALSE(Application->TakeKeyMessage(left));  // both were taken off the queue
+    ASSERT_TRUE(Application->TakeKeyMessage(left));  // the typed X is kept
+    EXPECT_EQ(left.WParam, intptr_t{'X'});
+    EXPECT_FALSE(Application->TakeKeyMessage(left));
 }
 
 TEST(DacommonMouse, ReleaseMouseButtonPostsTheUpToWhoeverHoldsIt) {

@@ -1,60 +1,23 @@
 // The lookup combo on a form of its own: the search a third of a second after the last key, the
 // completion of a typed prefix, the refused drop-downs, and the list scrolling while the mouse is
 // held below it.
-#include "tests/dataaware/dacommon_test.h"
-#include "tests/platform/ui/uitestutil.h"
-#include "dataaware/dadatsrc.h"
-#include "dataaware/dadblook.h"
-#include "platform/rtl/services.h"
+#include "tests/dataaware/dalookup_test.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-// A form with a record whose Tipo is chosen from a table of twelve types, B10 to B15 and C20 to
-// C25, and the combo over Tipo.
-struct LookupComboFixture : ::testing::Test {
-    TFakeClock clock;
-    std::unique_ptr<TForm> form;
-    std::unique_ptr<TdaClientDataSet> data = MakeDaTable({{"Tipo", TFieldType::ftString}});
+// The lookup table holds twelve types, B10 to B15 and C20 to C25.
+struct LookupComboFixture : TLookupComboForm {
     std::unique_ptr<TdaClientDataSet> types =
         MakeDaTable({{"LAJE", TFieldType::ftString}, {"ESP_TOTAL", TFieldType::ftInteger}});
-    TdaDataSource* source = nullptr;
-    TdaDBLookupCombo* combo = nullptr;
 
     void SetUp() override {
-        clock.Ticks = 5000;
-        SetClock(&clock);
         for (const char* prefix : {"B1", "C2"})
             for (int i = 0; i < 6; ++i) types->AppendRecord({QString::fromLatin1(prefix) + QString::number(i), 12 + i});
         types->SetIndexFieldNames("LAJE");
-        data->AppendRecord({QVariant()});
-        form = std::make_unique<TForm>();
-        form->SetBounds(100, 50, 400, 300);
-        source = new TdaDataSource(form.get());
-        source->SetDataSet(data.get());
-        combo = new TdaDBLookupCombo(form.get());
-        combo->SetParent(form.get());
-        combo->SetBounds(10, 20, 150, 25);
-        combo->SetDataSource(source);
-        combo->SetDataField("Tipo");
-        combo->SetLookupTable(types.get());
-        combo->SetLookupField("LAJE");
-        form->Show();
-        combo->SetFocus();
-        Application->ProcessMessages();
-    }
-    void TearDown() override {
-        combo->SetDataSource(nullptr);
-        form.reset();
-        Application->ProcessMessages();
-        SetClock(nullptr);
-    }
-    QString Current() const { return types->FieldByName("LAJE")->AsString(); }
-    void Wait(quint32 ms) {
-        clock.Advance(ms);
-        Application->ProcessMessages();
+        PlaceCombo(types.get());
     }
 };
 
