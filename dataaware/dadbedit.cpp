@@ -605,12 +605,7 @@ void TdaDBCustomEdit::Dispatch(TMessage& m) {
         const auto key = static_cast<unsigned short>(m.WParam);
         auto* grid = dynamic_cast<TdaCustomDBGrid*>(Parent());
         if (grid && (key == VK_TAB || key == VK_RETURN) && !(ComponentState() & csDesigning)) {
-            grid->SetFocus();
-            if (grid->Focused()) {
-                grid->Perform(WM_KEYDOWN, key, m.LParam);
-                // The grid moves on Enter as a character (its Enter-to-Tab option).
-                if (key == VK_RETURN) grid->Perform(WM_CHAR, u'\r', m.LParam);
-            }
+            grid->MoveOnFromEditor(key, m.LParam);
             m.Result = 1;
             return;
         }

@@ -479,6 +479,14 @@ bool TdaCustomDBGrid::UntouchedInsert() const {
 
 // ================================================================ layout
 
+void TdaCustomDBGrid::MoveOnFromEditor(unsigned short key, intptr_t keyData) {
+    SetFocus();
+    if (!Focused()) return;
+    Perform(WM_KEYDOWN, key, keyData);
+    // Enter moves on as a character too (the Enter-to-Tab option).
+    if (key == VK_RETURN) Perform(WM_CHAR, u'\r', keyData);
+}
+
 void TdaCustomDBGrid::LayoutChanged() {
     if (IsLoading() || IsDestroying() || FInLayout || FLayoutLock > 0) return;
     Guarded(FInLayout, [this] {

@@ -245,6 +245,9 @@ public:
 
     // The layout again (fields, widths, heights, rows).
     virtual void LayoutChanged();
+    // An in-cell editor hands Tab or Enter back: the grid takes the focus and moves on as if the
+    // key had been pressed on it.
+    void MoveOnFromEditor(unsigned short key, intptr_t keyData);
 
 protected:
     friend class TdaGridDataLink;

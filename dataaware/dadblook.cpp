@@ -755,12 +755,7 @@ void TdaDBCustomLookupCombo::Dispatch(TMessage& m) {
             return;
         }
         if (grid && (key == VK_TAB || key == VK_RETURN)) {
-            grid->SetFocus();
-            if (grid->Focused()) {
-                grid->Perform(WM_KEYDOWN, key, m.LParam);
-                // The grid moves on Enter as a character (its Enter-to-Tab option).
-                if (key == VK_RETURN) grid->Perform(WM_CHAR, u'\r', m.LParam);
-            }
+            grid->MoveOnFromEditor(key, m.LParam);
             m.Result = 1;
             return;
         }
