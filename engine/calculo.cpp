@@ -442,12 +442,15 @@ void TFrmCalculo::VerificaColunas(TDataSet& Ficheiro, const QString& FileName) {
         if (!CDSDados->FindField(Ficheiro.Fields(i)->FieldName()))
             throw EDatabaseError(QStringLiteral("O ficheiro %1 tem a coluna \"%2\", que não pertence a um cálculo.")
                                      .arg(nome, Ficheiro.Fields(i)->FieldName()));
+    // The text columns and the fields they fill, found once for every row.
+    std::vector<std::pair<const TField*, const TField*>> textos;
+    for (int i = 0; i < CDSDados->FieldCount(); ++i)
+        if (CDSDados->Fields(i)->DataType() == TFieldType::ftString)
+            textos.emplace_back(Ficheiro.FieldByName(CDSDados->Fields(i)->FieldName()), CDSDados->Fields(i));
     int linha = 1;
     for (Ficheiro.First(); !Ficheiro.Eof(); Ficheiro.Next(), ++linha)
-        for (int i = 0; i < CDSDados->FieldCount(); ++i) {
-            const TField* campo = CDSDados->Fields(i);
-            if (campo->DataType() != TFieldType::ftString) continue;
-            const int tamanho = static_cast<int>(Ficheiro.FieldByName(campo->FieldName())->AsString().size());
+        for (const auto& [coluna, campo] : textos) {
+            const int tamanho = static_cast<int>(coluna->AsString().size());
             if (tamanho > campo->Size())
                 throw EDatabaseError(QStringLiteral("No ficheiro %1 o texto da coluna \"%2\" na linha %3 tem %4 caracteres, "
                                                     "e o campo só leva %5.")
