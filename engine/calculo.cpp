@@ -464,15 +464,8 @@ void TFrmCalculo::VerificaColunas(TDataSet& Ficheiro, const QString& FileName) {
 void TFrmCalculo::PostaLinhaPendente() {
     // A row being typed is the user's: it goes through the input rules like any other before the
     // document is closed, saved or calculated. A new row nobody typed into is dropped.
-    switch (CDSDados->State()) {
-    case TDataSetState::dsEdit: CDSDados->Post(); break;
-    case TDataSetState::dsInsert:
-        CDSDados->UpdateRecord();
-        if (CDSDados->Modified()) CDSDados->Post();
-        else CDSDados->Cancel();
-        break;
-    default: break;
-    }
+    if (CDSDados->State() == TDataSetState::dsEdit) CDSDados->Post();
+    else if (CDSDados->State() == TDataSetState::dsInsert) CDSDados->CheckBrowseMode();
 }
 
 void TFrmCalculo::Save(const QString& fileName) {
