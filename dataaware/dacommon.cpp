@@ -61,7 +61,10 @@ QString MaskLine(const QString& field, const QString& mask, bool autoFill, bool 
     return field + u'\t' + mask + u'\t' + daBoolToTF(autoFill) + u'\t' + daBoolToTF(useInGrid);
 }
 
-bool IsCustomEdit(const TObject* control) { return daIsKindOf(control, QStringLiteral("TCustomEdit")); }
+// The platform's rich edit is one of its edit controls too.
+bool IsCustomEdit(const TObject* control) {
+    return daIsKindOf(control, QStringLiteral("TCustomEdit")) || daIsKindOf(control, QStringLiteral("TCustomRichEdit"));
+}
 
 }  // namespace
 
@@ -371,15 +374,17 @@ bool daValidPictureText(const QString& mask, const QString& text) {
 }
 
 void daValidateFieldMasks(TDataSet* dataSet, const TdaInvalidValueEvent& onInvalidValue) {
-    // Runs on every post: a table without masks must cost next to nothing.
+    // Runs on every post: a dataset with no mask lines and no table of its own to define
+    // pictures must cost next to nothing.
     const TStringList* masks = daGetPictureMasks(dataSet);
-    if (!masks || masks->Count() == 0) return;
+    if ((!masks || masks->Count() == 0) && !dynamic_cast<const TdaTable*>(dataSet)) return;
     QString mask;
     bool autoFill = false, useInGrid = false;
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
         TField* field = dataSet->Fields(i);
         if (field->ReadOnly()) continue;
-        ReadPictureMask(masks, field->FieldName(), mask, autoFill, useInGrid);
+        // The table's own picture counts, with a line of the field or without one.
+        daGetPictureMask(dataSet, field->FieldName(), true, mask, autoFill, useInGrid);
         if (mask.isEmpty() || daValidPictureText(mask, field->AsString())) continue;
         field->FocusControl();
         if (onInvalidValue) onInvalidValue(dataSet, field);

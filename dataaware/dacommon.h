@@ -199,10 +199,23 @@ void daReleaseMouseButton();
 
 // --- Keyboard -------------------------------------------------------------------------------
 
+// The hourglass while it lives, for the searches that walk a table; then the cursor before it.
+class TdaHourGlass {
+public:
+    TdaHourGlass();
+    ~TdaHourGlass();
+    TdaHourGlass(const TdaHourGlass&) = delete;
+    TdaHourGlass& operator=(const TdaHourGlass&) = delete;
+
+private:
+    TCursor FSaved = crDefault;
+};
+
 // Posts a key press (down and up) to the window as if the modifier were held.
 void daSimulateKeyStroke(TWinControl* window, int key, int modifierKey);
 bool daIsEditKey(int key);
-// Takes a waiting Escape off the queue and switches the dataset's filter off; other keys stay.
+// Takes a waiting Escape off the queue, the desktop's pending input included, and switches the
+// dataset's filter off; other keys stay.
 bool daCheckFilterEscape(TDataSet* dataSet);
 
 // --- Painting -------------------------------------------------------------------------------

@@ -19,21 +19,12 @@ bool IsTypedKeyField(TFieldType t) {
 // Hourglass and quiet controls around a search that moves the table.
 class TSearching {
 public:
-    explicit TSearching(TDataSet* table) : FTable(table) {
-        if (Screen) {
-            FSaved = Screen->Cursor();
-            Screen->SetCursor(crHourGlass);
-        }
-        FTable->DisableControls();
-    }
-    ~TSearching() {
-        FTable->EnableControls();
-        if (Screen) Screen->SetCursor(FSaved);
-    }
+    explicit TSearching(TDataSet* table) : FTable(table) { FTable->DisableControls(); }
+    ~TSearching() { FTable->EnableControls(); }
 
 private:
+    TdaHourGlass FWait;
     TDataSet* FTable;
-    TCursor FSaved = crDefault;
 };
 
 bool IsPathName(const QString& name) {
@@ -110,11 +101,7 @@ void daSetIndexKeepRecord(TDataSet* dataSet, const TIndexDef& index) {
     }
     if (table->IndexName() == index.Name) return;
     // On an SQL database the table is opened again on the new index and finds its record.
-    TCursor saved = crDefault;
-    if (Screen) {
-        saved = Screen->Cursor();
-        Screen->SetCursor(crHourGlass);
-    }
+    const TdaHourGlass wait;
     QVariantList values;
     for (const QString& name : index.Fields.split(u';'))
         if (const TField* f = table->FindField(name.trimmed())) values << f->AsString();
@@ -126,11 +113,9 @@ void daSetIndexKeepRecord(TDataSet* dataSet, const TIndexDef& index) {
         if (!values.isEmpty()) table->FindNearest(values);
     } catch (...) {
         table->EnableControls();
-        if (Screen) Screen->SetCursor(saved);
         throw;
     }
     table->EnableControls();
-    if (Screen) Screen->SetCursor(saved);
 }
 
 void daGetTableFieldPicture(const TDataSet* dataSet, const QString& fieldName, QString& picture) {

@@ -3,6 +3,7 @@
 #include "dacommon.h"
 
 #include "dataaware/dalocate.h"
+#include "dataaware/datable.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/typinfo.h"
 
@@ -117,17 +118,44 @@ bool daIsSameLookupTable(const TDataSet* table, const QStringList& lineParts) {
     return name == lineParts[2] || (HasNoExtensionFlag(lineParts) && name == lineParts[2].section(u'.', 0, 0));
 }
 
+namespace {
+
+// Fields of the table's current index: an engine table's or a client dataset's; 0 for others.
+int IndexFieldCountOf(const TDataSet* table) {
+    if (const auto* engine = dynamic_cast<const TTable*>(table)) return engine->Active() ? engine->IndexFieldCount() : 0;
+    if (const auto* client = dynamic_cast<const TClientDataSet*>(table)) return client->IndexFieldCount();
+    return 0;
+}
+
+// A key search on the current index with the values as texts: the library table's own find
+// for lookups (which warns of too many values), else the platform's.
+bool FindKeyOn(TDataSet* table, const QStringList& values) {
+    if (auto* da = dynamic_cast<TdaTable*>(table)) return da->FindKeyValues(values);
+    if (values.size() > IndexFieldCountOf(table)) return false;
+    const QVariantList key(values.begin(), values.end());
+    try {
+        if (auto* engine = dynamic_cast<TTable*>(table)) return engine->FindKey(key);
+        if (auto* client = dynamic_cast<TClientDataSet*>(table)) return client->FindKey(key);
+    } catch (const EConvertError&) {
+        // a value the index field cannot hold is in no record
+    }
+    return false;
+}
+
+}  // namespace
+
 bool daFindLookupKey(TDataSet* lookupTable, const TDataSet* dataSet, const QStringList& linkParts) {
     if (!lookupTable || !dataSet) return false;
-    if (auto* indexed = dynamic_cast<TClientDataSet*>(lookupTable); indexed && indexed->IndexFieldCount() > 0) {
+    if (IndexFieldCountOf(lookupTable) > 0) {
+        // Every pair is part of the key; an odd line is no key at all.
         const auto count = linkParts.size();
-        if (count == 0 || count % 2 != 0 || count > 12 || count / 2 > indexed->IndexFieldCount()) return false;
-        QVariantList key;
+        if (count == 0 || count % 2 != 0 || count > 12) return false;
+        QStringList key;
         for (qsizetype i = 0; i < count; i += 2) {
             const TField* field = dataSet->FindField(linkParts[i]);
             key << (field ? field->AsString() : QString());
         }
-        return indexed->FindKey(key);
+        return FindKeyOn(lookupTable, key);
     }
     if (linkParts.size() < 2 || !lookupTable->FindField(linkParts[1])) return false;
     const TField* field = dataSet->FindField(linkParts[0]);
@@ -145,14 +173,16 @@ bool daLocateLookupRecord(const TField* field, QString& linkValue, TField*& disp
     const QString link = LinkLine(daGetLookupLinks(ds), index);
     for (const TdaLookupTableEntry& entry : tables->Items) {
         TDataSet* table = entry.Table;
-        if (daGetDatabaseName(table) != parts[1] || TableNameOf(table) != parts[2] ||
-            entry.LinkLine.compare(link, Qt::CaseInsensitive) != 0)
-            continue;
+        // The table of the line, also when its "N" flag opened it without the extension.
+        if (!daIsSameLookupTable(table, parts) || entry.LinkLine.compare(link, Qt::CaseInsensitive) != 0) continue;
         displayField = table->FindField(parts[3]);
-        const TField* linked = ds->FindField(link.section(u';', 0, 0));
+        const QStringList linkParts = link.split(u';');
+        const TField* linked = ds->FindField(linkParts[0]);
         linkValue = linked ? linked->AsString() : QString();
-        auto* indexed = dynamic_cast<TClientDataSet*>(table);
-        return indexed && indexed->Active() && indexed->IndexFieldCount() > 0 && indexed->FindKey({linkValue});
+        if (!table->Active() || IndexFieldCountOf(table) == 0) return false;
+        // With the link's every pair, as the lookup field was filled: the first value alone
+        // would find another row that shares it.
+        return daFindLookupKey(table, ds, linkParts);
     }
     return false;
 }
@@ -163,9 +193,12 @@ bool daPrepareLookupTable(TDataSet* dataSet, TDataSet* lookupTable, const QStrin
     const int index = LookupLineIndex(dataSet, fieldName, Qt::CaseInsensitive, parts);
     if (index < 0 || parts.size() < 5) return false;
     if (TableNameOf(lookupTable).section(u'.', 0, 0).compare(parts[2].section(u'.', 0, 0), Qt::CaseInsensitive) == 0) {
-        if (parts.size() >= 6)
+        if (parts.size() >= 6) {
+            auto* engine = dynamic_cast<TdaTable*>(lookupTable);
+            if (engine) engine->BeginBusy();
             SetStrProp(lookupTable, QStringLiteral("IndexFieldNames"), IndexFieldsOf(parts));
-        else if (GetStrProp(lookupTable, QStringLiteral("IndexName")).value_or(QString()) != parts[4])
+            if (engine) engine->EndBusy();
+        } else if (GetStrProp(lookupTable, QStringLiteral("IndexName")).value_or(QString()) != parts[4])
             SetStrProp(lookupTable, QStringLiteral("IndexName"), parts[4]);
     }
     const QStringList links = LinkLine(daGetLookupLinks(dataSet), index).split(u';');

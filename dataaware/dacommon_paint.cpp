@@ -63,7 +63,19 @@ void daSimulateKeyStroke(TWinControl* window, int key, int modifierKey) {
     SetKeyboardState(saved);
 }
 
+TdaHourGlass::TdaHourGlass() {
+    if (!Screen) return;
+    FSaved = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
+}
+
+TdaHourGlass::~TdaHourGlass() {
+    if (Screen) Screen->SetCursor(FSaved);
+}
+
 bool daCheckFilterEscape(TDataSet* dataSet) {
+    // The keys the desktop holds too: while the filter runs nobody else hands them over.
+    Application->TakeDesktopInput();
     // Only an Escape is taken: whatever else the user typed meanwhile is still to be read.
     TMessage m;
     if (!Application->TakeKeyMessageIf(m, [](const TMessage& k) { return k.Msg == WM_KEYDOWN && k.WParam == VK_ESCAPE; }))

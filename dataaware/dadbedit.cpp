@@ -38,6 +38,15 @@ QString TdaDBPicture::PictureMask() const {
 void TdaDBPicture::SetPictureMask(const QString& value) {
     QString field;
     TDataSet* ds = BoundDataSet(field);
+    if (ds) {
+        // The table's own picture of the field stays the field's mask.
+        QString picture;
+        daGetTableFieldPicture(ds, field, picture);
+        if (!picture.isEmpty()) {
+            daShowMessage(QString::fromLatin1(SdaPictureInTable), daMsgWarning);
+            return;
+        }
+    }
     FMask = value;
     if (!ds) return;
     daSetPictureMask(ds, field, value, FAutoFill, false, true, false, false);

@@ -26,6 +26,8 @@ using enum TdaEditDataType;
 // The picture-mask settings. Bound (its owner an edit of the library showing a field) it reads
 // and writes the dataset's PictureMasks line for that field; unbound it keeps its own values.
 
+inline constexpr const char* SdaPictureInTable = "Picture mask already defined in Paradox table. ";
+
 class TdaDBPicture : public TPersistent {
     RTL_CLASS(TdaDBPicture, TPersistent)
 public:
@@ -36,6 +38,7 @@ public:
     bool Bound() const;
 
     QString PictureMask() const;
+    // Bound to a field whose engine table defines its own picture: a warning, and nothing changes.
     void SetPictureMask(const QString& value);
     bool AutoFill() const;
     void SetAutoFill(bool value);

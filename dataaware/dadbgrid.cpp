@@ -6,6 +6,10 @@
 #include "platform/ui/appcore.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/richedit.h"
+#include "platform/ui/rtf.h"
+
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -51,7 +55,7 @@ void TdaDBGrid::SetMemoAttributes(TdaMemoAttributes attributes) {
 }
 
 void TdaDBGrid::SetFixedCols(int count) {
-    if (count < 0) {
+    if (count < 0 || LeavesNoScrollingColumn(count)) {
         daShowMessage(QString::fromLatin1(SdaInvalidFixedCols), daMsgWarning);
         return;
     }
@@ -140,7 +144,8 @@ void TdaDBGrid::PrepareCustomControls() {
     const TStringList* lines = ds ? daGetControlType(ds) : nullptr;
     for (int i = 0; lines && i < lines->Count(); ++i) {
         const QStringList parts = lines->Strings(i).split(u';');
-        if (parts.size() < 3 || !(daIsCustomControlKind(parts[1]) || parts[1] == QLatin1String("RichEdit"))) continue;
+        if (parts.size() >= 3 && parts[1] == QLatin1String("RichEdit")) PrepareRichEditControl(parts[0], parts[2]);
+        if (parts.size() < 3 || !daIsCustomControlKind(parts[1])) continue;
         TCustomEdit* control = FindEditControl(parts[2]);
         if (!control || Designing()) continue;
         control->Hide();
@@ -184,6 +189,7 @@ bool TdaDBGrid::CanEditShow() {
 TColor TdaDBGrid::GetCellColor(int col) { return col <= FFixedCols ? TitleColor() : Color(); }
 
 void TdaDBGrid::GetFieldDisplayText(int dataCol, QString& text) {
+    if (RichOrLookupText(dataCol, text)) return;
     if (!IsMemoField(dataCol)) {
         TdaCustomDBGrid::GetFieldDisplayText(dataCol, text);
         return;
@@ -314,6 +320,7 @@ void TdaDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
         ToggleCheckBox();
     } else if (key == VK_F2 && FCustomControl && FCustomControl->Visible() && CellControl(dataCol) == FCustomControl) {
         FCustomControl->SetFocus();
+    } else if (key == VK_F2 && OpenRichEdit(dataCol)) {
     } else if (key == VK_F2 && IsMemoField(dataCol)) {
         OpenMemo();
     }
@@ -349,6 +356,7 @@ void TdaDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     if ((Options() & dgMultiSelect) && (shift & ssShift) && hadAnchor) SelectRange(anchor);
     if (cell.X != Col()) return;
     const int dataCol = SelectedIndex();
+    if ((shift & ssDouble) && OpenRichEdit(dataCol)) return;
     if (!(Editable() || IsSelectionColumn(dataCol) || (Options() & dgMultiSelect))) {
         if ((shift & ssDouble) && IsMemoField(dataCol)) OpenMemo();
         return;
@@ -394,6 +402,66 @@ void TdaDBGrid::OpenMemo() {
     if (OnMemoClose) OnMemoClose(this, !accepted);
     InvalidateCell(Col(), Row());
     HideEditor();
+}
+
+// ================================================================ rich-text and lookup cells
+
+TCustomRichEdit* TdaDBGrid::RichEditControl(int dataCol) const {
+    const TdaColumnControl& control = ColumnControl(dataCol);
+    if (control.Kind != TdaCellKind::ckRichEdit) return nullptr;
+    const TComponent* where = (FEditControlOptions & ecoSearchOwnerForm) ? daGetOwnerForm(this) : ParentForm();
+    const QString name = control.Parameters.section(u';', 0, 0);
+    return where && !name.isEmpty() ? dynamic_cast<TCustomRichEdit*>(where->FindComponent(name)) : nullptr;
+}
+
+void TdaDBGrid::PrepareRichEditControl(const QString& fieldName, const QString& controlName) {
+    const TComponent* where = (FEditControlOptions & ecoSearchOwnerForm) ? daGetOwnerForm(this) : ParentForm();
+    auto* control = where ? dynamic_cast<TCustomRichEdit*>(where->FindComponent(controlName)) : nullptr;
+    if (!control || Designing()) return;
+    // Hidden under the grid, bound to the cell's field: F2 opens its editor on the record.
+    control->Hide();
+    daSetDataSource(control, DataSource());
+    if (daGetDataField(control).compare(fieldName, Qt::CaseInsensitive) != 0) daSetDataField(control, fieldName);
+    if (control->Parent() != this) control->SetParent(this);
+    control->SetCtl3D(false);
+    control->SetBorderStyle(bsNone);
+    control->SetFont(Font());
+}
+
+bool TdaDBGrid::OpenRichEdit(int dataCol) {
+    TCustomRichEdit* control = RichEditControl(dataCol);
+    if (!control) return false;
+    control->Perform(WM_KEYDOWN, VK_F2, 0);
+    InvalidateCell(Col(), Row());
+    return true;
+}
+
+bool TdaDBGrid::RichOrLookupText(int dataCol, QString& text) {
+    const TField* field = Fields(dataCol);
+    if (!field) return false;
+    if (RichEditControl(dataCol)) {
+        const QString stored = field->AsString();
+        text = stored;
+        if (IsRichText(stored)) {
+            try {
+                text = ReadRichText(stored, QFont())->toPlainText();
+            } catch (const ERichTextError&) {
+                // shown as it is stored
+            }
+        }
+        return true;
+    }
+    if (daGetLookupLinkLine(field->DataSet(), field->FieldName()).isEmpty()) return false;
+    QString linkValue;
+    TField* shown = nullptr;
+    const bool found = daLocateLookupRecord(field, linkValue, shown);
+    if (!shown) return false;  // no lookup table open for the line: the field's own text
+    text = found ? shown->DisplayText() : QString();
+    return true;
+}
+
+bool TdaDBGrid::LeavesNoScrollingColumn(int count) const {
+    return Designing() && DataLink()->Active() && count >= FieldCount();
 }
 
 // ================================================================ selected records

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TCustomEdit;
+class TCustomRichEdit;
 class TdaDBGrid;
 
 enum TdaMemoAttribute : unsigned {
@@ -71,6 +72,8 @@ public:
     TCustomEdit* CustomControl() const { return FCustomControl; }
     // The control a column's ControlType line names, when it exists and is an edit.
     TCustomEdit* CellControl(int dataCol) const;
+    // The rich-text control a column's "RichEdit" line names, when it exists.
+    TCustomRichEdit* RichEditControl(int dataCol) const;
 
     TdaMemoOpenEvent OnMemoOpen;
     TdaMemoCloseEvent OnMemoClose;
@@ -115,6 +118,15 @@ private:
     void SelectRange(const TBookmark& anchor);
     void ToggleCheckBox();
     void OpenMemo();
+    // --- rich-text and lookup cells
+    void PrepareRichEditControl(const QString& fieldName, const QString& controlName);
+    // F2 to the cell's rich-text control, which opens its editor; false for a cell without one.
+    bool OpenRichEdit(int dataCol);
+    // The plain text of a rich-text cell, the looked-up text of a lookup cell of an engine
+    // table; false for other cells.
+    bool RichOrLookupText(int dataCol, QString& text);
+    // Refused in the designer: a value that leaves no column to scroll.
+    bool LeavesNoScrollingColumn(int count) const;
     void SetCustomControl(TCustomEdit* control);
 
     TdaMemoAttributes FMemoAttributes = mSizeable | mWordWrap;

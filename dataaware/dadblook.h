@@ -36,6 +36,8 @@ using TNotInListEvent =
 inline constexpr const char* SdaDuplicateSources = "Unable to use duplicate DataSource and LookupSource";
 inline constexpr const char* SdaLookupSourceNotTable = "LookupSource must be connected to TTable component";
 inline constexpr const char* SdaLookupFieldNotFound = "%1: Field '%2' not found";
+inline constexpr const char* SdaDetailLookupNeedsDaTable =
+    "LookupTable on a detail table is only supported when using a TdaTable as the LookupTable!";
 inline constexpr const char* SdaNoLookupTable = "No lookup table specified!";
 inline constexpr const char* SdaLookupTableInactive = "Lookup table is not active!";
 // The last searched text after a deletion: the next search completes nothing.

@@ -49,6 +49,10 @@ void TdaDBLookupList::CheckSources(TDataSource* fieldSource, TDataSet* table) co
 void TdaDBLookupList::SetLookupTable(TDataSet* table) {
     if (table == LookupTable()) return;
     CheckSources(FCombo ? FCombo->DataSource() : FieldSource(), table);
+    // Only the library's table follows its master while the list searches it.
+    const auto* engine = dynamic_cast<const TTable*>(table);
+    if (engine && engine->MasterSource() && !dynamic_cast<const TdaTable*>(table))
+        daShowMessage(QString::fromLatin1(SdaDetailLookupNeedsDaTable), daMsgWarning);
     FLookupSource->SetDataSet(table);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/sysutils.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -19,8 +20,29 @@ bool IsIdentStart(QChar c) {
     return QStringLiteral("!#$*+-/@_`").contains(c) || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
            (u >= 146 && u <= 255);
 }
-bool IsIdentChar(QChar c) { return IsIdentStart(c) || c == u' ' || (c >= u'0' && c <= u'9'); }
+bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsIdentChar(QChar c) { return IsIdentStart(c) || c == u' ' || IsDigit(c); }
 bool IsRelChar(QChar c) { return c == u'<' || c == u'=' || c == u'>'; }
+// A character no token begins with, glued to the one before it ("2.5.1", "2,5" where the
+// separator is "."): the lexer could read only part of the word.
+bool IsStray(QChar c) {
+    return c != u' ' && c != u'\t' && c != u'(' && c != u')' && c != u'"' && !IsRelChar(c) && !IsIdentStart(c) &&
+           !IsDigit(c);
+}
+
+// The length of a number at the start of the text: an optional "-", digits, an optional
+// decimal separator and digits; 0 when there is none.
+int NumberLength(const QString& text, QChar separator) {
+    int n = text.startsWith(u'-') ? 1 : 0;
+    const int digits = n;
+    while (n < text.size() && IsDigit(text[n])) ++n;
+    if (n == digits) return 0;
+    if (n < text.size() && text[n] == separator) {
+        ++n;
+        while (n < text.size() && IsDigit(text[n])) ++n;
+    }
+    return n;
+}
 
 // Quotes removed, else trailing blanks cut.
 QString Unquoted(const QString& text) {
@@ -54,6 +76,9 @@ private:
     bool ParseE();
     bool ParseT();
     bool ParseP();
+    // A rule one level further in; refused past the depth limit.
+    bool Nested(bool (TdaFilterCompiler::*rule)());
+    bool TooDeep();
     bool NewNode(quint8 kind, const QString& text);
     bool Emit(TNode& node);
     bool EmitOperand(TNode& node);
@@ -65,6 +90,8 @@ private:
     TStackStr FSymbols;
     TStackPtr FNodes;
     bool FLogicalExpected = false;
+    bool FStray = false;   // the lexer met a word it cannot read whole
+    int FNesting = 0;      // parentheses and products the parser is inside
     int FNodeCount = 0;
     int FFieldCounter = 0;
     int FLiteralOffset = 0;
@@ -87,23 +114,21 @@ QString TdaFilterCompiler::NextToken() {
         token = FText.left(3);
     } else if (FLogicalExpected && FText.left(2).toUpper() == u"OR") {
         token = FText.left(2);
-    } else if (IsIdentStart(c)) {
-        int n = 1;
-        while (n < FText.size() && IsIdentChar(FText[n])) ++n;
-        token = FText.left(n);
-    } else if (c >= u'0' && c <= u'9') {
-        // A minus sign starts a name, so a number here has none.
-        const QChar sep = FormatSettings().DecimalSeparator;
-        int n = 0;
-        while (n < FText.size() && FText[n] >= u'0' && FText[n] <= u'9') ++n;
-        if (n < FText.size() && FText[n] == sep) {
-            ++n;
-            while (n < FText.size() && FText[n] >= u'0' && FText[n] <= u'9') ++n;
-        }
-        token = FText.left(n);
+    } else if (IsIdentStart(c) || IsDigit(c)) {
+        int name = 0;
+        if (IsIdentStart(c))
+            while (++name < FText.size() && IsIdentChar(FText[name])) {}
+        // A minus sign also starts a name: "-2.5" is the number whenever it reads further.
+        const int number = NumberLength(FText, FormatSettings().DecimalSeparator);
+        token = FText.left(std::max(name, number));
     } else if (c == u'"') {
         const int close = FText.indexOf(u'"', 1);
         if (close > 0) token = FText.left(close + 1);
+    }
+    // Refused rather than cut: a word the token leaves a stray part of.
+    if (!token.isEmpty() && token.size() < FText.size() && IsStray(FText[token.size()])) {
+        FStray = true;
+        return QString();
     }
     while (token.endsWith(u' ')) token.chop(1);
     return token;
@@ -156,16 +181,32 @@ bool TdaFilterCompiler::ParseT() {
     if (!ParseP() || !Reduce(1, "T")) return false;
     // The right side is the whole rest of the product: a / b / c is a / (b / c).
     for (QString token = NextToken(); token == u"*" || token == u"/"; token = NextToken())
-        if (!Accept(token) || !ParseT() || !Reduce(3, "T") || !NewNode(daNodeArithmetic, token)) return false;
+        if (!Accept(token) || !Nested(&TdaFilterCompiler::ParseT) || !Reduce(3, "T") ||
+            !NewNode(daNodeArithmetic, token))
+            return false;
     return true;
 }
 
 bool TdaFilterCompiler::ParseP() {
     const QString token = NextToken();
-    if (token == u"(") return Accept(token) && ParseL() && Accept(QStringLiteral(")")) && Reduce(3, "P");
+    if (token == u"(")
+        return Accept(token) && Nested(&TdaFilterCompiler::ParseL) && Accept(QStringLiteral(")")) && Reduce(3, "P");
     // An operand over the limit is refused rather than cut short.
     if (token.isEmpty() || token.size() > daMaxOperandLength) return false;
     return Accept(token) && Reduce(1, "P") && NewNode(daNodeOperand, token);
+}
+
+bool TdaFilterCompiler::Nested(bool (TdaFilterCompiler::*rule)()) {
+    if (FNesting >= daMaxFilterDepth) return TooDeep();
+    ++FNesting;
+    const bool parsed = (this->*rule)();
+    --FNesting;
+    return parsed;
+}
+
+bool TdaFilterCompiler::TooDeep() {
+    daShowMessage(QString::fromLatin1(SdaFilterTooDeep), daMsgWarning);
+    return false;
 }
 
 bool TdaFilterCompiler::NewNode(quint8 kind, const QString& text) {
@@ -188,6 +229,9 @@ bool TdaFilterCompiler::NewNode(quint8 kind, const QString& text) {
         right->LiteralType = daLiteralTypeOf(field->DataType());
         if (field->DataType() == TFieldType::ftBCD) right->BCDSize = field->Size();
     }
+    // A long chain of ANDs grows the tree as deep as the parentheses would.
+    node->Depth = 1 + std::max(left->Depth, right->Depth);
+    if (node->Depth > daMaxFilterDepth) return TooDeep();
     node->Left = std::move(left);
     node->Right = std::move(right);
     FNodes.Push(std::move(node));
@@ -297,7 +341,7 @@ bool TdaFilterCompiler::Emit(TNode& node) {
 int CountNodes(const TNode* node) { return node ? 1 + CountNodes(node->Left.get()) + CountNodes(node->Right.get()) : 0; }
 
 std::optional<QByteArray> TdaFilterCompiler::Compile() {
-    if (!ParseL() || FNodes.Count() == 0) return std::nullopt;
+    if (!ParseL() || FStray || FNodes.Count() == 0) return std::nullopt;
     std::unique_ptr<TNode> root(static_cast<TNode*>(FNodes.Pop().release()));
     FNodeCount = CountNodes(root.get());
     FLiteralOffset = 0;
@@ -397,8 +441,9 @@ bool daSetFilterExpression(const QString& text, TDataSet* dataSet, int& handle, 
     const std::optional<QByteArray> blob = daCompileFilter(text, dataSet);
     if (!blob) return false;
     daDropFilter(dataSet, handle);
+    // Nothing to install it on: no filter is in place.
     TEngCursor* cursor = CursorOf(dataSet);
-    if (!cursor) return true;
+    if (!cursor) return false;
     try {
         handle = cursor->AddFilter(*blob, 1);
         cursor->ActivateFilter(handle, true);

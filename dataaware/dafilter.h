@@ -31,6 +31,10 @@ enum : quint8 {
 inline constexpr int daMaxOperandLength = 64;
 inline constexpr int daLiteralAreaSize = 1000;
 inline constexpr int daMaxLiteralText = 255;
+// Nesting (parentheses, products) and the tree's depth stop here: the literal area holds no
+// deeper expression, and a deeper text would run the compiler off its stack.
+inline constexpr int daMaxFilterDepth = 512;
+inline constexpr const char* SdaFilterTooDeep = "Filter expression nested too deeply.";
 
 class TNode : public TObject {
 public:
@@ -39,20 +43,23 @@ public:
     qint32 BCDSize = 0;
     QString Text;
     qint32 Offset = 0;  // from the start of the node area, once emitted
+    int Depth = 1;      // levels of the tree from this node down
     std::unique_ptr<TNode> Left, Right;
 };
 
 // The literal type a field of this type gives the constant it is compared with.
 quint8 daLiteralTypeOf(TFieldType type);
 
-// Compiles with the dataset's fields; nothing for a syntax error, an unknown field on the left
-// of an operator (after its warning), an operand over the limit or literals over the area.
+// Compiles with the dataset's fields; nothing for a syntax error, a word the lexer cannot read
+// whole, an unknown field on the left of an operator or a text nested past the limit (both
+// after a warning), an operand over the limit or literals over the area.
 // A constant the field's type cannot read raises the conversion error.
 std::optional<QByteArray> daCompileFilter(const QString& text, TDataSet* dataSet);
 
 // Installs the text as the dataset cursor's filter (0 in handle: none). A closed dataset takes
 // nothing unless forced. False when the text does not compile (the filter in place stays),
-// the engine refuses it, or an xBase table's module is not loaded.
+// the dataset has no engine cursor to take it, the engine refuses it, or an xBase table's
+// module is not loaded.
 bool daSetFilterExpression(const QString& text, TDataSet* dataSet, int& handle, bool force);
 // Installs a record callback (priority 1) in place of the handle's filter; a refused callback
 // leaves the handle 0.

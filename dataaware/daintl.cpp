@@ -1,5 +1,7 @@
 #include "dataaware/daintl.h"
 
+#include "platform/rtl/typinfo.h"
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -454,6 +456,60 @@ void CopyTexts(const TGroup& From, TGroup& To, std::initializer_list<QString> Ke
         (To.*text.Write)((From.*text.Read)());
     }
 }
+
+// ---- Properties by name --------------------------------------------------------------------
+
+// A group's texts as string properties of its class.
+template <class TGroup>
+void PublishTexts() {
+    for (const TdaIntlText<TGroup>& text : TGroup::Texts()) {
+        TPropInfo info;
+        info.Name = text.Name;
+        info.Kind = TTypeKind::tkString;
+        info.GetStr = [read = text.Read](const TObject* o) { return (static_cast<const TGroup*>(o)->*read)(); };
+        info.SetStr = [write = text.Write](TObject* o, const QString& v) { (static_cast<TGroup*>(o)->*write)(v); };
+        RegisterPropInfo(TGroup::StaticClass(), std::move(info));
+    }
+}
+
+// An owned group: writing another group copies its texts in.
+template <class TOwner, class TGroup>
+void PublishGroup(TPublished<TOwner>& p, const char* name, TGroup* (TOwner::*get)() const) {
+    p.template Object<TGroup>(name, get, [get](TOwner& owner, TGroup* from) {
+        if (from) CopyTexts(*from, *(owner.*get)());
+    });
+}
+
+[[maybe_unused]] const bool kPublished = [] {
+    PublishTexts<TdaSearchDialogIntl>();
+    PublishTexts<TdaLocateDialogIntl>();
+    PublishTexts<TdaFilterDialogIntl>();
+    PublishTexts<TdaDBRichEditIntl>();
+    PublishTexts<TdaRichEditMenuLabels>();
+    PublishTexts<TdaRichEditPopupMenuLabels>();
+    PublishTexts<TdaRichEditParagraphDlg>();
+    PublishTexts<TdaRichEditTabDlg>();
+    PublishTexts<TdaUserMessagesIntl>();
+    TPublished<TdaDBRichEditIntl> rich;
+    PublishGroup(rich, "MenuLabels", &TdaDBRichEditIntl::MenuLabels);
+    PublishGroup(rich, "PopupMenuLabels", &TdaDBRichEditIntl::PopupMenuLabels);
+    PublishGroup(rich, "ParagraphDialog", &TdaDBRichEditIntl::ParagraphDialog);
+    PublishGroup(rich, "TabDialog", &TdaDBRichEditIntl::TabDialog);
+    using T = TdaIntl;
+    TPublished<T> p;
+    PublishGroup(p, "SearchDialog", &T::SearchDialog);
+    PublishGroup(p, "LocateDialog", &T::LocateDialog);
+    PublishGroup(p, "FilterDialog", &T::FilterDialog);
+    PublishGroup(p, "RichEdit", &T::RichEdit);
+    PublishGroup(p, "UserMessages", &T::UserMessages);
+    p.Boolean("OKCancelBitmapped", &T::OKCancelBitmapped, &T::SetOKCancelBitmapped)
+        .Boolean("Connected", &T::Connected, &T::SetConnected)
+        .String("BtnOKCaption", &T::BtnOKCaption, &T::SetBtnOKCaption)
+        .String("BtnCancelCaption", &T::BtnCancelCaption, &T::SetBtnCancelCaption)
+        .Enumeration<TdaCheckBoxInGridStyle>("CheckBoxInGridStyle", &T::CheckBoxInGridStyle, &T::SetCheckBoxInGridStyle)
+        .Set<TdaFontStyles>("DialogFontStyle", &T::DialogFontStyle, &T::SetDialogFontStyle);
+    return true;
+}();
 
 TdaIntl* GGlobalIntl = nullptr;
 // Set once the global holder has been made, so that a reader after its end gets the fallback

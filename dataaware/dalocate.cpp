@@ -74,8 +74,38 @@ bool daLocateRecord(bool fromBeginning, TDataSet* dataSet, const QString& fieldN
     };
 
     const TBookmark start = dataSet->GetBookmark();
-    // The hourglass cursor is shown around the walk once the window layer exists.
-    // Every walk moves the dataset itself, so no control repaints per record.
+    const TdaHourGlass wait;
+    // An engine dataset's own fields are read straight from its cursor: the dataset moves once,
+    // to the record found, and no control hears of the records passed over.
+    auto* engine = dynamic_cast<TDBDataSet*>(dataSet);
+    TEngCursor* cursor = engine ? engine->Handle() : nullptr;
+    const int column = cursor && !isMemo && !daIsClientOrCalcField(field) ? cursor->FieldIndex(field->FieldName()) : -1;
+    if (column >= 0) {
+        auto rawMatches = [&](qint64 id, bool firstOfWalk) {
+            const QVariant* row = cursor->Row(id);
+            if (!row) return false;
+            if (numeric && firstOfWalk) return row[column].toDouble() == number;
+            QString text;
+            daGetFieldText(field, row[column], text);
+            return numeric ? StrToFloat(text) == number : daMatchText(text, wanted, matchType, caseSensitive);
+        };
+        int pos = 0;
+        if (!fromBeginning) {
+            const int current = start ? cursor->PosOf(start.Id) : -1;
+            if (current < 0) return false;  // no record to go on from
+            pos = current + 1;
+        }
+        for (bool first = fromBeginning; pos < cursor->Count(); ++pos, first = false) {
+            const qint64 id = cursor->IdAt(pos);
+            if (rawMatches(id, first)) {
+                dataSet->GotoBookmark(TBookmark{id});
+                return true;
+            }
+            if (stopAtMismatch) break;
+        }
+        return false;
+    }
+    // Every other walk moves the dataset itself, so no control repaints per record.
     dataSet->DisableControls();
     bool found = false;
     try {

@@ -43,20 +43,6 @@ struct TBusy {
     ~TBusy() { Table.EndBusy(); }
 };
 
-// The hourglass while the engine works.
-struct THourGlass {
-    TCursor Saved = crDefault;
-    THourGlass() {
-        if (Screen) {
-            Saved = Screen->Cursor();
-            Screen->SetCursor(crHourGlass);
-        }
-    }
-    ~THourGlass() {
-        if (Screen) Screen->SetCursor(Saved);
-    }
-};
-
 }  // namespace
 
 TdaTable::TdaTable(TComponent* owner)
@@ -104,12 +90,13 @@ void TdaTable::OpenCursor() {
     TdaEngineDataSet::OpenCursor();
     FIsParadox = IsParadoxTable();
     FPictures.clear();
+    FPicturesRead = false;
 }
 
 std::unique_ptr<TEngCursor> TdaTable::CreateHandle() {
     if (FQuery->Count() == 0) return TdaEngineDataSet::CreateHandle();
     ClearTableSettings();
-    THourGlass wait;
+    TdaHourGlass wait;
     if (FQueryKind == u"QBE") return TDbEngine::Instance().ExecuteQBE(*DBHandle(), FQuery->Text(), false, false);
     return DBHandle()->OpenQuery(FQuery->Text(), {});
 }
@@ -218,12 +205,14 @@ bool TdaTable::IsParadoxTable() const {
 
 QString TdaTable::TablePicture(const QString& fieldName) {
     if (!FIsParadox || TableName().isEmpty()) return QString();
-    if (FPictures.empty()) {
+    // Read once per opening: every post asks for every field.
+    if (!FPicturesRead) {
         try {
             FPictures = DBHandle()->ValidityPictures(TableName());
         } catch (const Exception&) {
             return QString();
         }
+        FPicturesRead = true;
     }
     for (const auto& [field, picture] : FPictures)
         if (field.compare(fieldName, Qt::CaseInsensitive) == 0) return picture;

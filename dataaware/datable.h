@@ -78,4 +78,5 @@ private:
     int FExpressionHandle = 0;
     int FBusy = 0;
     std::vector<std::pair<QString, QString>> FPictures;
+    bool FPicturesRead = false;
 };

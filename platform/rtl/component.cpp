@@ -129,6 +129,12 @@ void TComponent::SetLoading(bool on) {
     if (on) FComponentState |= csLoading; else FComponentState &= ~csLoading;
 }
 
+void TComponent::SetDesigning(bool on, bool setChildren) {
+    if (on) FComponentState |= csDesigning; else FComponentState &= ~csDesigning;
+    if (setChildren)
+        for (TComponent* c : FComponents) c->SetDesigning(on, true);
+}
+
 void TComponent::FreeNotification(TComponent* component) {
     if (!component || component == this) return;
     if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), component) == FFreeNotifies.end())

@@ -104,6 +104,8 @@ public:
 protected:
     virtual void Notification(TComponent* component, TOperation operation);
     virtual void Loaded();
+    // A form designer marks what it edits (and what that owns); the running program never does.
+    void SetDesigning(bool on, bool setChildren = true);
     friend void LoadedTree(TComponent* root);
 
 private:

@@ -349,6 +349,10 @@ public:
     void PostKey(unsigned msg, unsigned short virtualKey, intptr_t keyData, QChar ch = QChar());
     // Mouse input at a point of a form's client area.
     void PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys);
+    // Lets the desktop hand over the keys and clicks it holds, as the host turns them into
+    // queued input, without running anything of the program: what else the desktop sends
+    // meanwhile (painting, moves and sizes, activation, close requests) follows at the next turn.
+    void TakeDesktopInput();
     // Takes the next keyboard message off the queue (false when none is waiting).
     bool TakeKeyMessage(TMessage& message);
     // Takes the first waiting keyboard message that wanted accepts; the others stay queued.

@@ -242,6 +242,26 @@ TEST_F(DaDBGridFixture, FixedColumnsStayAtTheLeftAndTakeNoTab) {
     EXPECT_EQ(dialogs.Calls[0].Type, mtWarning);
 }
 
+TEST_F(DaDBGridFixture, InTheDesignerFixedColumnsMustLeaveAColumnToScroll) {
+    struct Probe : TdaDBGrid {
+        static auto Designing() { return &Probe::SetDesigning; }
+    };
+    (db()->*Probe::Designing())(true, false);
+    db()->SetFixedCols(4);  // every data column
+    EXPECT_EQ(db()->FixedCols(), 0);
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Text, "Invalid value for FixedCols");
+    EXPECT_EQ(dialogs.Calls[0].Type, mtWarning);
+    db()->SetFixedCols(3);
+    EXPECT_EQ(db()->FixedCols(), 3);
+    (db()->*Probe::Designing())(false, false);
+    // At run time the value is kept, and counts for nothing while it leaves no column to scroll.
+    db()->SetFixedCols(4);
+    EXPECT_EQ(db()->FixedCols(), 4);
+    EXPECT_EQ(static_cast<TCustomGrid*>(grid)->FixedCols(), 1);
+    EXPECT_EQ(dialogs.Calls.size(), 1u);
+}
+
 TEST_F(DaDBGridFixture, AShiftClickSelectsEveryRecordFromTheAnchor) {
     grid->SetOptions(grid->Options() | dgMultiSelect);
     int refused = 0;

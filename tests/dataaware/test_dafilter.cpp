@@ -10,6 +10,7 @@
 #include "platform/rtl/exceptions.h"
 
 #include <QDate>
+#include <optional>
 #include <QtEndian>
 
 namespace {
@@ -185,6 +186,56 @@ TEST_F(FilterCompilerTest, TrailingTextAndRunOnConstants) {
             EXPECT_TRUE(blob->endsWith(QByteArray(c.LastLiteral) + '\0')) << c.Text;
         }
     }
+}
+
+TEST_F(FilterCompilerTest, NegativeDecimalsAreReadWholeAndAWordReadInPartIsRefused) {
+    struct {
+        QChar Separator;
+        const char* Text;
+        std::optional<double> Price;  // the constant, or nothing compiled
+    } const cases[] = {
+        {u'.', "Price > -2.5", -2.5},
+        {u'.', "Price > -2", -2.0},
+        {u'.', "Price>-0.25", -0.25},
+        {u',', "Price > -2,5", -2.5},
+        {u'.', "Price > 2.5.1", std::nullopt},
+        {u'.', "Price > -2.5.1", std::nullopt},
+        {u'.', "Price > 2,5", std::nullopt},   // not the separator: never 2
+        {u',', "Price > 2.5", std::nullopt},
+        {u'.', "Price > 5%", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        FormatSettings().DecimalSeparator = c.Separator;
+        const QString text = QString::fromLatin1(c.Text);
+        if (!c.Price) {
+            EXPECT_FALSE(Compile(text)) << c.Text;
+            continue;
+        }
+        EXPECT_EQ(std::get<2>(Constant(text)), LittleEndianBytes<double>(*c.Price)) << c.Text;
+    }
+    FormatSettings().DecimalSeparator = u'.';
+    EXPECT_EQ(std::get<2>(Constant(QStringLiteral("Qty > -7"))), LittleEndianBytes<qint32>(-7));
+    EXPECT_FALSE(Compile(QStringLiteral("Name = abc.def")));
+    // A name that begins like a number stays a name.
+    EXPECT_EQ(std::get<2>(Constant(QStringLiteral("Name = -2abc"))), QByteArray("-2abc\0", 6));
+}
+
+TEST_F(FilterCompilerTest, ATextNestedPastTheLimitIsRefusedWithAMessage) {
+    TMessageRecorder messages;
+    const QString term = QStringLiteral("Qty > 1");
+    const QString deep = QString(20000, u'(') + term + QString(20000, u')');
+    QStringList many(200000, term);
+    QString product = QStringLiteral("(A)");
+    for (int i = 0; i < 20000; ++i) product += QStringLiteral("*(A)");
+    for (const QString& text : {deep, many.join(QStringLiteral(" AND ")), product + QStringLiteral(" > 1")}) {
+        messages.Texts.clear();
+        EXPECT_FALSE(Compile(text)) << text.size();
+        EXPECT_EQ(messages.Texts, QStringList{QString::fromLatin1(SdaFilterTooDeep)}) << text.size();
+    }
+    // Up to the limit the text compiles.
+    const int inside = daMaxFilterDepth - 1;
+    EXPECT_TRUE(Compile(QString(inside, u'(') + term + QString(inside, u')')));
+    EXPECT_TRUE(Compile(QStringList(100, term).join(QStringLiteral(" OR "))));
 }
 
 TEST(FilterLines, JoinedWithAndInParentheses) {

@@ -1,4 +1,7 @@
 #include "dataaware/daintl.h"
+#include "platform/rtl/typinfo.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -464,6 +467,38 @@ TEST_F(DaintlConnected, CopiedTextsOutliveTheFormHolder) {
     }
     EXPECT_EQ(daGlobalIntl(), global);
     EXPECT_EQ(global->RichEdit()->MenuLabels()->FileCaption(), QStringLiteral("&Ficheiro"));
+}
+
+TEST_F(DaintlConnected, LibraryCodeReachesTheHoldersPropertiesByName) {
+    TdaIntl form;
+    QStringList names;
+    for (const TPropInfo* info : GetPropList(TdaIntl::StaticClass())) names << info->Name;
+    for (const char* name : {"SearchDialog", "LocateDialog", "FilterDialog", "RichEdit", "UserMessages",
+                             "OKCancelBitmapped", "Connected", "BtnOKCaption", "BtnCancelCaption",
+                             "CheckBoxInGridStyle", "DialogFontStyle"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+    EXPECT_EQ(GetOrdProp(&form, QStringLiteral("OKCancelBitmapped")), 1);
+    EXPECT_EQ(GetStrProp(&form, QStringLiteral("BtnCancelCaption")), QStringLiteral("Cancel"));
+    EXPECT_EQ(PropType(&form, QStringLiteral("CheckBoxInGridStyle")), TTypeKind::tkEnumeration);
+    EXPECT_EQ(PropType(&form, QStringLiteral("DialogFontStyle")), TTypeKind::tkSet);
+    // The groups and their texts, down to the rich-text editor's own groups.
+    TObject* messages = GetObjectProp(&form, QStringLiteral("UserMessages"));
+    EXPECT_EQ(GetStrProp(messages, QStringLiteral("PictureValidateError")), QStringLiteral("Invalid characters. Field : "));
+    TObject* menus = GetObjectProp(GetObjectProp(&form, QStringLiteral("RichEdit")), QStringLiteral("MenuLabels"));
+    EXPECT_TRUE(SetStrProp(menus, QStringLiteral("FileCaption"), QStringLiteral("&Ficheiro")));
+    EXPECT_TRUE(SetStrProp(&form, QStringLiteral("BtnOKCaption"), QStringLiteral("&Aceitar")));
+    EXPECT_TRUE(SetOrdProp(&form, QStringLiteral("CheckBoxInGridStyle"), 2));
+    // Written by name, Connected copies into the global as its setter does.
+    EXPECT_TRUE(SetOrdProp(&form, QStringLiteral("Connected"), 1));
+    EXPECT_EQ(daGlobalIntl()->RichEdit()->MenuLabels()->FileCaption(), QStringLiteral("&Ficheiro"));
+    EXPECT_EQ(daGlobalIntl()->BtnOKCaption(), QStringLiteral("&Aceitar"));
+    EXPECT_EQ(daGlobalIntl()->CheckBoxInGridStyle(), TdaCheckBoxInGridStyle::cbStyleXmark);
+    // Writing a group copies the other holder's texts into this one's.
+    TdaIntl other;
+    other.UserMessages()->SetLocateNoMatches(QStringLiteral("Nada encontrado"));
+    EXPECT_TRUE(SetObjectProp(&form, QStringLiteral("UserMessages"), other.UserMessages()));
+    EXPECT_EQ(form.UserMessages()->LocateNoMatches(), QStringLiteral("Nada encontrado"));
+    EXPECT_EQ(GetObjectProp(&form, QStringLiteral("UserMessages")), form.UserMessages());
 }
 
 // ---- The global holder's end ---------------------------------------------------------------

@@ -13,6 +13,10 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/forms.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
 namespace {
 
 QStringList Names(TDataSet& t) {
@@ -20,6 +24,14 @@ QStringList Names(TDataSet& t) {
     for (t.First(); !t.Eof(); t.Next()) out << t.FieldByName(QStringLiteral("Name"))->AsString();
     return out;
 }
+
+// A desktop window: the keys it is sent reach the program's queue as the host turns them in.
+class TDesktopWindow : public QWindow {
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape) Application->PostKey(WM_KEYDOWN, VK_ESCAPE, 1, QChar(27));
+    }
+};
 
 class DaTableTest : public ::testing::Test {
 protected:
@@ -105,6 +117,14 @@ TEST_F(DaTableTest, EscapeIsLookedForEveryHundredRecordsAndOtherKeysAreKept) {
     FParts.Refresh();
     EXPECT_EQ(escapes, 2);
     EXPECT_EQ(FParts.RecordCount(), 5);
+    // An Escape the desktop still holds, not yet handed to the program's queue, counts too.
+    FParts.SetOnFilterOptions(ofoEnabled | ofoCancelOnEscape);
+    TDesktopWindow window;
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    FParts.SetFilterCounter(95);
+    FParts.Refresh();
+    EXPECT_EQ(escapes, 3);
+    EXPECT_EQ(FParts.RecordCount(), 5);
 }
 
 TEST_F(DaTableTest, QueryRunsAsQBEWhenItsFirstWordIsQuery) {
@@ -160,9 +180,7 @@ TEST_F(DaTableTest, FindKeyForLookupsWarnsOfTooManyValues) {
 }
 
 TEST_F(DaTableTest, MasksAreCheckedBeforeAPostAndTheTablesPictureWins) {
-    FDb.Db->CreateTable(QStringLiteral("codes.db"), {{QStringLiteral("Code"), TEngFieldType::String, 10, false},
-                                                     {QStringLiteral("Qty"), TEngFieldType::Integer, 0, false}});
-    FDb.Db->SetValidityPicture(QStringLiteral("codes.db"), QStringLiteral("Code"), QStringLiteral("###"));
+    FDb.CreateCodes();
     TdaTable codes;
     codes.SetDatabaseName(FDb.Alias);
     codes.SetTableName(QStringLiteral("codes.db"));

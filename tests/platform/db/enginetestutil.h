@@ -73,6 +73,14 @@ public:
         for (int i = 0; i < 5; ++i) AddPart(i + 1, QString::fromLatin1(names[i]), (i * 2) % 5, i % 2 + 1);
     }
 
+    // codes.db, a Paradox table by its name: Code, whose validity picture is "###", Note and Qty.
+    void CreateCodes() {
+        Db->CreateTable(QStringLiteral("codes.db"), {{QStringLiteral("Code"), TEngFieldType::String, 10, false},
+                                                     {QStringLiteral("Note"), TEngFieldType::String, 10, false},
+                                                     {QStringLiteral("Qty"), TEngFieldType::Integer, 0, false}});
+        Db->SetValidityPicture(QStringLiteral("codes.db"), QStringLiteral("Code"), QStringLiteral("###"));
+    }
+
     QString Alias;
     QTemporaryDir Dir;
     std::shared_ptr<TEngDatabase> Db;
