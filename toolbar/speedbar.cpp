@@ -318,6 +318,8 @@ void TSpeedBar::SetOffset(TPoint offset) {
 }
 
 void TSpeedBar::SetButtonSize(TPoint size) {
+    // A button of no width or height has no grid step, and resizing the bar divides by it.
+    if (size.X <= 0 || size.Y <= 0) return;
     FButtonSize = size;
     UpdateGridSize();
     if (Orientation() == boHorizontal) {

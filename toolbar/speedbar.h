@@ -160,6 +160,7 @@ public:
     void SetBtnOffsetHorz(int value) { SetOffset(Point(value, FOffset.Y)); }
     int BtnOffsetVert() const { return FOffset.Y; }
     void SetBtnOffsetVert(int value) { SetOffset(Point(FOffset.X, value)); }
+    // A width or height of 0 or less is refused: the size stays.
     int BtnWidth() const { return FButtonSize.X; }
     void SetBtnWidth(int value) { SetButtonSize(Point(value, FButtonSize.Y)); }
     int BtnHeight() const { return FButtonSize.Y; }

@@ -30,6 +30,13 @@ public:
         Hooks.erase(std::remove_if(Hooks.begin(), Hooks.end(), [hook](const auto& h) { return h.get() == hook; }),
                     Hooks.end());
     }
+    // A control hook left without components: its window gets its own procedure back now, and
+    // the hook goes when the message it may be running is done.
+    void Release(TControlHook* hook) {
+        hook->UnhookControl();
+        if (hook->Running()) hook->SetReleasePending(true);
+        else Remove(hook);
+    }
 
     void Dispatch(TMessage& m) override {
         if (m.Msg == CM_RECREATEWINDOW) {
@@ -84,6 +91,7 @@ void TControlHook::UnhookControl() {
 }
 
 void TControlHook::Attach(TTbWindowHook* hook) {
+    FReleasePending = false;
     if (std::find(FHooks.begin(), FHooks.end(), hook) == FHooks.end()) FHooks.push_back(hook);
 }
 
@@ -94,14 +102,17 @@ void TControlHook::HookedWndProc(TMessage& m) {
     const auto previous = FPrevious;
     TWinControl* control = FControl;
     const bool quiet = FDestroying || Destroying(control);
+    ++FRunning;
     auto callEach = [&](THookMessageEvent TTbWindowHook::*event, bool& handled) {
         const auto hooks = FHooks;
         for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
             TTbWindowHook* hook = *it;
             if (std::find(FHooks.begin(), FHooks.end(), hook) == FHooks.end()) continue;
             if (!(hook->*event) || !hook->WinControl()) continue;
+            // A copy: the handler may free the component that holds it.
+            const THookMessageEvent handler = hook->*event;
             try {
-                (hook->*event)(hook, m, handled);
+                handler(hook, m, handled);
             } catch (...) {
                 Application->HandleException(std::current_exception());
             }
@@ -120,6 +131,8 @@ void TControlHook::HookedWndProc(TMessage& m) {
         if (gHookList && control && !Destroying(control))
             PostMessage(gHookList.get(), CM_RECREATEWINDOW, 0, reinterpret_cast<intptr_t>(this));
     }
+    // Its last component let go of it during the message: it goes now, and touches nothing after.
+    if (--FRunning == 0 && FReleasePending && gHookList) gHookList->Remove(this);
 }
 
 // ================================================================ TTbWindowHook
@@ -169,7 +182,7 @@ void TTbWindowHook::UnhookControl() {
     if (!hook) return;
     FControlHook = nullptr;
     hook->Detach(this);
-    if (hook->Empty() && gHookList) gHookList->Remove(hook);
+    if (hook->Empty() && gHookList) gHookList->Release(hook);
 }
 
 void TTbWindowHook::Notification(TComponent* component, TOperation operation) {

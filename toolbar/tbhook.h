@@ -30,6 +30,11 @@ public:
     void Attach(TTbWindowHook* hook);
     void Detach(TTbWindowHook* hook);
     bool Empty() const { return FHooks.empty(); }
+    // Inside a message of its window (nested ones counted).
+    bool Running() const { return FRunning > 0; }
+    // Freed by the hook list once the message it is running is done.
+    bool ReleasePending() const { return FReleasePending; }
+    void SetReleasePending(bool on) { FReleasePending = on; }
 
 private:
     void HookedWndProc(TMessage& m);
@@ -38,6 +43,8 @@ private:
     std::function<void(TMessage&)> FPrevious;
     std::vector<TTbWindowHook*> FHooks;
     bool FDestroying = false;
+    int FRunning = 0;
+    bool FReleasePending = false;
 };
 
 class TTbWindowHook : public TComponent {

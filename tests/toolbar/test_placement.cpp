@@ -95,6 +95,32 @@ TEST(WindowHook, HooksHearTheMessageLastAttachedFirst) {
     EXPECT_EQ(log, QStringList({"own"}));
 }
 
+TEST(WindowHook, TheLastHookLettingGoInsideItsOwnMessageIsSafe) {
+    QStringList log;
+    TLoggingPanel panel;
+    panel.Log = &log;
+    // Turned off, or freed, by its own handler: the control hook lives until the message is done.
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "freed" : "turned off");
+        log.clear();
+        auto hook = std::make_unique<TTbWindowHook>();
+        Hook(*hook, &panel, log, "hook", false);
+        const QString name = QStringLiteral("captured beyond the small buffer: ") + QString(40, u'x');
+        hook->BeforeMessage = [&, name](TObject*, TMessage& m, bool&) {
+            if (m.Msg != kProbeMessage) return;
+            if (freed) hook.reset();
+            else hook->SetActive(false);
+            log << name.left(8);
+        };
+        panel.Perform(kProbeMessage);
+        EXPECT_EQ(log, QStringList({"captured", "own"}));
+        EXPECT_EQ(ControlHookCount(), 0);
+        log.clear();
+        panel.Perform(kProbeMessage);  // the window's own procedure again
+        EXPECT_EQ(log, QStringList({"own"}));
+    }
+}
+
 TEST(WindowHook, AHookedControlThatGoesAwayIsForgotten) {
     TTbWindowHook hook;
     auto panel = std::make_unique<TPanel>();

@@ -345,6 +345,13 @@ TEST_F(BarFixture, InEditModeButtonsSnapToTheGridAndTheThicknessResizes) {
     EXPECT_FALSE(items[3]->Visible());
     EXPECT_EQ(edit.Heard.back(), std::make_pair(int(sbcLayoutChanged), static_cast<TObject*>(bar)));
 
+    // A button of no height or width is refused, so the rows below still count in buttons.
+    for (const int size : {0, -23}) {
+        bar->SetBtnHeight(size);
+        bar->SetBtnWidth(size);
+    }
+    EXPECT_EQ(Point(bar->BtnWidth(), bar->BtnHeight()), Point(24, 23));
+    EXPECT_EQ(bar->GridSize(), Point(8, 23));
     // Thickness in whole rows from the lower edge.
     bar->SetOptions(bar->Options() | sbAllowResize);
     Press(200, 28);
