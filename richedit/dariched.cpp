@@ -6,6 +6,7 @@
 #include "dataaware/daintl.h"
 #include "platform/print/printers.h"
 #include "platform/ui/beep.h"
+#include "platform/rtl/typinfo.h"
 #include "platform/ui/rtf.h"
 
 #include <QPainter>
@@ -21,6 +22,15 @@ const char* const kNoPrintArea = "The print margins leave no room on the page to
 constexpr int kTwipsPerInch = 1440;
 
 TdaRichEditPopupMenuLabels* Labels() { return daGlobalIntl()->RichEdit()->PopupMenuLabels(); }
+
+// The library binds the control to a grid's cell by these names.
+[[maybe_unused]] const bool kPublished = [] {
+    using T = TdaDBRichEdit;
+    TPublished<T>()
+        .Object<TDataSource>("DataSource", &T::DataSource, &T::SetDataSource)
+        .String("DataField", &T::DataField, &T::SetDataField);
+    return true;
+}();
 
 }  // namespace
 
