@@ -150,6 +150,38 @@ int main(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
+TEST(DesktopHost, InputTakenMidWorkLeavesPaintingForLater) {
+    if (!gDisplay) GTEST_SKIP() << "no display";
+    TForm form;
+    form.SetBounds(60, 60, 300, 200);
+    form.Show();
+    Application->ProcessMessages();
+    auto* window = dynamic_cast<QWidget*>(form.Host());
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+    struct TPaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            Paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    window->installEventFilter(&counter);
+    TMessage key;
+    while (Application->TakeKeyMessage(key)) {}
+    // A key and a repaint wait with the desktop, as while a long filter runs.
+    window->update();
+    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    Application->TakeDesktopInput();
+    ASSERT_TRUE(Application->TakeKeyMessage(key));
+    EXPECT_EQ(key.WParam, intptr_t{VK_ESCAPE});
+    EXPECT_EQ(counter.Paints, 0);  // the program's own painting did not run in the middle
+    for (int i = 0; i < 5 && counter.Paints == 0; ++i) QCoreApplication::processEvents();
+    EXPECT_GT(counter.Paints, 0);  // and comes at the next turn
+    window->removeEventFilter(&counter);
+    form.Hide();
+}
+
 TEST(DesktopHost, ATypedSignIsNeverTakenForAMovingOrEditingKey) {
     struct Case {
         QChar ch;
