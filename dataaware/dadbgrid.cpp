@@ -3,6 +3,7 @@
 #include "dataaware/dacommon.h"
 #include "dataaware/dadatsrc.h"
 #include "dataaware/damemo.h"
+#include "platform/db/dbtables.h"
 #include "platform/ui/appcore.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/forms.h"
@@ -451,6 +452,8 @@ bool TdaDBGrid::RichOrLookupText(int dataCol, QString& text) {
         }
         return true;
     }
+    // Only the engine tables open lookup tables; asked first, as this runs for every cell painted.
+    if (!dynamic_cast<const TDBDataSet*>(field->DataSet())) return false;
     if (daGetLookupLinkLine(field->DataSet(), field->FieldName()).isEmpty()) return false;
     QString linkValue;
     TField* shown = nullptr;
