@@ -80,6 +80,8 @@ protected:
     void LinkActive(bool value) override;
     void Loaded() override;
     void Paint() override;
+    void TopLeftChanged() override;
+    void DataChanged() override;
     bool CanEditShow() override;
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
     void Scroll(int distance) override;
@@ -116,6 +118,9 @@ private:
     void ToggleCheckBox();
     void OpenMemo();
     void SetCustomControl(TCustomEdit* control);
+    // The control shown over a cell that is no longer the current one, or not where it is.
+    bool CustomControlAstray() const;
+    void KeepCustomControlOnCell();
 
     TdaMemoAttributes FMemoAttributes = mSizeable | mWordWrap;
     TdaEditControlOptions FEditControlOptions = ecoSearchOwnerForm;

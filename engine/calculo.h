@@ -160,11 +160,13 @@ public:
     // --- the input grid's rules (hints, field help, columns that exclude each other)
     void GridDadosColEnter(TObject* Sender);
     void GridDadosEnter(TObject* Sender);
+    void DSDadosDataChange(TObject* Sender, TField* Field);
     void GridDadosColExit(TObject* Sender);
     void DBCBAlturaLajeEnter(TObject* Sender);
     void DBLCTipoLajeEnter(TObject* Sender);
     void CDSDadosNewRecord(TDataSet* DataSet);
     void CDSDadosAfterPost(TDataSet* DataSet);
+    void CDSDadosAfterDelete(TDataSet* DataSet);
     void CDSDadosOldBeforePost(TDataSet* DataSet);
 
     // Called when a document closes, so the main window can update its format controls.
