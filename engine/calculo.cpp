@@ -259,7 +259,12 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
 
     CDSDados->OnNewRecord = [this](TDataSet* d) { CDSDadosNewRecord(d); };
     CDSDados->AfterPost = [this](TDataSet* d) { CDSDadosAfterPost(d); };
-    CDSDados->BeforePost = [this](TDataSet* d) { CDSDadosOldBeforePost(d); };
+    CDSDados->BeforePost = [this](TDataSet* d) {
+        RecusaAlteracao();
+        CDSDadosOldBeforePost(d);
+    };
+    for (TDataSetNotifyEvent* antes : {&CDSDados->BeforeEdit, &CDSDados->BeforeInsert, &CDSDados->BeforeDelete})
+        *antes = [this](TDataSet*) { RecusaAlteracao(); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };

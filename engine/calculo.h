@@ -149,6 +149,11 @@ public:
 
     // --- export of the shown page's table into a new worksheet (Sender: the menu item)
     void EnviaExcel(TObject* Sender);
+    // While an export waits for the spreadsheet, what would change or recalculate the tables it
+    // reads is refused and said: a calculation in a message box (true when refused), an edit of
+    // the input in the status bar (by an EAbort).
+    bool RecusaCalculo();
+    void RecusaAlteracao();
 
     // --- event handlers
     void FormCreate(TObject* Sender);

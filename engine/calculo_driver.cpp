@@ -79,6 +79,7 @@ double TFrmCalculo::ValorLaje(const QString& Piso, const QString& Laje, const QS
 }
 
 void TFrmCalculo::CalcularLajes(TObject* Sender) {
+    if (RecusaCalculo()) return;
     if (TFrmEnquantoCalcula* p = Progress()) {
         p->Output->Lines()->Clear();
         p->Show();
