@@ -261,7 +261,12 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
     CDSDados->AfterPost = [this](TDataSet* d) { CDSDadosAfterPost(d); };
     CDSDados->AfterDelete = [this](TDataSet* d) { CDSDadosAfterDelete(d); };
     DSDados->OnDataChange = [this](TObject* s, TField* f) { DSDadosDataChange(s, f); };
-    CDSDados->BeforePost = [this](TDataSet* d) { CDSDadosOldBeforePost(d); };
+    CDSDados->BeforePost = [this](TDataSet* d) {
+        RecusaAlteracao();
+        CDSDadosOldBeforePost(d);
+    };
+    for (TDataSetNotifyEvent* antes : {&CDSDados->BeforeEdit, &CDSDados->BeforeInsert, &CDSDados->BeforeDelete})
+        *antes = [this](TDataSet*) { RecusaAlteracao(); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
