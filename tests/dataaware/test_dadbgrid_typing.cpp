@@ -123,6 +123,37 @@ TEST_F(InputGridForm, DeleteWithoutCtrlEditsTheTextAndNeverTheRecord) {
     }
 }
 
+TEST_F(InputGridForm, EscapeBringsTheFieldsTextBackAndASecondLeavesTheRecordUnchanged) {
+    struct Case {
+        const char* name;
+        int column;
+        const char* typed;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"plain", icVao, "9", "Vao"},
+        {"masked", icCodigo, "7", "Codigo"},
+        {"combo", icAltura, "2", "Altura"},
+        {"lookup", icTipo, "T", "Tipo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoTo(4, c.column);
+        const QString before = table->FieldByName(QLatin1String(c.field))->Text();
+        Type(QLatin1String(c.typed));
+        auto* typing = dynamic_cast<TCustomEdit*>(Focus());
+        ASSERT_NE(typing, nullptr);
+        EXPECT_EQ(typing->Text(), QLatin1String(c.typed));
+        Press(VK_ESCAPE);
+        Press(VK_ESCAPE);
+        EXPECT_EQ(table->State(), DS::dsBrowse);
+        EXPECT_EQ(table->FieldByName(QLatin1String(c.field))->Text(), before);
+        EXPECT_TRUE(dialogs.Calls.empty()) << dialogs.Texts().join(u'|').toStdString();
+        EXPECT_EQ(Laje(), "L4");
+        ExpectTypingInCurrentCell();
+    }
+}
+
 TEST_F(InputGridForm, SpaceTogglesTheCheckBoxTheGridHas) {
     GoTo(4, icSemi);
     ASSERT_FALSE(table->FieldByName("Semi")->AsBoolean());
