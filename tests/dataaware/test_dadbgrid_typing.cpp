@@ -95,6 +95,24 @@ INSTANTIATE_TEST_SUITE_P(EveryCellKind, KeyTableFixture, ::testing::Combine(::te
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+TEST_F(InputGridForm, DownPastTheLastRecordAppendsFromEveryCellAndUpDropsTheRowAgain) {
+    for (const TKindCase& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        GoTo(8, kind.column);
+        Press(VK_DOWN);
+        EXPECT_EQ(table->State(), DS::dsInsert);
+        EXPECT_EQ(Column(), kind.column);
+        ExpectTypingInCurrentCell();
+        Press(VK_DOWN);  // nobody typed: no second new row
+        EXPECT_EQ(table->State(), DS::dsInsert);
+        Press(VK_UP);
+        EXPECT_EQ(table->State(), DS::dsBrowse);
+        EXPECT_EQ(table->RecordCount(), 8);
+        EXPECT_EQ(Laje(), "L8");
+        ExpectTypingInCurrentCell();
+    }
+}
+
 TEST_F(InputGridForm, DeleteWithoutCtrlEditsTheTextAndNeverTheRecord) {
     struct Case {
         const char* name;
