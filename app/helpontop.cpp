@@ -32,6 +32,11 @@ TFrmHelpOnTop::TFrmHelpOnTop(TComponent* owner) : TForm(owner) {
     DBREHelp->SetDataSource(DSHelp);
     DBREHelp->SetDataField("Help");
     OnCreate = [this](TObject* s) { FormCreate(s); };
+    // Wherever it was left, it shows with its frame wholly on the screen.
+    OnShow = [this](TObject*) {
+        const TRect frame = FrameExtents();
+        ColocaJanela(Left() - frame.Left, Top() - frame.Top);
+    };
 }
 
 void TFrmHelpOnTop::FormCreate(TObject*) {
@@ -51,9 +56,23 @@ void TFrmHelpOnTop::MostraAjuda(const QString& Campo, TPoint Ponto) {
     if (CDSHelp->Active() && !CDSHelp->FindKey({Campo})) CDSHelp->First();
     SetCaption(Campo);
     if (Ponto.X == -1) return;
-    const int left = Ponto.X + 20 + Width() <= Screen->Width() ? Ponto.X + 20 : Ponto.X - Width();
-    const int top = Ponto.Y + 20 + Height() > Screen->Height() ? Ponto.Y + 20 - Height() - 40 : Ponto.Y + 20;
+    // The window with the desktop's frame round it, title bar included, goes beside the point:
+    // a frame reaching up over the cell would catch the clicks and keys meant for it.
+    const TPoint size = TamanhoEnquadrado();
+    const int left = Ponto.X + 20 + size.X <= Screen->Width() ? Ponto.X + 20 : Ponto.X - size.X;
+    const int top = Ponto.Y + 20 + size.Y > Screen->Height() ? Ponto.Y + 20 - size.Y - 40 : Ponto.Y + 20;
+    ColocaJanela(left, top);
+}
+
+TPoint TFrmHelpOnTop::TamanhoEnquadrado() const {
+    const TRect frame = FrameExtents();
+    return {Width() + frame.Left + frame.Right, Height() + frame.Top + frame.Bottom};
+}
+
+void TFrmHelpOnTop::ColocaJanela(int left, int top) {
+    const TRect frame = FrameExtents();
+    const TPoint size = TamanhoEnquadrado();
     // A flip on a small screen could put the window off it.
-    SetLeft(std::clamp(left, 0, std::max(0, Screen->Width() - Width())));
-    SetTop(std::clamp(top, 0, std::max(0, Screen->Height() - Height())));
+    SetLeft(std::clamp(left, 0, std::max(0, Screen->Width() - size.X)) + frame.Left);
+    SetTop(std::clamp(top, 0, std::max(0, Screen->Height() - size.Y)) + frame.Top);
 }

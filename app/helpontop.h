@@ -21,6 +21,13 @@ public:
     // Shows the help of the field and places the window near the screen point (X, Y), kept on
     // the screen; an X of -1 leaves the window where it is.
     virtual void MostraAjuda(const QString& Campo, TPoint Ponto);
+
+private:
+    // The window's width and height with the desktop's frame round it, title bar included.
+    TPoint TamanhoEnquadrado() const;
+    // The window's frame to (left, top) on the screen, moved in as far as it must to stand
+    // wholly on it.
+    void ColocaJanela(int left, int top);
 };
 
 extern TFrmHelpOnTop* FrmHelpOnTop;

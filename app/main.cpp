@@ -472,8 +472,10 @@ void TFrmPrincipal::Ajudavisvel1Click(TObject*) {
         FrmHelpOnTop->Hide();
         return;
     }
-    // The help stands beside the work: the keyboard stays in the document's grid.
+    // The help stands beside the work, next to the cell the user is in (placed once shown, when
+    // the desktop's frame round it is known); the keyboard stays in the document's grid.
     FrmHelpOnTop->ShowNoActivate();
+    if (TFrmCalculo* doc = Documento(); doc && doc->ts->ActivePage() == doc->Dados) doc->GridDadosEnter(this);
 }
 
 void TFrmPrincipal::Cascata1Click(TObject*) { Cascade(); }

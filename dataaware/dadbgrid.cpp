@@ -294,14 +294,42 @@ void TdaDBGrid::UpdateData() {
     if (FCustomControl && FCustomControl->Visible()) FCustomControl->Perform(CM_EXIT);
 }
 
+bool TdaDBGrid::CustomControlAstray() const {
+    if (!FCustomControl || !FCustomControl->Visible() || FCustomControl->Parent() != this) return false;
+    return CellControl(SelectedIndex()) != FCustomControl || FCustomControl->BoundsRect() != CellRect(Col(), Row());
+}
+
+void TdaDBGrid::KeepCustomControlOnCell() {
+    if (!CustomControlAstray()) return;
+    // Hidden now; the current cell's paint lays it again over the cell if the cell is in view.
+    HideCustomControl();
+    InvalidateCell(Col(), Row());
+}
+
+void TdaDBGrid::TopLeftChanged() {
+    TdaCustomDBGrid::TopLeftChanged();
+    KeepCustomControlOnCell();
+}
+
+void TdaDBGrid::DataChanged() {
+    TdaCustomDBGrid::DataChanged();
+    KeepCustomControlOnCell();
+}
+
 void TdaDBGrid::Paint() {
-    // A control whose field is no longer shown goes.
+    // A control whose field is no longer shown goes, and so does one left over another cell.
     if (FCustomControl && FCustomControl->Visible()) {
         bool shown = false;
         for (int c = 0; c < FieldCount() && !shown; ++c) shown = CellControl(c) == FCustomControl;
         if (!shown) HideCustomControl();
     }
+    KeepCustomControlOnCell();
     TdaCustomDBGrid::Paint();
+    // A click into another column moves without the editor; the grid that has the keyboard
+    // over a plain cell shows it again.
+    if (Focused() && !MovingByMouse() && (Options() & dgAlwaysShowEditor) && !IsMemoCell(SelectedIndex()) &&
+        !IsSpecialCell(Col(), Row()))
+        ShowEditor();
 }
 
 // ================================================================ keys and mouse
@@ -321,6 +349,18 @@ void TdaDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
         ToggleCheckBox();
     } else if (key == VK_F2 && FCustomControl && FCustomControl->Visible() && CellControl(dataCol) == FCustomControl) {
         FCustomControl->SetFocus();
+    } else if (daIsEditKey(key) && dynamic_cast<TdaDBCustomEdit*>(CellControl(dataCol))) {
+        // An editing key on the grid belongs to the cell's own edit.
+        TCustomEdit* control = CellControl(dataCol);
+        if (!control->Visible()) {
+            InvalidateCell(Col(), Row());
+            Update();
+        }
+        if (control->Visible()) {
+            control->SetFocus();
+            if (control->Focused()) control->Perform(WM_KEYDOWN, key, 0);
+            key = 0;
+        }
     } else if (key == VK_F2 && OpenRichEdit(dataCol)) {
     } else if (key == VK_F2 && IsMemoField(dataCol)) {
         OpenMemo();

@@ -83,6 +83,8 @@ protected:
     void LinkActive(bool value) override;
     void Loaded() override;
     void Paint() override;
+    void TopLeftChanged() override;
+    void DataChanged() override;
     bool CanEditShow() override;
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
     void Scroll(int distance) override;
@@ -128,6 +130,9 @@ private:
     // Refused in the designer: a value that leaves no column to scroll.
     bool LeavesNoScrollingColumn(int count) const;
     void SetCustomControl(TCustomEdit* control);
+    // The control shown over a cell that is no longer the current one, or not where it is.
+    bool CustomControlAstray() const;
+    void KeepCustomControlOnCell();
 
     TdaMemoAttributes FMemoAttributes = mSizeable | mWordWrap;
     TdaEditControlOptions FEditControlOptions = ecoSearchOwnerForm;

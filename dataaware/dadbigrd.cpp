@@ -838,8 +838,37 @@ void TdaCustomDBGrid::ColExit() {
     if (OnColExit) OnColExit(this);
 }
 
-void TdaCustomDBGrid::MoveBy(int distance) {
-    if (distance != 0 && FDataLink->Active()) FDataLink->MoveBy(distance);
+int TdaCustomDBGrid::MoveBy(int distance) {
+    if (distance == 0 || !FDataLink->Active()) return 0;
+    if (!UntouchedInsert()) return FDataLink->MoveBy(distance);
+    // The dataset drops a new row nobody typed into before it moves, and the rows below it move
+    // up: the distance is counted from a record of the window on the target's side, found again
+    // by its bookmark once the row is gone.
+    TDataSet* ds = FDataLink->DataSet();
+    const int row = FDataLink->ActiveRecord();
+    const int target = row + distance;
+    int anchor = std::clamp(target, 0, FDataLink->RecordCount() - 1);
+    if (anchor == row) anchor += distance < 0 ? -1 : 1;
+    if (anchor < 0 || anchor >= FDataLink->RecordCount()) {
+        // No other record in view on that side: the one that takes the new row's place counts.
+        ds->Cancel();
+        return FDataLink->MoveBy(distance > 0 ? distance - 1 : distance);
+    }
+    FDataLink->SetActiveRecord(anchor);
+    const TBookmark mark = ds->GetBookmark();
+    FDataLink->SetActiveRecord(row);
+    ds->Cancel();
+    const int current = FDataLink->ActiveRecord();
+    int found = -1;
+    for (int r = 0; r < FDataLink->RecordCount() && found < 0; ++r) {
+        FDataLink->SetActiveRecord(r);
+        if (ds->CompareBookmarks(ds->GetBookmark(), mark) == 0) found = r;
+    }
+    FDataLink->SetActiveRecord(current);
+    if (found >= 0) FDataLink->MoveBy(found - current);
+    else if (ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
+    FDataLink->MoveBy(target - anchor);
+    return distance;
 }
 
 bool TdaCustomDBGrid::NextRecordOrAppend() {
@@ -849,8 +878,16 @@ bool TdaCustomDBGrid::NextRecordOrAppend() {
         ds->Cancel();
         return true;
     }
-    if (FDataLink->MoveBy(1) != 0) return true;
-    if (!ds->Eof() || !CanAppend()) return false;
+    if (FAppendedRow && ds->State() == TDataSetState::dsInsert && CanAppend()) {
+        // The row typed at the end was the last the user saw: past it comes a new row, not the
+        // record that follows wherever the index sorts the posted row (typing on would write
+        // over that record).
+        ds->CheckBrowseMode();
+        if (ds->State() != TDataSetState::dsBrowse) return false;
+    } else {
+        if (FDataLink->MoveBy(1) != 0) return true;
+        if (!ds->Eof() || !CanAppend()) return false;
+    }
     HideCustomControl();
     ds->Append();
     FAppendedRow = true;
@@ -872,7 +909,7 @@ void TdaCustomDBGrid::TabColumn(bool forward) {
         } else if (col > FIndicatorOffset) {
             --col;
         } else {
-            if (FDataLink->MoveBy(-1) == 0) return;
+            if (MoveBy(-1) == 0) return;
             col = ColCount() - 1;
         }
         if (TabStops(col)) break;
@@ -972,7 +1009,7 @@ void TdaCustomDBGrid::KeyPress(QChar& key) {
     if (const TField* field = SelectedField()) key = field->EditKey(key);
     if (key == u'\r' && (FKeyOptions & dgEnterToTab)) {
         key = QChar();
-        TabColumn(!(GetKeyState(VK_SHIFT) & 0x80));
+        TabColumn(GetKeyState(VK_SHIFT) >= 0);
         return;
     }
     if (key == u'\r' && !(FOptions & dgAlwaysShowEditor) && FDataLink->Active() && FDataLink->Modified()) {

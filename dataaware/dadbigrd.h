@@ -331,8 +331,11 @@ protected:
     void MoveCol(int dataCol);
     // Tab and Enter: the next (previous) tab stop, wrapping to the next (previous) record.
     void TabColumn(bool forward);
-    void MoveBy(int distance);
+    // Moves by records as the user sees them: a new row nobody typed into, which the dataset
+    // drops on the way, counts as the row it stands on. The distance moved, 0 for none.
+    int MoveBy(int distance);
     bool Editable() const;
+    bool MovingByMouse() const { return FMovingByMouse; }
     bool Designing() const { return ComponentState() & csDesigning; }
     // Down past the last record, or Tab past the last column: the next record, or a new one at
     // the end where the grid may append; false when there is nowhere to go.

@@ -259,7 +259,14 @@ TFrmCalculo::TFrmCalculo(TComponent* owner) : TForm(owner) {
 
     CDSDados->OnNewRecord = [this](TDataSet* d) { CDSDadosNewRecord(d); };
     CDSDados->AfterPost = [this](TDataSet* d) { CDSDadosAfterPost(d); };
-    CDSDados->BeforePost = [this](TDataSet* d) { CDSDadosOldBeforePost(d); };
+    CDSDados->AfterDelete = [this](TDataSet* d) { CDSDadosAfterDelete(d); };
+    DSDados->OnDataChange = [this](TObject* s, TField* f) { DSDadosDataChange(s, f); };
+    CDSDados->BeforePost = [this](TDataSet* d) {
+        RecusaAlteracao();
+        CDSDadosOldBeforePost(d);
+    };
+    for (TDataSetNotifyEvent* antes : {&CDSDados->BeforeEdit, &CDSDados->BeforeInsert, &CDSDados->BeforeDelete})
+        *antes = [this](TDataSet*) { RecusaAlteracao(); };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnDestroy = [this](TObject* s) { FormDestroy(s); };
     OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -554,6 +561,9 @@ void TFrmCalculo::CDSDadosAfterPost(TDataSet*) {
     FModificado = true;
     SBCalculo->SetSimpleText(QString());
 }
+
+// A deleted row changes the document as much as a posted one: closing must offer to save it.
+void TFrmCalculo::CDSDadosAfterDelete(TDataSet*) { FModificado = true; }
 
 void TFrmCalculo::CDSDadosOldBeforePost(TDataSet* DataSet) {
     // The checks warn and never block: the first failure ends the checks, the row is stored.

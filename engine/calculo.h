@@ -149,6 +149,11 @@ public:
 
     // --- export of the shown page's table into a new worksheet (Sender: the menu item)
     void EnviaExcel(TObject* Sender);
+    // While an export waits for the spreadsheet, what would change or recalculate the tables it
+    // reads is refused and said: a calculation in a message box (true when refused), an edit of
+    // the input in the status bar (by an EAbort).
+    bool RecusaCalculo();
+    void RecusaAlteracao();
 
     // --- event handlers
     void FormCreate(TObject* Sender);
@@ -160,11 +165,13 @@ public:
     // --- the input grid's rules (hints, field help, columns that exclude each other)
     void GridDadosColEnter(TObject* Sender);
     void GridDadosEnter(TObject* Sender);
+    void DSDadosDataChange(TObject* Sender, TField* Field);
     void GridDadosColExit(TObject* Sender);
     void DBCBAlturaLajeEnter(TObject* Sender);
     void DBLCTipoLajeEnter(TObject* Sender);
     void CDSDadosNewRecord(TDataSet* DataSet);
     void CDSDadosAfterPost(TDataSet* DataSet);
+    void CDSDadosAfterDelete(TDataSet* DataSet);
     void CDSDadosOldBeforePost(TDataSet* DataSet);
 
     // Called when a document closes, so the main window can update its format controls.
@@ -213,6 +220,11 @@ private:
     const std::vector<TBookmark>& LajesSimples(const QString& Piso) const;
     // The floor name as a slab's row holds it (surrounding blanks and all), for key searches.
     QString PisoGuardado(const QString& Piso, const QString& Laje) const;
+    // The floor-list name of a row's floor (trimmed, letter case ignored): the one rule by which
+    // every part of a run groups rows by floor.
+    QString NomePiso(const QString& Guardado) const;
+    // A typed height the slab range has (0 is no height typed).
+    bool AlturaNaGama(double Altura) const;
     TParametrosAco ParametrosAco() const;
     // The slab table's current row, read from the copy made at the start of the run.
     const TLinhaTabela& LinhaTabela() const;
@@ -257,6 +269,8 @@ private:
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
     std::map<QString, std::vector<TBookmark>> FLajesSimples;  // per trimmed floor name
     std::unordered_map<qint64, TLinhaTabela> FLinhasTabela;  // the slab table's rows by bookmark
+    std::set<double> FAlturasGama;       // the heights and types the slab table has
+    std::set<QString> FTiposGama;
     struct THashCampo {
         size_t operator()(const std::pair<const TDataSet*, const char*>& k) const {
             return std::hash<const void*>()(k.first) ^ (std::hash<const void*>()(k.second) * 31);

@@ -79,6 +79,7 @@ double TFrmCalculo::ValorLaje(const QString& Piso, const QString& Laje, const QS
 }
 
 void TFrmCalculo::CalcularLajes(TObject* Sender) {
+    if (RecusaCalculo()) return;
     if (TFrmEnquantoCalcula* p = Progress()) {
         p->Output->Lines()->Clear();
         p->Show();
@@ -199,7 +200,10 @@ void TFrmCalculo::MontaPisos(TDataSet* Dataset) {
     Dataset->SetFiltered(false);
     for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) {
         const QString name = Dataset->FieldByName("Piso")->AsString().trimmed();
-        const double altura = Dataset->FieldByName("AlturaLaje")->AsFloat();
+        // A height the range lacks would leave every slab of the floor without a type: the check
+        // of the input names it, and the floor is designed without it.
+        double altura = Dataset->FieldByName("AlturaLaje")->AsFloat();
+        if (!AlturaNaGama(altura)) altura = 0;
         const bool testa = Dataset->FieldByName("TestaVsd")->AsBoolean();
         const int index = FPisos->IndexOf(name);
         if (index < 0) {
@@ -264,8 +268,7 @@ void TFrmCalculo::IdentificaLajesLigadas() {
                             row->FieldByName("Vao")->Value()};
     };
     for (heads->First(); !heads->Eof(); heads->Next()) {
-        const QString storedPiso = heads->FieldByName("Piso")->AsString();
-        const QString piso = storedPiso.trimmed();
+        const QString piso = NomePiso(heads->FieldByName("Piso")->AsString());
         const QString head = heads->FieldByName("Laje")->AsString();
         const int index = FPisos->IndexOf(piso);
         if (index < 0) continue;
@@ -274,7 +277,8 @@ void TFrmCalculo::IdentificaLajesLigadas() {
         QString next = heads->FieldByName("LigacaoApoioDir")->AsString();
         bool ring = false;
         while (!next.trimmed().isEmpty()) {
-            if (!CDSDados->FindKey({storedPiso, next})) {
+            // The next slab is on the same floor however its row spells the floor.
+            if (!CDSDados->FindKey({PisoGuardado(piso, next), next})) {
                 stop(QStringLiteral("Erro: A laje ") + head + QStringLiteral(" não liga à ") +
                      CDSDados->FieldByName("Laje")->AsString());
                 return;

@@ -5,8 +5,15 @@
 #include "app/main.h"
 #include "calculo.h"
 #include "platform/ui/appcore.h"
+#include "platform/ui/beep.h"
 
 namespace {
+
+const QString kCalculoRecusado = QStringLiteral(
+    "O cálculo não foi feito porque uma tabela deste cálculo está a ser exportada para a folha de cálculo. "
+    "Calcule de novo quando a exportação terminar.");
+const QString kAlteracaoRecusada = QStringLiteral(
+    "Os dados não podem ser alterados enquanto uma tabela deste cálculo é exportada para a folha de cálculo.");
 
 const QString kFormatoNumero = QStringLiteral("[FORMAT.NUMBER(\"#.###.###.##0,0#\")]");
 const QString kFonteNegrito = QStringLiteral("[FORMAT.FONT(,8,TRUE,FALSE,FALSE,FALSE,0)]");
@@ -50,6 +57,19 @@ void EnviaTipos(TAdvExcel* excel, TDataSet* tabela, int registos) {
 
 }  // namespace
 
+bool TFrmCalculo::RecusaCalculo() {
+    if (!FExportando) return false;
+    MessageDlg(kCalculoRecusado, mtInformation, mbOK, 0);
+    return true;
+}
+
+void TFrmCalculo::RecusaAlteracao() {
+    if (!FExportando) return;
+    SBCalculo->SetSimpleText(kAlteracaoRecusada);
+    MessageBeep();
+    Abort();
+}
+
 void TFrmCalculo::EnviaExcel(TObject*) {
     TTabSheet* pagina = ts->ActivePage();
     TClientDataSet* tabela = pagina == Dados ? CDSDados : TabelaResultadoVisivel();
@@ -64,15 +84,24 @@ void TFrmCalculo::EnviaExcel(TObject*) {
         tabela->EnableControls();
         Screen->SetCursor(crDefault);
         FExportando = false;
+        if (SBCalculo->SimpleText() == kAlteracaoRecusada) SBCalculo->SetSimpleText(QString());
         if (FFecharNoFim) {
             FFecharNoFim = false;
             PostMessage(this, WM_CLOSE);
         }
     };
     try {
-        std::vector<TField*> campos;
+        // The records are read through a cursor of the export's own: the grid's moves, a save or
+        // a print move the table's while the export waits, never what is sent. The labels and
+        // formats are the table's fields'.
+        auto leitura = std::make_unique<TClientDataSet>(this);
+        leitura->CloneCursor(tabela, false);
+        std::vector<TField*> campos, valores;
         for (int i = 0; i < tabela->FieldCount(); ++i)
-            if (tabela->Fields(i)->Visible()) campos.push_back(tabela->Fields(i));
+            if (tabela->Fields(i)->Visible()) {
+                campos.push_back(tabela->Fields(i));
+                valores.push_back(leitura->FieldByName(tabela->Fields(i)->FieldName()));
+            }
 
         excel->NewSheet();
         excel->WaitUntilReady();
@@ -89,7 +118,7 @@ void TFrmCalculo::EnviaExcel(TObject*) {
         excel->Exec(Seleccao(QStringLiteral("R4")));
         excel->Exec(kFonteNegrito);
 
-        const int registos = EnviaRegistos(excel, tabela, 5, campos) - 5;
+        const int registos = EnviaRegistos(excel, leitura.get(), 5, valores) - 5;
 
         coluna = 1;
         for (TField* campo : campos) {
@@ -97,7 +126,7 @@ void TFrmCalculo::EnviaExcel(TObject*) {
             excel->Exec(kFormatoNumero);
             ++coluna;
         }
-        if (tabela != CDSDados) EnviaTipos(excel, tabela, registos);
+        if (tabela != CDSDados) EnviaTipos(excel, leitura.get(), registos);
         excel->Exec(Seleccao(QStringLiteral("R1C1")));
         excel->EndSheet();
     } catch (...) {

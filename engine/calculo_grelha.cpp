@@ -27,11 +27,14 @@ QString Dica(const QString& campo) {
     return QString();
 }
 
-// Where the help goes: beside the cell's editor when one shows, else nowhere in particular.
+// Where the help goes: beside the cell's editor when one shows, else beside the current cell
+// (a click moves into a column before its editor shows); nowhere while the cell is out of view.
 TPoint PontoAjuda(TQuarzenoDBGrid* grelha) {
     TInplaceEdit* editor = grelha->InplaceEditor();
     if (editor && editor->Visible()) return editor->ClientToScreen({0, 0});
-    return {-1, -1};
+    const TRect celula = grelha->CellRect(grelha->Col(), grelha->Row());
+    if (celula.IsEmpty() || !grelha->SelectedField()) return {-1, -1};
+    return grelha->ClientToScreen({celula.Left, celula.Top});
 }
 
 void MostraAjuda(const QString& campo, TPoint ponto) {
@@ -55,6 +58,16 @@ void TFrmCalculo::GridDadosColEnter(TObject*) {
 void TFrmCalculo::GridDadosEnter(TObject*) {
     const TField* campo = GridDados->SelectedField();
     MostraAjuda(campo ? campo->FieldName() : QString(), PontoAjuda(GridDados));
+}
+
+void TFrmCalculo::DSDadosDataChange(TObject*, TField* Field) {
+    // The help follows the current cell to another record too, so that it never stands over the
+    // cell being typed into.
+    if (Field || !FrmHelpOnTop || !FrmHelpOnTop->Visible() || ts->ActivePage() != Dados) return;
+    const TWinControl* ativo = ActiveControl();
+    if (ativo != GridDados && !(ativo && ativo->Parent() == GridDados)) return;
+    const TField* campo = GridDados->SelectedField();
+    if (campo) MostraAjuda(campo->FieldName(), PontoAjuda(GridDados));
 }
 
 void TFrmCalculo::GridDadosColExit(TObject*) {

@@ -44,9 +44,20 @@ void TFrmCalculo::ListaLajesSimples() {
     TField* dir = CDSDados->FieldByName("LigacaoApoioDir");
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
         const QString stored = piso->AsString();
-        FPisosGuardados[{stored.trimmed(), laje->AsString()}] = stored;
-        if (esq->IsNull() && dir->IsNull()) FLajesSimples[stored.trimmed()].push_back(CDSDados->GetBookmark());
+        const QString nome = NomePiso(stored);
+        FPisosGuardados[{nome, laje->AsString()}] = stored;
+        if (esq->IsNull() && dir->IsNull()) FLajesSimples[nome].push_back(CDSDados->GetBookmark());
     }
+}
+
+QString TFrmCalculo::NomePiso(const QString& Guardado) const {
+    const QString nome = Guardado.trimmed();
+    const int i = FPisos ? FPisos->IndexOf(nome) : -1;
+    return i < 0 ? nome : FPisos->Strings(i);
+}
+
+bool TFrmCalculo::AlturaNaGama(double Altura) const {
+    return Altura == 0 || (std::isfinite(Altura) && FAlturasGama.count(Altura) > 0);
 }
 
 QString TFrmCalculo::PisoGuardado(const QString& Piso, const QString& Laje) const {
@@ -113,6 +124,8 @@ void TFrmCalculo::LeLinhasTabela() {
     // The slab table is read-only and its controls are off for the whole run: each row is read
     // once here, and the thousands of rows tried later are found by their bookmark.
     FLinhasTabela.clear();
+    FAlturasGama.clear();
+    FTiposGama.clear();
     TDataSet* t = FrmTabela->Tabela;
     TField* f[std::size(ColunasTabela)];
     for (size_t k = 0; k < std::size(ColunasTabela); ++k) f[k] = t->FieldByName(QLatin1String(ColunasTabela[k].Nome));
@@ -132,6 +145,8 @@ void TFrmCalculo::LeLinhasTabela() {
         l.A235 = f[8]->AsFloat();
         l.A400 = f[9]->AsFloat();
         l.A500 = f[10]->AsFloat();
+        FAlturasGama.insert(l.ESP_TOTAL);
+        FTiposGama.insert(l.LAJE);
         FLinhasTabela[t->GetBookmark().Id] = l;
     }
     t->SetFiltered(filtrada);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -39,6 +40,20 @@ QString Frase(TCampoLaje campo) {
 QString Lajes(const QStringList& lajes) {
     return lajes.size() == 1 ? QStringLiteral("A laje ") + lajes[0]
                              : QStringLiteral("As lajes ") + lajes.join(QStringLiteral(", "));
+}
+
+// "a", "a e b", "a, b e c".
+QString Enumera(const QStringList& itens) {
+    if (itens.size() < 2) return itens.join(QString());
+    return QStringList(itens.mid(0, itens.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + itens.last();
+}
+
+// The end of the message on a height the range lacks: the heights it has.
+QString NaGama(const std::set<double>& alturas) {
+    QStringList lista;
+    for (double h : alturas) lista << FloatToStr(h);
+    const QString tem = lista.size() == 1 ? QStringLiteral(" (só tem a altura ") : QStringLiteral(" (só tem as alturas ");
+    return QStringLiteral("a gama de lajes não tem") + (lista.isEmpty() ? QString() : tem + Enumera(lista) + u')') + u'.';
 }
 
 QString Numero(const QStringList& lajes, const char* singular, const char* plural) {
@@ -202,7 +217,7 @@ void TFrmCalculo::VerificaLigacoes() {
     TField* dir = CDSDados->FieldByName("LigacaoApoioDir");
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
         if (esq->IsNull() && dir->IsNull()) continue;
-        const QString p = piso->AsString().trimmed();
+        const QString p = NomePiso(piso->AsString());
         if (vigas.DaLaje.count({p, laje->AsString()})) continue;
         if (!soltas.count(p)) pisos << p;
         soltas[p].push_back({laje->AsString(), dir->AsString().trimmed()});
@@ -215,13 +230,45 @@ void TFrmCalculo::VerificaDados() {
     const TVigas todas = Vigas();
     const auto& vigas = todas.Lajes;
     const auto& vigasDaLaje = todas.DaLaje;
+    TField* campoPiso = CDSDados->FieldByName("Piso");
+    TField* campoLaje = CDSDados->FieldByName("Laje");
+    // The spellings of each (floor, slab), and the rows of each floor.
+    std::map<std::pair<QString, QString>, QStringList> grafias;
+    std::map<QString, int> linhasDoPiso;
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
-        const QString piso = CDSDados->FieldByName("Piso")->AsString().trimmed();
-        const QString laje = CDSDados->FieldByName("Laje")->AsString();
+        const QString piso = NomePiso(campoPiso->AsString());
+        grafias[{piso, campoLaje->AsString()}] << campoPiso->AsString().trimmed();
+        ++linhasDoPiso[piso];
+    }
+    std::set<std::pair<QString, QString>> repetidas;
+    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
+        const QString piso = NomePiso(campoPiso->AsString());
+        const QString laje = campoLaje->AsString();
         const bool simples = CDSDados->FieldByName("LigacaoApoioEsq")->IsNull() &&
                              CDSDados->FieldByName("LigacaoApoioDir")->IsNull();
         const auto emVigas = vigasDaLaje.find({piso, laje});
         if (!simples && emVigas == vigasDaLaje.end()) continue;  // named by the check of the links
+        const auto semViga = [&](QString& m) {
+            if (emVigas == vigasDaLaje.end()) return;
+            for (int b : emVigas->second) {
+                FBarrasSemCalculo.insert({piso, b});
+                m += Viga(vigas.at({piso, b}));
+            }
+        };
+        const QStringList& escritas = grafias.at({piso, laje});
+        if (escritas.size() > 1) {
+            // Rows of one slab would be designed over each other, and a link could reach either.
+            if (!repetidas.insert({piso, laje}).second) continue;
+            FSemCalculo.insert({piso, laje});
+            QString m = QStringLiteral("Erro: A laje %1 do piso %2 está em %3 linhas").arg(laje, piso).arg(escritas.size());
+            QStringList distintas = escritas;
+            distintas.removeDuplicates();
+            if (distintas.size() > 1) m += QStringLiteral(" (piso escrito ") + Enumera(distintas) + u')';
+            m += QStringLiteral(", por isso não é calculada.");
+            semViga(m);
+            MessageDlg(m, mtError, mbOK, 0);
+            continue;
+        }
         const double vao = CDSDados->FieldByName("Vao")->AsFloat();
         QStringList problemas;
         for (const TTextoCampo& t : kTextosCampos) {
@@ -231,15 +278,21 @@ void TFrmCalculo::VerificaDados() {
                 problemas << QString::fromUtf8(t.Frase) + (t.Feminino ? QStringLiteral(" inválida (") : QStringLiteral(" inválido (")) +
                                  TextoValor(f) + QStringLiteral("). ") + porque;
         }
+        // A height or a type the range lacks leaves the slab with no row of the table to try.
+        const double altura = CDSDados->FieldByName("AlturaLaje")->AsFloat();
+        const bool semAltura = !AlturaNaGama(altura);
+        if (semAltura) problemas << QStringLiteral("a altura ") + FloatToStr(altura) + QStringLiteral(", que ") + NaGama(FAlturasGama);
+        // A beam's spans take no typed type.
+        const QString tipo = TrimLeft(CDSDados->FieldByName("TipoLaje")->AsString());
+        if (simples && !tipo.trimmed().isEmpty() && !FTiposGama.count(tipo))
+            problemas << QStringLiteral("o tipo \"") + tipo + QStringLiteral("\", que a gama de lajes não tem.");
         if (problemas.isEmpty()) continue;
         FSemCalculo.insert({piso, laje});
         QString m = QStringLiteral("Erro: A laje ") + laje + QStringLiteral(" do piso ") + piso + QStringLiteral(" tem ") +
                     problemas.join(QStringLiteral("\nTem também "));
-        if (emVigas != vigasDaLaje.end())
-            for (int b : emVigas->second) {
-                FBarrasSemCalculo.insert({piso, b});
-                m += Viga(vigas.at({piso, b}));
-            }
+        semViga(m);
+        if (semAltura && linhasDoPiso[piso] > 1)
+            m += QStringLiteral("\nAs outras lajes do piso ") + piso + QStringLiteral(" são calculadas sem essa altura.");
         MessageDlg(m, mtError, mbOK, 0);
     }
 }

@@ -150,6 +150,11 @@ public:
         const QPoint p = mapToGlobal(QPoint(0, 0));
         return Point(p.x(), p.y());
     }
+    TRect FrameExtents() const override {
+        if (FPopup) return TRect{};
+        const TRect own = isVisible() ? NoteFrame() : TRect{};
+        return own.Left > 0 || own.Top > 0 || own.Right > 0 || own.Bottom > 0 ? own : LastFrameSeen();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -168,7 +173,10 @@ protected:
         Follow();
         Application->ProcessMessages();
     }
-    void moveEvent(QMoveEvent*) override { Follow(); }
+    void moveEvent(QMoveEvent*) override {
+        if (!FPopup) NoteFrame();
+        Follow();
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();  // the form decides
         PostMessage(FForm, WM_CLOSE);
@@ -269,6 +277,19 @@ private:
         FSyncing = true;
         Guarded([&] { FForm->SetBounds(real.x(), real.y(), real.width(), real.height()); });
         FSyncing = false;
+    }
+    // The window manager frames its windows alike: one not yet framed is placed with the last
+    // frame seen on another, so that it can stand wholly on the screen when it first shows.
+    static TRect& LastFrameSeen() {
+        static TRect seen;
+        return seen;
+    }
+    TRect NoteFrame() const {
+        const QRect frame = frameGeometry(), inner = geometry();
+        const TRect seen{inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                         frame.bottom() - inner.bottom()};
+        if (seen.Left > 0 || seen.Top > 0 || seen.Right > 0 || seen.Bottom > 0) LastFrameSeen() = seen;
+        return seen;
     }
     void UpdateCursor() {
         TCursor c = Screen->Cursor();

@@ -47,6 +47,9 @@ public:
     // Where the desktop shows the window's top-left corner, wherever the window manager put it
     // and however it framed it; nothing while the window is not shown.
     virtual std::optional<TPoint> ScreenOrigin() const { return std::nullopt; }
+    // How far the window manager's frame reaches beyond the client area on each side (a title
+    // bar above); before the window is framed, the frame another window was given.
+    virtual TRect FrameExtents() const { return TRect{}; }
 };
 
 class IHostFactory {
@@ -171,6 +174,8 @@ public:
     // is placed from it.
     TPoint WindowOrigin() const;
     TPoint ClientOrigin() const override;
+    // The desktop frame's reach beyond the window on each side; none without a desktop window.
+    TRect FrameExtents() const { return FHost && !Parent() ? FHost->FrameExtents() : TRect{}; }
 
     TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnDestroy, OnPaint;
     TCloseEvent OnClose;

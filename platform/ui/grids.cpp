@@ -456,7 +456,10 @@ void TCustomGrid::TopLeftMoved(TGridCoord oldTopLeft) {
 }
 
 void TCustomGrid::TopLeftChanged() {
-    if (FEditorMode && FInplaceEdit) FInplaceEdit->UpdateLoc(CellRect(Col(), Row()));
+    // Only an editor that holds the current cell's text follows it; one left from another cell
+    // would show that cell's text here.
+    if (FEditorMode && FInplaceEdit && FInplaceCol == Col() && FInplaceRow == Row())
+        FInplaceEdit->UpdateLoc(CellRect(Col(), Row()));
 }
 
 void TCustomGrid::ClampInView(TGridCoord coord) {

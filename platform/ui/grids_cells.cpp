@@ -115,10 +115,14 @@ void TInplaceEdit::KeyDown(unsigned short& key, TShiftState shift) {
     case VK_TAB:
         if (!(shift & ssAlt)) sendToGrid();
         break;
+    case VK_DELETE:
+        // Ctrl+Delete deletes the record, never the text after the caret.
+        if (ctrl) sendToGrid();
+        else if (!FGrid->CanEditModify()) key = 0;
+        break;
     default:
         break;
     }
-    if (key == VK_DELETE && !FGrid->CanEditModify()) key = 0;
     if (key != 0) {
         gridEvent();
         if (key != 0) TCustomEdit::KeyDown(key, shift);

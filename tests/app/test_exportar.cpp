@@ -7,11 +7,36 @@
 #include "engine/calculo.h"
 #include "exceltestutil.h"
 #include "tests/platform/sys/xlsxread.h"
+#include "tests/platform/ui/uitestutil.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The built-in spreadsheet, telling of each request for its status: of each wait of the export.
+struct TWatchedSpreadsheet : IDdeServer {
+    TSpreadsheetServer& Server;
+    int Waits = 0;
+    std::function<void(int wait)> OnWait;
+    explicit TWatchedSpreadsheet(TSpreadsheetServer& server) : Server(server) {}
+
+    std::unique_ptr<IDdeServerLink> Connect(const TDdeLinkRequest& request, std::function<void()> closed) override {
+        struct TLink : IDdeServerLink {
+            std::unique_ptr<IDdeServerLink> Inner;
+            TWatchedSpreadsheet& Owner;
+            TLink(std::unique_ptr<IDdeServerLink> inner, TWatchedSpreadsheet& owner) : Inner(std::move(inner)), Owner(owner) {}
+            bool Busy() const override { return Inner->Busy(); }
+            std::optional<QByteArray> Request(const QString& item) override {
+                if (item == u"Status" && Owner.OnWait) Owner.OnWait(++Owner.Waits);
+                return Inner->Request(item);
+            }
+            bool Execute(const QString& macro, bool wait) override { return Inner->Execute(macro, wait); }
+        };
+        std::unique_ptr<IDdeServerLink> inner = Server.Connect(request, std::move(closed));
+        return inner ? std::make_unique<TLink>(std::move(inner), *this) : nullptr;
+    }
+};
 
 struct ExportFixture : ::testing::Test {
     TAppSurroundings env{QStringLiteral(QUARZENO_BIN)};
@@ -326,4 +351,134 @@ TEST_F(ExportFixture, WindowsClosedWhileTheExportWaitsCloseAfterIt) {
     Application->ProcessMessages();
     EXPECT_EQ(Messages(), QStringList({"Quer gravar " + caption + "?"}));
     EXPECT_EQ(FrmPrincipal->Documento(), nullptr);
+}
+
+namespace {
+
+const QString kCalculoRecusado = "O cálculo não foi feito porque uma tabela deste cálculo está a ser exportada para a "
+                                 "folha de cálculo. Calcule de novo quando a exportação terminar.";
+const QString kAlteracaoRecusada =
+    "Os dados não podem ser alterados enquanto uma tabela deste cálculo é exportada para a folha de cálculo.";
+
+// Four slabs calculated, exported while the user goes on working: what the user asks for on the
+// wait after the second record is refused and said, and the worksheet comes out whole.
+struct ExportWhileWorking : ExportFixture {
+    TWatchedSpreadsheet watched{desktop.BuiltIn};
+    TFrmCalculo* doc = nullptr;
+    void SetUp() override {
+        ExportFixture::SetUp();
+        desktop.Services.Register("Excel", &watched);
+        doc = NewDocument();
+        for (const char* laje : {"L1", "L2", "L3", "L4"}) doc->CDSDados->AppendRecord({"1", laje, 4.5, 2.0, 1.5, 1.0});
+        doc->CalcularLajes(doc->Cross1);
+        ASSERT_TRUE(dialogs.Calls.empty()) << Messages().join(" | ").toStdString();
+        FrmEnquantoCalcula->BtnOKClick(nullptr);
+    }
+    // One wait after the new sheet, then one per record.
+    void DuringTheThirdWait(std::function<void()> user) {
+        watched.OnWait = [user](int wait) {
+            if (wait == 3) user();
+        };
+    }
+    // The tool bar's calculate button, clicked as the user clicks it.
+    static void ClickCalcular() {
+        TSpeedItem* item = FrmPrincipal->BtnCalcula;
+        const TPoint p = FrmPrincipal->ScreenToClient(item->Button()->ClientToScreen(Point(12, 11)));
+        Application->PostMouse(FrmPrincipal, WM_MOUSEMOVE, p.X, p.Y, 0);
+        MouseOn(FrmPrincipal, WM_LBUTTONDOWN, p.X, p.Y, MK_LBUTTON);
+        MouseOn(FrmPrincipal, WM_LBUTTONUP, p.X, p.Y);
+    }
+    int Column(const char* field) const {
+        for (int i = 0; i < doc->GridDados->FieldCount(); ++i)
+            if (doc->GridDados->Fields(i)->FieldName() == QLatin1String(field)) return i;
+        return -1;
+    }
+    // The table's records, field by field as text.
+    static QStringList Snapshot(TDataSet* t) {
+        QStringList rows;
+        for (t->First(); !t->Eof(); t->Next()) {
+            QStringList row;
+            for (int i = 0; i < t->FieldCount(); ++i) row << t->Fields(i)->AsString();
+            rows << row.join('|');
+        }
+        return rows;
+    }
+};
+
+}  // namespace
+
+TEST_F(ExportWhileWorking, ACalculationAskedForIsRefusedAndTheSheetComesOutWhole) {
+    doc->ts->SetActivePage(doc->Calculo4);
+    TClientDataSet* t = doc->CDSCalculo4;
+    const QStringList before = Snapshot(t);
+    DuringTheThirdWait([] {
+        TypeKey(VK_F10);
+        TypeKey(VK_F5);
+        ClickCalcular();
+    });
+    Export();
+    EXPECT_EQ(Messages(), QStringList({kCalculoRecusado, kCalculoRecusado, kCalculoRecusado}));
+    for (const TDialogCall& c : dialogs.Calls) EXPECT_EQ(c.Type, mtInformation);
+    EXPECT_FALSE(FrmEnquantoCalcula->Visible());
+    EXPECT_EQ(Snapshot(t), before);
+
+    const TXlsxSheet sheet = Sheet();
+    ExpectTitleBlock(sheet, doc->Caption(), "+ Flecha < Vão/400");
+    ExpectRecords(sheet, t, 5, Visible(t));
+    std::vector<TField*> block;
+    for (const char* name : {"Piso", "Laje", "TipoLaje", "DH_P_PROPRIO", "DH_Mrd", "DH_Vrd", "DH_Mfctk", "DH_EI", "Lc"})
+        block.push_back(t->FieldByName(name));
+    ExpectRecords(sheet, t, 11, block);
+    EXPECT_EQ(sheet.LastRow(), 14);
+    EXPECT_EQ(sheet.Text(14, 2), "L4");
+
+    // The export over, the same key calculates again.
+    dialogs.Calls.clear();
+    TypeKey(VK_F10);
+    EXPECT_TRUE(dialogs.Calls.empty()) << Messages().join(" | ").toStdString();
+    EXPECT_TRUE(FrmEnquantoCalcula->Visible());
+    EXPECT_EQ(FrmEnquantoCalcula->Output->Lines()->Strings(FrmEnquantoCalcula->Output->Lines()->Count() - 1),
+              "Cálculo terminado.");
+}
+
+TEST_F(ExportWhileWorking, AnInputEditIsRefusedAndTheSheetComesOutWhole) {
+    doc->ts->SetActivePage(doc->Dados);
+    TClientDataSet* t = doc->CDSDados;
+    const QStringList before = Snapshot(t);
+    QStringList status;
+    dialogs.Answer(mrOk);  // the deletion is asked for, then refused
+    DuringTheThirdWait([&] {
+        doc->GridDados->SetFocus();
+        doc->GridDados->SetSelectedIndex(Column("Vao"));
+        struct Key {
+            unsigned short vk;
+            TShiftState shift;
+            QChar ch;
+        };
+        // A figure typed over the span and entered, a move down (the grid's own), a new row, and
+        // the row deleted.
+        const Key keys[] = {
+            {'9', 0, u'9'}, {VK_RETURN, 0, u'\r'}, {VK_DOWN, 0, {}}, {VK_INSERT, 0, {}}, {VK_DELETE, ssCtrl, {}}};
+        for (const Key& k : keys) {
+            doc->SBCalculo->SetSimpleText(QString());
+            TypeKeyWith(k.vk, k.shift, k.ch);
+            status << doc->SBCalculo->SimpleText();
+        }
+    });
+    Export();
+    EXPECT_EQ(status, QStringList({kAlteracaoRecusada, "", "", kAlteracaoRecusada, kAlteracaoRecusada}));
+    EXPECT_EQ(doc->CDSDados->FieldByName("Laje")->AsString(), "L2");  // the grid moved on its own
+    EXPECT_EQ(Messages(), QStringList{"Delete record?"});
+    EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Snapshot(t), before);
+
+    const TXlsxSheet sheet = Sheet();
+    ExpectTitleBlock(sheet, doc->Caption(), "Dados");
+    ExpectRecords(sheet, t, 5, Visible(t));
+    EXPECT_EQ(sheet.LastRow(), 8);
+    // The refusal is over with the export: the span takes the figure typed.
+    EXPECT_EQ(doc->SBCalculo->SimpleText(), "");
+    doc->GridDados->SetSelectedIndex(Column("Vao"));
+    TypeKey('9', u'9');
+    EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsEdit);
 }

@@ -84,6 +84,60 @@ TEST_F(HelpOnTopFixture, AFlipOnASmallScreenIsKeptOnTheScreen) {
 
 namespace {
 
+// A desktop that frames every window with a 20-pixel title bar and 3-pixel borders.
+struct TFramingDesktop : IHostFactory {
+    struct THost : IFormHost {
+        void ShowWindow(bool) override {}
+        void BoundsChanged() override {}
+        void CaptionChanged() override {}
+        void Flush() override {}
+        void Activate() override {}
+        TRect FrameExtents() const override { return {3, 20, 3, 3}; }
+    };
+    std::unique_ptr<IFormHost> CreateHost(TCustomForm*) override { return std::make_unique<THost>(); }
+};
+
+struct FramedHelpFixture : HelpOnTopFixture {
+    TFramingDesktop desktop;
+    IHostFactory* previous = nullptr;
+    void Prepare() override {
+        previous = Application->HostFactory();
+        Application->SetHostFactory(&desktop);
+    }
+    void TearDown() override {
+        HelpOnTopFixture::TearDown();
+        Application->SetHostFactory(previous);
+    }
+};
+
+}  // namespace
+
+TEST_F(FramedHelpFixture, TheFrameTitleBarIncludedStandsBesideThePointAndOnTheScreen) {
+    // Shown before any point is given, the title bar is on the screen, not above it.
+    help->ShowNoActivate();
+    EXPECT_EQ(help->Left(), 3);
+    EXPECT_EQ(help->Top(), 20);
+    const int w = help->Width() + 6, h = help->Height() + 23;
+    struct Case {
+        const char* name;
+        TPoint point;
+        int frameLeft, frameTop;  // where the frame's top-left corner goes
+    };
+    const Case cases[] = {
+        {"below and right of the point, the title bar clear of the cell", {100, 100}, 120, 120},
+        {"near the right edge: the frame's right edge at X", {1000, 100}, 1000 - w, 120},
+        {"near the bottom: the frame's bottom 20 pixels above the point", {100, 700}, 120, 700 + 20 - h - 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        help->MostraAjuda("Vao", c.point);
+        EXPECT_EQ(help->Left() - 3, c.frameLeft);
+        EXPECT_EQ(help->Top() - 20, c.frameTop);
+    }
+}
+
+namespace {
+
 // The program's own help.cds beside the window.
 struct ShippedHelpFixture : HelpOnTopFixture {
     void Prepare() override {

@@ -8,6 +8,9 @@
 #include "tests/platform/rtl/rtl_test_support.h"
 #include "tests/platform/ui/uitestutil.h"
 #include "platform/ui/beep.h"
+#include "tests/engine/watch.h"
+
+#include <QFile>
 
 namespace {
 
@@ -166,6 +169,79 @@ TEST_F(GridRulesFixture, EscapeOnATypedNewRowAsksBeforeDiscardingIt) {
     EXPECT_EQ(dialogs.Texts(), QStringList{"Discard changes to this record?"});
     EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(doc->CDSDados->RecordCount(), 1);
+}
+
+TEST_F(GridRulesFixture, ARowDeletedFromTheGridIsAChangeTheDocumentAsksToSave) {
+    AddRow(doc, {"1", "L2", 5.0, 2.0});
+    AddRow(doc, {"1", "L3", 6.0, 2.0});
+    const QString file = dir.filePath("tres.qzl");
+    files.ChooseFile(file);
+    doc->Gravar();
+    ASSERT_TRUE(QFile::exists(file));
+    // Ctrl+Delete typed into the editor of L2's span: the row goes once the user says OK.
+    doc->CDSDados->FindKey({"1", "L2"});
+    Enter("Vao");
+    doc->GridDados->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_TRUE(doc->GridDados->InplaceEditor() && doc->GridDados->InplaceEditor()->Focused());
+    dialogs.Calls.clear();
+    dialogs.Answer(mrOk);
+    TypeKeyWith(VK_DELETE, ssCtrl);
+    ASSERT_EQ(dialogs.Texts(), QStringList{"Delete record?"});
+    EXPECT_EQ(doc->CDSDados->RecordCount(), 2);
+    // Closing asks, and Yes writes the file without the row.
+    TWatch watch(doc);
+    dialogs.Calls.clear();
+    dialogs.Answer(mrYes);
+    doc->Close();
+    Application->ProcessMessages();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Quer gravar " + file + "?"});
+    ASSERT_TRUE(watch.Gone);
+    doc = nullptr;
+    TFrmCalculo* reopened = new TFrmCalculo(Application);
+    reopened->AfterConstruction();
+    reopened->AbrirCalculo(file);
+    QStringList lajes;
+    for (reopened->CDSDados->First(); !reopened->CDSDados->Eof(); reopened->CDSDados->Next())
+        lajes << reopened->CDSDados->FieldByName("Laje")->AsString();
+    EXPECT_EQ(lajes, QStringList({"L1", "L3"}));
+    delete reopened;
+}
+
+TEST_F(GridRulesFixture, TheHelpGoesBesideTheCellClickedOrReachedByKey) {
+    AddRow(doc, {"1", "L2", 5.0, 2.0});
+    AddRow(doc, {"1", "L3", 6.0, 2.0});
+    help->Show();
+    TQuarzenoDBGrid* grid = doc->GridDados;
+    doc->CDSDados->First();
+    Enter("Piso");
+    grid->SetFocus();
+    Application->ProcessMessages();
+    auto cellOnScreen = [&] {
+        const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+        return grid->ClientToScreen({cell.Left, cell.Top});
+    };
+    auto expectHelpBesideCell = [&](const char* campo) {
+        ASSERT_FALSE(help->Calls.empty());
+        EXPECT_EQ(help->Calls.back().Campo, campo);
+        const TPoint cell = cellOnScreen();
+        EXPECT_EQ(help->Calls.back().Ponto.X, cell.X);
+        EXPECT_EQ(help->Calls.back().Ponto.Y, cell.Y);
+    };
+    // A click into L2's span: the help is asked for beside that cell, before its editor shows.
+    help->Calls.clear();
+    const TRect target = grid->CellRect(grid->IndicatorOffset() + Column("Vao"), grid->Row() + 1);
+    const TPoint onForm = doc->ScreenToClient(grid->ClientToScreen({target.Left + 3, target.Top + 3}));
+    ClickOn(doc, onForm.X, onForm.Y);
+    Application->ProcessMessages();
+    ASSERT_EQ(grid->SelectedField()->FieldName(), "Vao");
+    ASSERT_EQ(doc->CDSDados->FieldByName("Laje")->AsString(), "L2");
+    expectHelpBesideCell("Vao");
+    // Down to L3 moves it along.
+    help->Calls.clear();
+    TypeKey(VK_DOWN);
+    ASSERT_EQ(doc->CDSDados->FieldByName("Laje")->AsString(), "L3");
+    expectHelpBesideCell("Vao");
 }
 
 namespace {

@@ -219,9 +219,17 @@ TEST(DesktopHostPlacement, PopupsOpenWhereTheWindowManagerShowsTheWindow) {
             ASSERT_TRUE(WaitFor([&] { return window->geometry().topLeft() == client; }))
                 << "the window is at " << window->geometry().x() << "," << window->geometry().y()
                 << ", not where the window manager put it";
-            // The form takes the client area's place, not the frame's.
+            // The form takes the client area's place, not the frame's, and knows how far the
+            // frame reaches round it; a form not shown yet expects the same frame.
             EXPECT_EQ(form.Left(), client.x());
             EXPECT_EQ(form.Top(), client.y());
+            const TRect frameExtents{TStandInWindowManager::kBorder, TStandInWindowManager::kTitle,
+                                     TStandInWindowManager::kBorder, TStandInWindowManager::kBorder};
+            EXPECT_TRUE(WaitFor([&] { return form.FrameExtents() == frameExtents; }));
+            TForm unframed;
+            unframed.ShowNoActivate();
+            unframed.Hide();
+            EXPECT_EQ(unframed.FrameExtents(), frameExtents);
             EXPECT_EQ(form.ClientToScreen(Point(0, 0)), Point(client.x(), client.y() + bar));
 
             // The combo box's list hangs right under the combo box.
