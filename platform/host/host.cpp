@@ -252,6 +252,7 @@ protected:
         UpdateModifiers(e->modifiers());
         // Whole turns of the wheel, 120 each: a touchpad's small steps add up to one.
         const int delta = e->angleDelta().y();
+        if (delta == 0) return;  // a sideways turn: nothing here scrolls sideways by the wheel
         if ((delta < 0) != (FWheelRest < 0)) FWheelRest = 0;
         FWheelRest += delta;
         const int turns = std::clamp(FWheelRest / kWheelTurn, -100, 100);

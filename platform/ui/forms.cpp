@@ -169,14 +169,13 @@ void TCustomForm::ShowNoActivate() { ShowWindow(false); }
 void TCustomForm::ShowWindow(bool activate) {
     if (Visible()) return;
     FActivateOnShow = activate;
+    // Visible, the form goes on the desktop (ShowOnDesktop), knowing it was not by its property.
     FShowingWindow = true;
-    try {
-        SetVisible(true);
-    } catch (...) {
-        FShowingWindow = false;
-        throw;
-    }
-    FShowingWindow = false;
+    struct TShowing {
+        bool& Flag;
+        ~TShowing() { Flag = false; }
+    } showing{FShowingWindow};
+    SetVisible(true);
 }
 
 void TCustomForm::ShowOnDesktop() {
