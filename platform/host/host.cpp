@@ -13,7 +13,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -65,20 +68,57 @@ void Guarded(F&& f) {
     }
 }
 
+bool Sizeable(TFormBorderStyle style) {
+    return style == TFormBorderStyle::bsSizeable || style == TFormBorderStyle::bsSizeToolWin;
+}
+
+// A borderless window that stays on top or never takes the activation (a menu, a list, a hint,
+// a drag picture) is a popup: the program places it, and no window manager frames, moves or
+// activates it. Nor does a modal window block its mouse: a modal form's lists and menus are
+// used with the mouse like any other's.
+bool IsPopup(const TCustomForm* form) {
+    return form->BorderStyle() == TFormBorderStyle::bsNone &&
+           (form->FormStyle() == TFormStyle::fsStayOnTop || !form->ActivateOnShow());
+}
+
+// What the window manager is told the window has: a title bar with the boxes the form's border
+// icons ask for, where its border style has them at all. Dialogs and tool windows have no
+// minimize or maximize box, and no box shows without the system menu.
+Qt::WindowFlags FrameFlags(const TCustomForm* form) {
+    const TFormBorderStyle style = form->BorderStyle();
+    const bool tool = style == TFormBorderStyle::bsToolWindow || style == TFormBorderStyle::bsSizeToolWin;
+    Qt::WindowFlags flags = style == TFormBorderStyle::bsDialog ? Qt::Dialog : tool ? Qt::Tool : Qt::Window;
+    // A modal box must never open under a stay-on-top window such as the progress window, where
+    // nobody could see what it waits for.
+    if (form->IsModal() || form->FormStyle() == TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    if (style == TFormBorderStyle::bsNone) return flags | Qt::FramelessWindowHint;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const TBorderIcons icons = form->BorderIcons();
+    if (!(icons & biSystemMenu)) return flags;
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style == TFormBorderStyle::bsSingle || style == TFormBorderStyle::bsSizeable) {
+        if (icons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+        if (icons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    return flags;
+}
+
+// The window manager's close request (its close box, Alt+F4) reaches only a form that has a
+// close box: the one it lacks is no way to close it either.
+bool HasCloseBox(const TCustomForm* form) {
+    return form->BorderStyle() != TFormBorderStyle::bsNone && (form->BorderIcons() & biSystemMenu);
+}
+
 class TFormWindow : public QWidget, public IFormHost {
 public:
-    explicit TFormWindow(TCustomForm* form)
-        : FForm(form), FPopup(form->BorderStyle() == TFormBorderStyle::bsNone) {
+    explicit TFormWindow(TCustomForm* form) : FForm(form), FPopup(IsPopup(form)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_InputMethodEnabled, false);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
-        const bool popup = FPopup;
         // A popup must not take the activation, or a click elsewhere could not close it.
-        if (popup) setAttribute(Qt::WA_ShowWithoutActivating);
-        setWindowFlags(popup ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                             : (form->FormStyle() == TFormStyle::fsStayOnTop ? Qt::Window | Qt::WindowStaysOnTopHint
-                                                                             : Qt::Window));
+        if (FPopup) setAttribute(Qt::WA_ShowWithoutActivating);
+        SetFlags(FPopup ? Qt::ToolTip | Qt::FramelessWindowHint : FrameFlags(form));
         CaptionChanged();
         BoundsChanged();
     }
@@ -87,11 +127,8 @@ public:
         if (visible) {
             setWindowModality(FForm->IsModal() ? Qt::ApplicationModal : Qt::NonModal);
             setAttribute(Qt::WA_ShowWithoutActivating, FPopup || !FForm->ActivateOnShow());
-            // A modal box must never open under a stay-on-top window such as the progress
-            // window, where nobody could see what it waits for.
-            if (!FPopup)
-                setWindowFlag(Qt::WindowStaysOnTopHint,
-                              FForm->IsModal() || FForm->FormStyle() == TFormStyle::fsStayOnTop);
+            if (!FPopup) SetFlags(FrameFlags(FForm));
+            else BelongTo(ModalForm());
             BoundsChanged();
             show();
             // Shown again, a popup must come above whatever was raised meanwhile.
@@ -147,6 +184,8 @@ public:
     }
     std::optional<TPoint> ScreenOrigin() const override {
         if (!isVisible()) return std::nullopt;
+        // A popup is where the program put it.
+        if (FPopup) return Point(FForm->Left(), FForm->Top());
         const QPoint p = mapToGlobal(QPoint(0, 0));
         return Point(p.x(), p.y());
     }
@@ -178,8 +217,8 @@ protected:
         Follow();
     }
     void closeEvent(QCloseEvent* e) override {
-        e->ignore();  // the form decides
-        PostMessage(FForm, WM_CLOSE);
+        e->ignore();  // the form decides, through its close query
+        if (!FPopup && HasCloseBox(FForm)) PostMessage(FForm, WM_CLOSE);
     }
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::ActivationChange && isActiveWindow() && !FPopup)
@@ -209,11 +248,47 @@ protected:
         Post(WM_MOUSEMOVE, e);
         UpdateCursor();
     }
+    void wheelEvent(QWheelEvent* e) override {
+        UpdateModifiers(e->modifiers());
+        // Whole turns of the wheel, 120 each: a touchpad's small steps add up to one.
+        const int delta = e->angleDelta().y();
+        if (delta == 0) return;  // a sideways turn: nothing here scrolls sideways by the wheel
+        if ((delta < 0) != (FWheelRest < 0)) FWheelRest = 0;
+        FWheelRest += delta;
+        const int turns = std::clamp(FWheelRest / kWheelTurn, -100, 100);
+        if (turns == 0) return;
+        FWheelRest -= turns * kWheelTurn;
+        const QPoint p = e->position().toPoint();
+        const TRect in = FForm->BorderInsets();
+        const intptr_t keys = MouseKeys(e->buttons(), e->modifiers()) |
+                              (static_cast<intptr_t>(static_cast<uint16_t>(turns * kWheelTurn)) << 16);
+        Application->PostMouse(FForm, WM_MOUSEWHEEL, p.x() - in.Left, p.y() - in.Top, keys);
+    }
     void keyPressEvent(QKeyEvent* e) override { PostKeyEvent(e, true); }
     void keyReleaseEvent(QKeyEvent* e) override { PostKeyEvent(e, false); }
     bool focusNextPrevChild(bool) override { return false; }  // Tab is ours
 
 private:
+    // A modal window blocks the mouse of every other window but its own, and those that belong
+    // to it: a popup shown while a form is modal is that form's (its list, its menu, its hint).
+    static TCustomForm* ModalForm() {
+        TCustomForm* active = Application->ActiveWindow();
+        if (active && active->IsModal() && active->Visible()) return active;
+        for (int i = Screen->FormCount() - 1; i >= 0; --i)
+            if (TCustomForm* f = Screen->Forms(i); f->IsModal() && f->Visible() && f->Host()) return f;
+        return nullptr;
+    }
+    void BelongTo(TCustomForm* owner) {
+        auto* window = owner ? dynamic_cast<QWidget*>(owner->Host()) : nullptr;
+        create();
+        if (QWindow* own = windowHandle()) own->setTransientParent(window ? window->windowHandle() : nullptr);
+    }
+    // Told the window manager before the window shows, and only when they change.
+    void SetFlags(Qt::WindowFlags flags) {
+        if (flags == FFlags) return;
+        FFlags = flags;
+        setWindowFlags(flags);
+    }
     void Post(unsigned msg, QMouseEvent* e) {
         // The queue speaks in client coordinates; a menu bar lies above the client area.
         const QPoint p = e->position().toPoint();
@@ -261,7 +336,8 @@ private:
             QSize least(std::max(0, info.ptMinTrackSizeX), std::max(0, info.ptMinTrackSizeY));
             QSize most(info.ptMaxTrackSizeX > 0 ? info.ptMaxTrackSizeX : QWIDGETSIZE_MAX,
                        info.ptMaxTrackSizeY > 0 ? info.ptMaxTrackSizeY : QWIDGETSIZE_MAX);
-            if (hit.Result < HTLEFT || hit.Result > HTBOTTOMRIGHT) least = most = QSize(FForm->Width(), FForm->Height());
+            if (!Sizeable(FForm->BorderStyle()) || hit.Result < HTLEFT || hit.Result > HTBOTTOMRIGHT)
+                least = most = QSize(FForm->Width(), FForm->Height());
             setMinimumSize(least);
             setMaximumSize(most);
         });
@@ -271,7 +347,9 @@ private:
     // or the answer to our own request): the form takes the client area's real place. That is
     // geometry(), never pos(), which counts the frame the window manager put around it.
     void Follow() {
-        if (FSyncing) return;
+        // A popup does not follow: what the desktop reports of it while it maps the window is
+        // not yet where the window shows.
+        if (FSyncing || FPopup) return;
         const QRect real = geometry();
         if (real == QRect(FForm->Left(), FForm->Top(), FForm->Width(), FForm->Height())) return;
         FSyncing = true;
@@ -302,8 +380,11 @@ private:
         setCursor(CursorShape(c));
     }
 
+    static constexpr int kWheelTurn = 120;
     TCustomForm* FForm;
     const bool FPopup;
+    Qt::WindowFlags FFlags;
+    int FWheelRest = 0;
     bool FSyncing = false;
     bool FApplyingLimits = false;
     bool FInPaint = false;

@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -18,10 +19,31 @@ THostCommonDialogs HostDialogs;
 
 }  // namespace
 
-// The window of the active form, so the dialog stays above it.
+// The window of the form that asks: the modal form the user works in, else the active form,
+// else the main window; never a popup or a hidden window, which the dialog could open behind.
 QWidget* DialogParent() {
-    TCustomForm* form = Application->ActiveWindow();
-    return form ? dynamic_cast<QWidget*>(form->Host()) : nullptr;
+    const auto window = [](TCustomForm* form) -> QWidget* {
+        auto* w = form && form->Visible() && !form->Parent() ? dynamic_cast<QWidget*>(form->Host()) : nullptr;
+        return w && w->isVisible() && w->windowType() != Qt::ToolTip ? w : nullptr;
+    };
+    for (int i = Screen->FormCount() - 1; i >= 0; --i)
+        if (Screen->Forms(i)->IsModal())
+            if (QWidget* w = window(Screen->Forms(i))) return w;
+    if (QWidget* w = window(Application->ActiveWindow())) return w;
+    return window(Application->MainForm());
+}
+
+int RunDesktopDialog(QDialog& dialog) {
+    // Above its form however the desktop stacks them: on top where the form is, and raised and
+    // activated once it shows.
+    if (const QWidget* parent = dialog.parentWidget(); parent && (parent->windowFlags() & Qt::WindowStaysOnTopHint))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    return dialog.exec();
 }
 
 bool THostCommonDialogs::ExecuteFile(const TFileDialogRequest& request, QStringList& files, int& filterIndex) {
@@ -47,7 +69,7 @@ bool THostCommonDialogs::ExecuteFile(const TFileDialogRequest& request, QStringL
     if (!request.InitialDir.isEmpty()) dialog.setDirectory(request.InitialDir);
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
 
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (RunDesktopDialog(dialog) != QDialog::Accepted) return false;
     files = dialog.selectedFiles();
     const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
     if (chosen >= 0) filterIndex = static_cast<int>(chosen) + 1;
@@ -55,18 +77,20 @@ bool THostCommonDialogs::ExecuteFile(const TFileDialogRequest& request, QStringL
 }
 
 bool THostCommonDialogs::ExecuteColor(TColor& color) {
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(color), DialogParent());
+    QColorDialog dialog(ColorToQColor(color), DialogParent());
+    if (RunDesktopDialog(dialog) != QDialog::Accepted) return false;
+    const QColor chosen = dialog.selectedColor();
     if (!chosen.isValid()) return false;
     color = QColorToColor(chosen);
     return true;
 }
 
 bool THostCommonDialogs::ExecuteFont(TFont& font) {
-    bool ok = false;
     QFont initial = font.ToQFont();
     initial.setPointSize(std::max(1, font.Size()));
-    const QFont chosen = QFontDialog::getFont(&ok, initial, DialogParent());
-    if (!ok) return false;
+    QFontDialog dialog(initial, DialogParent());
+    if (RunDesktopDialog(dialog) != QDialog::Accepted) return false;
+    const QFont chosen = dialog.selectedFont();
     font.SetName(chosen.family());
     if (chosen.pointSize() > 0) font.SetSize(chosen.pointSize());
     else if (chosen.pixelSize() > 0) font.SetHeight(-chosen.pixelSize());

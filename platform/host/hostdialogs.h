@@ -10,10 +10,14 @@ public:
     bool ExecuteFont(TFont& font) override;
 };
 
+class QDialog;
 class QWidget;
 
-// The window a desktop dialog opens over: the active form's, if any.
+// The window a desktop dialog opens over: the modal form's, else the active form's, else the
+// main window's.
 QWidget* DialogParent();
+// Runs a desktop dialog made with DialogParent() above that window; returns its result.
+int RunDesktopDialog(QDialog& dialog);
 
 // Makes them the desktop's dialogs; InstallDesktopHost calls it.
 void InstallHostDialogs();

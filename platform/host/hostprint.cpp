@@ -27,7 +27,7 @@ bool RunPrintDialog(TPrinter& printer, QPrinter& device, const QString& title) {
     // The pages of a document are chosen by the program, not here.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (RunDesktopDialog(dialog) != QDialog::Accepted) return false;
     const qsizetype chosen = printer.Printers().indexOf(device.printerName());
     if (chosen >= 0) printer.SetPrinterIndex(static_cast<int>(chosen));
     return true;
@@ -60,7 +60,7 @@ bool THostPageSetup::ExecutePageSetup(TPrinter& printer, TPageMeasureUnits units
     device.setPageLayout(QPageLayout(printer.PaperSize(), printer.Orientation(), offered, unit));
     QPageSetupDialog dialog(&device, DialogParent());
     dialog.setWindowTitle(PlatformText(TPlatformText::PageSetupTitle));
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (RunDesktopDialog(dialog) != QDialog::Accepted) return false;
     const QPageLayout chosen = device.pageLayout();
     const QMarginsF m = chosen.margins(unit);
     margins = {m.left() / scale, m.top() / scale, m.right() / scale, m.bottom() / scale};

@@ -578,6 +578,10 @@ void TWinControl::DefaultHandler(TMessage& m) {
     case CM_WANTSPECIALKEY:
         m.Result = 0;
         return;
+    case WM_MOUSEWHEEL:
+        // Not scrolled here: the window it lies in may scroll.
+        if (FParent) m.Result = FParent->Perform(m.Msg, m.WParam, m.LParam);
+        return;
     default:
         TControl::DefaultHandler(m);
     }

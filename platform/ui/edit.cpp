@@ -1074,6 +1074,10 @@ void TCustomMemo::DefaultHandler(TMessage& m) {
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
         if (ScrollBarMouse(m)) return;
         break;
+    case WM_MOUSEWHEEL:
+        SetTopLine(TopLine() - HiWordSigned(m.WParam) * WHEEL_SCROLL_LINES / WHEEL_DELTA);
+        m.Result = 1;
+        return;
     default:
         break;
     }

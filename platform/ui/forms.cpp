@@ -152,6 +152,14 @@ void TCustomForm::Show() {
         client->ActivateChild(this);
         return;
     }
+    if (Visible() && !Parent()) {
+        // Shown again: a window the user minimized comes back, in front of the others.
+        if (FWindowState == TWindowState::wsMinimized) SetWindowState(TWindowState::wsNormal);
+        const bool active = Application->ActiveWindow() == this;
+        Application->ActivateForm(this);
+        if (active && FHost) FHost->Activate();
+        return;
+    }
     ShowWindow(true);
     if (!Parent()) Application->ActivateForm(this);
 }
@@ -161,14 +169,28 @@ void TCustomForm::ShowNoActivate() { ShowWindow(false); }
 void TCustomForm::ShowWindow(bool activate) {
     if (Visible()) return;
     FActivateOnShow = activate;
-    if (FPosition == TPosition::poScreenCenter && !Parent())
+    // Visible, the form goes on the desktop (ShowOnDesktop), knowing it was not by its property.
+    FShowingWindow = true;
+    struct TShowing {
+        bool& Flag;
+        ~TShowing() { Flag = false; }
+    } showing{FShowingWindow};
+    SetVisible(true);
+}
+
+void TCustomForm::ShowOnDesktop() {
+    // Made visible by its property, a form shows as by Show; a disabled one takes no input, so
+    // it leaves the activation where it is (the tool bar's drag picture).
+    const bool byProperty = !FShowingWindow;
+    if (byProperty) FActivateOnShow = Enabled();
+    if (FPosition == TPosition::poScreenCenter)
         TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(),
                                Height());
-    SetVisible(true);
     EnsureHost();
     DoShow();
     if (FHost) FHost->ShowWindow(true);
     Invalidate();
+    if (byProperty && FActivateOnShow) Application->ActivateForm(this);
 }
 
 void TCustomForm::SetWindowState(TWindowState state) {
@@ -551,7 +573,8 @@ void TCustomForm::Dispatch(TMessage& m) {
         }
         break;
     case CM_VISIBLECHANGED:
-        if (FHost) FHost->ShowWindow(m.WParam != 0);
+        if (m.WParam != 0 && !Parent()) ShowOnDesktop();
+        else if (FHost) FHost->ShowWindow(m.WParam != 0);
         break;
     default:
         break;
@@ -819,6 +842,13 @@ void TApplication::DispatchMouse(TQueued& q) {
     if (m.Msg == WM_MOUSEMOVE && !FCapture) FHints->MouseAt(under, screen);
     else FHints->Cancel();
     if (!window->Enabled() && !FCapture) return;
+    if (m.Msg == WM_MOUSEWHEEL) {
+        // The wheel goes to the window under the pointer, with the point on the screen; one that
+        // does not scroll passes it on to its parent.
+        m.LParam = MakeLParam(screen.X, screen.Y);
+        window->WindowProc(m);
+        return;
+    }
     if (IsButtonDown(m.Msg))
         for (TControl* c = window; c; c = c->Parent())
             if (auto* child = dynamic_cast<TCustomForm*>(c); child && child->InMDIFrame()) {

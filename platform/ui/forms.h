@@ -200,6 +200,7 @@ protected:
 
 private:
     void ShowWindow(bool activate);
+    void ShowOnDesktop();
     friend class TApplication;
     friend class TMDIClient;
     void CMDialogKey(TMessage& m);
@@ -222,6 +223,8 @@ private:
     bool FActive = false;
     bool FModal = false;
     bool FActivateOnShow = true;
+    bool FShowingWindow = false;
+    bool FCentreInFrame = false;           // a child centred on its frame's client area when first placed
     bool FCreated = false;
     bool FDestroyed = false;
     TWinControl* FActiveControl = nullptr;
@@ -352,7 +355,8 @@ public:
     void PostMessage(TControl* target, const TMessage& message, bool input = false, QChar ch = QChar());
     // Keyboard input as the host delivers it (to the focused window when it is processed).
     void PostKey(unsigned msg, unsigned short virtualKey, intptr_t keyData, QChar ch = QChar());
-    // Mouse input at a point of a form's client area.
+    // Mouse input at a point of a form's client area; a wheel turn (WM_MOUSEWHEEL, the keys held
+    // in the low word, the delta in the high one) reaches the window under the point.
     void PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys);
     // Lets the desktop hand over the keys and clicks it holds, as the host turns them into
     // queued input, without running anything of the program: what else the desktop sends

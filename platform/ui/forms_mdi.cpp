@@ -53,6 +53,7 @@ void TMDIClient::Attach(TCustomForm* child) {
     child->TWinControl::SetBounds(slot * step, slot * step, child->Width(), child->Height());
     child->FNormalBounds = child->BoundsRect();
     child->FHasNormalBounds = true;
+    child->FCentreInFrame = child->Position() == TPosition::poScreenCenter;
     Place(child);
     PlaceIcons();
 }
@@ -117,6 +118,15 @@ void TMDIClient::Place(TCustomForm* child) {
         PlaceIcons();
         break;
     case TWindowState::wsNormal:
+        if (child->FCentreInFrame) {
+            // A child that asks to be centred is, on the documents area, the first time it shows
+            // as a window (one that starts minimized, when it is restored).
+            child->FCentreInFrame = false;
+            const TRect r = child->FHasNormalBounds ? child->FNormalBounds : child->BoundsRect();
+            child->FNormalBounds = Bounds(std::max(0, (ClientWidth() - r.Width()) / 2),
+                                          std::max(0, (ClientHeight() - r.Height()) / 2), r.Width(), r.Height());
+            child->FHasNormalBounds = true;
+        }
         if (child->FHasNormalBounds) {
             const TRect r = child->FNormalBounds;
             child->TWinControl::SetBounds(r.Left, r.Top, r.Width(), r.Height());

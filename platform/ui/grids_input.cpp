@@ -5,6 +5,7 @@
 #include "forms.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -597,11 +598,12 @@ void TCustomGrid::Dispatch(TMessage& m) {
         ScrollMessage(m.Msg == WM_VSCROLL, static_cast<unsigned>(m.WParam), static_cast<int>(m.LParam));
         return;
     case WM_MOUSEWHEEL: {
+        // A row for each turn of the wheel.
         const int delta = HiWordSigned(m.WParam);
         const TShiftState shift = KeysToShiftState(m.WParam & 0xFFFF);
         const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
-        if (delta < 0) DoMouseWheelDown(shift, p);
-        else if (delta > 0) DoMouseWheelUp(shift, p);
+        for (int turn = std::max(1, std::abs(delta) / WHEEL_DELTA); turn > 0 && delta != 0; --turn)
+            delta < 0 ? DoMouseWheelDown(shift, p) : DoMouseWheelUp(shift, p);
         m.Result = 1;
         return;
     }

@@ -443,6 +443,10 @@ void TCustomListBox::DefaultHandler(TMessage& m) {
         else Scroll(code);
         return;
     }
+    case WM_MOUSEWHEEL:
+        SetTopIndex(FTopIndex - HiWordSigned(m.WParam) * WHEEL_SCROLL_LINES / WHEEL_DELTA);
+        m.Result = 1;
+        return;
     default:
         TCustomControl::DefaultHandler(m);
     }

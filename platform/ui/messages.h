@@ -193,6 +193,11 @@ enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 // Key state bits carried in the WParam of mouse messages.
 enum : unsigned { MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010 };
 
+// One turn of the mouse wheel, in the delta of WM_MOUSEWHEEL (the high word of its WParam).
+constexpr int WHEEL_DELTA = 120;
+// Lines a list or a text scrolls by for one turn.
+constexpr int WHEEL_SCROLL_LINES = 3;
+
 // Flag of a key message's LParam: the Alt key was down.
 constexpr intptr_t KF_ALTDOWN = 0x20000000;
 

@@ -755,7 +755,7 @@ void TCustomRichEdit::DefaultHandler(TMessage& m) {
     }
     case WM_MOUSEWHEEL: {
         const int delta = HiWordSigned(m.WParam);
-        SetScrollY(FScrollY - delta / 120 * 3 * LineStep());
+        SetScrollY(FScrollY - delta * WHEEL_SCROLL_LINES / WHEEL_DELTA * LineStep());
         m.Result = 1;
         return;
     }

@@ -1,5 +1,6 @@
 // Popups under a window manager: the window manager, not the program, frames and moves the
 // window, and every popup must still open where the real window shows its controls.
+#include "standinwm.h"
 #include "platform/host/host.h"
 #include "platform/rtl/services.h"
 #include "platform/ui/extctrls.h"
@@ -11,164 +12,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
-#include <QMouseEvent>
-#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <functional>
-
-namespace {
-
-// Plays the window manager's part on a display that has none: puts a frame with a title bar
-// around a window, moves the frame, and then tells the window where it is, as a window manager
-// does. What the program asks for its window reaches the stand-in instead of being done, as it
-// reaches a window manager, so a test can count the requests.
-class TStandInWindowManager {
-public:
-    static constexpr int kBorder = 4;
-    static constexpr int kTitle = 19;
-
-    TStandInWindowManager() : FConn(xcb_connect(nullptr, nullptr)) {
-        if (!Ok()) return;
-        FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConn)).data->root;
-    }
-    ~TStandInWindowManager() {
-        if (FFrame) xcb_destroy_window(FConn, FFrame);
-        xcb_disconnect(FConn);
-    }
-    bool Ok() const { return FConn && !xcb_connection_has_error(FConn); }
-
-    bool AnotherRuns() {
-        const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            FConn, xcb_get_property(FConn, 0, FRoot, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool found = reply && xcb_get_property_value_length(reply) > 0;
-        std::free(reply);
-        return found;
-    }
-
-    bool Viewable(xcb_window_t window) {
-        xcb_get_window_attributes_reply_t* reply =
-            xcb_get_window_attributes_reply(FConn, xcb_get_window_attributes(FConn, window), nullptr);
-        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(reply);
-        return viewable;
-    }
-
-    void Frame(xcb_window_t client, QSize size, QPoint at) {
-        FClient = client;
-        FSize = size;
-        FFrame = xcb_generate_id(FConn);
-        const uint32_t values[] = {1, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-        xcb_create_window(FConn, XCB_COPY_FROM_PARENT, FFrame, FRoot, static_cast<int16_t>(at.x()),
-                          static_cast<int16_t>(at.y()), static_cast<uint16_t>(size.width() + 2 * kBorder),
-                          static_cast<uint16_t>(size.height() + kTitle + kBorder), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-        xcb_map_window(FConn, FFrame);
-        xcb_reparent_window(FConn, client, FFrame, kBorder, kTitle);
-        MoveTo(at);
-    }
-
-    // The user drags the frame: the window learns its new place from the event a window
-    // manager sends it, with the client area's position on the screen.
-    void MoveTo(QPoint at) {
-        const uint32_t place[] = {static_cast<uint32_t>(at.x()), static_cast<uint32_t>(at.y())};
-        xcb_configure_window(FConn, FFrame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
-        xcb_configure_notify_event_t e{};
-        e.response_type = XCB_CONFIGURE_NOTIFY;
-        e.event = FClient;
-        e.window = FClient;
-        e.above_sibling = XCB_NONE;
-        e.x = static_cast<int16_t>(at.x() + kBorder);
-        e.y = static_cast<int16_t>(at.y() + kTitle);
-        e.width = static_cast<uint16_t>(FSize.width());
-        e.height = static_cast<uint16_t>(FSize.height());
-        xcb_send_event(FConn, 0, FClient, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&e));
-        xcb_flush(FConn);
-    }
-
-    // The user clicks the window: the window manager gives it the keyboard.
-    void Focus() {
-        xcb_set_input_focus(FConn, XCB_INPUT_FOCUS_POINTER_ROOT, FClient, XCB_CURRENT_TIME);
-        xcb_flush(FConn);
-    }
-
-    // The user maximizes the window from its frame: the window manager says so on the window.
-    void Maximize() {
-        const xcb_atom_t states[] = {Atom("_NET_WM_STATE_MAXIMIZED_VERT"), Atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
-        xcb_change_property(FConn, XCB_PROP_MODE_REPLACE, FClient, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
-        xcb_flush(FConn);
-    }
-
-    // Changes of place, size or stacking the program asked for its framed window since the
-    // last call.
-    int Requests() {
-        int n = 0;
-        while (xcb_generic_event_t* e = xcb_poll_for_event(FConn)) {
-            if ((e->response_type & 0x7f) == XCB_CONFIGURE_REQUEST) ++n;
-            std::free(e);
-        }
-        return n;
-    }
-
-    // Where the window's client area really is on the screen.
-    QPoint ClientOnScreen() {
-        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-            FConn, xcb_translate_coordinates(FConn, FClient, FRoot, 0, 0), nullptr);
-        const QPoint p = reply ? QPoint(reply->dst_x, reply->dst_y) : QPoint(-1, -1);
-        std::free(reply);
-        return p;
-    }
-
-private:
-    xcb_atom_t Atom(const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            FConn, xcb_intern_atom(FConn, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-        std::free(reply);
-        return atom;
-    }
-
-    xcb_connection_t* FConn;
-    xcb_window_t FRoot = 0;
-    xcb_window_t FFrame = 0;
-    xcb_window_t FClient = 0;
-    QSize FSize;
-};
-
-// Whatever the program has asked of the display so far has reached it.
-void SyncProgram() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* conn = x11 ? x11->connection() : nullptr;
-    if (!conn) return;
-    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
-}
-
-// The display answers in its own time: waits for it, a bounded number of rounds.
-bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
-QWidget* Window(TCustomForm* form) { return dynamic_cast<QWidget*>(form->Host()); }
-
-// What the user does with the mouse over a real window, as the desktop delivers it.
-void MouseOver(QWidget* window, QPoint p, QEvent::Type type = QEvent::MouseMove) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(Qt::LeftButton) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(p), QPointF(window->mapToGlobal(p)), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &e);
-    Application->ProcessMessages();
-}
-
-}  // namespace
 
 TEST(DesktopHostPlacement, PopupsOpenWhereTheWindowManagerShowsTheWindow) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "no X display";
@@ -203,7 +50,7 @@ TEST(DesktopHostPlacement, PopupsOpenWhereTheWindowManagerShowsTheWindow) {
         Application->ProcessMessages();
         QWidget* window = Window(&form);
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(WaitFor([&] { return wm.Viewable(static_cast<xcb_window_t>(window->winId())); }));
+        ASSERT_TRUE(WaitFor([&] { return wm.Viewable(XWindow(window)); }));
         SyncProgram();  // its requests before the frame are not the stand-in's to count
 
         const int bar = form.BorderInsets().Top;
@@ -214,7 +61,7 @@ TEST(DesktopHostPlacement, PopupsOpenWhereTheWindowManagerShowsTheWindow) {
         for (const QPoint& frame : frames) {
             SCOPED_TRACE(testing::Message() << "frame at " << frame.x() << "," << frame.y());
             const QPoint client = frame + QPoint(TStandInWindowManager::kBorder, TStandInWindowManager::kTitle);
-            if (frame == frames[0]) wm.Frame(static_cast<xcb_window_t>(window->winId()), window->size(), frame);
+            if (frame == frames[0]) wm.Frame(XWindow(window), window->size(), frame);
             else wm.MoveTo(frame);
             ASSERT_TRUE(WaitFor([&] { return window->geometry().topLeft() == client; }))
                 << "the window is at " << window->geometry().x() << "," << window->geometry().y()
@@ -297,10 +144,10 @@ TEST(DesktopHostPlacement, WhatTheWindowManagerReportsIsNotAskedBack) {
         progress.Show();
         Application->ProcessMessages();
         for (TForm* f : {&main, &progress})
-            ASSERT_TRUE(WaitFor([&] { return mainFrame.Viewable(static_cast<xcb_window_t>(Window(f)->winId())); }));
+            ASSERT_TRUE(WaitFor([&] { return mainFrame.Viewable(XWindow(Window(f))); }));
         SyncProgram();
-        mainFrame.Frame(static_cast<xcb_window_t>(Window(&main)->winId()), Window(&main)->size(), QPoint(30, 30));
-        progressFrame.Frame(static_cast<xcb_window_t>(Window(&progress)->winId()), Window(&progress)->size(),
+        mainFrame.Frame(XWindow(Window(&main)), Window(&main)->size(), QPoint(30, 30));
+        progressFrame.Frame(XWindow(Window(&progress)), Window(&progress)->size(),
                             QPoint(300, 200));
         ASSERT_TRUE(WaitFor([&] { return Window(&progress)->geometry().topLeft() == QPoint(304, 219); }));
 
@@ -316,9 +163,9 @@ TEST(DesktopHostPlacement, WhatTheWindowManagerReportsIsNotAskedBack) {
         ASSERT_TRUE(WaitFor([&] { return Application->ActiveWindow() == &main; }));
         combo->SetDroppedDown(true);
         QWidget* list = Window(GetParentForm(combo->DropDownList()));
-        ASSERT_TRUE(WaitFor([&] { return mainFrame.Viewable(static_cast<xcb_window_t>(list->winId())); }));
+        ASSERT_TRUE(WaitFor([&] { return mainFrame.Viewable(XWindow(list)); }));
         xcb_connection_t* conn = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-        xcb_set_input_focus(conn, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(list->winId()), XCB_CURRENT_TIME);
+        xcb_set_input_focus(conn, XCB_INPUT_FOCUS_POINTER_ROOT, XWindow(list), XCB_CURRENT_TIME);
         ASSERT_TRUE(WaitFor([&] { return list->isActiveWindow(); }));
         EXPECT_EQ(Application->ActiveWindow(), &main);
         EXPECT_TRUE(combo->DroppedDown());

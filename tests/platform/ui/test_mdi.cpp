@@ -30,11 +30,13 @@ protected:
         Application->SetMainForm(nullptr);
         Application->ActivateForm(nullptr);
     }
-    TForm* Child(const QString& caption, TWindowState state = TWindowState::wsNormal) {
+    TForm* Child(const QString& caption, TWindowState state = TWindowState::wsNormal,
+                 TPosition position = TPosition::poDesigned, int width = 300, int height = 200) {
         auto* f = new TForm(Frame.get());
         f->SetCaption(caption);
         f->SetFormStyle(TFormStyle::fsMDIChild);
-        f->SetBounds(0, 0, 300, 200);
+        f->SetPosition(position);
+        f->SetBounds(0, 0, width, height);
         f->SetWindowState(state);
         f->OnActivate = [this, f](TObject*) { Log.Add("activate:" + f->Caption()); };
         f->OnDeactivate = [this, f](TObject*) { Log.Add("deactivate:" + f->Caption()); };
@@ -149,6 +151,39 @@ TEST_F(MDIFixture, MinimizedChildrenLineUpAtTheBottomAndRestoreToTheirPlace) {
     ClickOn(Frame.get(), b->Left() + restore.Left + 2, b->Top() + restore.Top + 2);
     EXPECT_EQ(b->WindowState(), TWindowState::wsNormal);
     EXPECT_EQ(b->BoundsRect(), normalB);
+}
+
+// The parameters and drawings windows ask to be centred and start minimized: restored, they
+// opened at the top left of the documents area.
+TEST_F(MDIFixture, AChildThatAsksToBeCentredOpensCentredOnTheDocumentsArea) {
+    // One that does not ask is placed as the desktop places new children.
+    TForm* plain = Child("plain");
+    EXPECT_EQ(Point(plain->Left(), plain->Top()), Point(0, 0));
+    const TRect area = Frame->MDIClient()->ClientRect();
+    struct Case {
+        const char* Name;
+        TWindowState Start;
+        int Width, Height;
+        TPoint Expected;
+    };
+    const Case cases[] = {
+        {"restored from an icon", TWindowState::wsMinimized, 500, 257,
+         Point((area.Width() - 500) / 2, (area.Height() - 257) / 2)},
+        {"shown as a window at once", TWindowState::wsNormal, 300, 200,
+         Point((area.Width() - 300) / 2, (area.Height() - 200) / 2)},
+        {"larger than the area, at its top left", TWindowState::wsMinimized, area.Width() + 55, 669, Point(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* child = Child(c.Name, c.Start, TPosition::poScreenCenter, c.Width, c.Height);
+        child->SetWindowState(TWindowState::wsNormal);
+        EXPECT_EQ(child->BoundsRect(), Bounds(c.Expected.X, c.Expected.Y, c.Width, c.Height));
+        // Moved by the user, it comes back where it was left, not to the centre.
+        child->SetBounds(10, 20, c.Width, c.Height);
+        child->SetWindowState(TWindowState::wsMinimized);
+        child->SetWindowState(TWindowState::wsNormal);
+        EXPECT_EQ(Point(child->Left(), child->Top()), Point(10, 20));
+    }
 }
 
 TEST_F(MDIFixture, CascadeAndTileLayOutTheChildrenThatAreNotIcons) {
