@@ -618,10 +618,22 @@ void TdaCustomDBGrid::UpdateRowCount() {
             FDataLink->SetBufferCount(VisibleDataRowCount());
             dataRows = std::max(1, FDataLink->RecordCount());
         }
-        if (RowCount() != FTitleOffset + dataRows) SetRowCount(FTitleOffset + dataRows);
+        // Fewer or more rows in view shift the records in it, not the current one: its editor
+        // moves with it and keeps what was typed. With fewer rows the current record's row is
+        // taken first, while both rows exist, so that the editor is not dropped with the rows
+        // that go.
+        const int rows = FTitleOffset + dataRows;
+        if (rows < RowCount()) FollowActiveRecord();
+        if (RowCount() != rows) SetRowCount(rows);
         SetFixedRows(FTitleOffset);
-        UpdateActive();
+        FollowActiveRecord();
     });
+}
+
+void TdaCustomDBGrid::FollowActiveRecord() {
+    const int oldRow = Row();
+    UpdateActive();
+    EditorFollowsRow(oldRow);
 }
 
 void TdaCustomDBGrid::UpdateActive() {

@@ -364,6 +364,8 @@ private:
     void ApplyGridOptions();
     void UpdateRowCount();
     void UpdateActive();
+    // The current row to the current record's, its editor along with it.
+    void FollowActiveRecord();
     void InvalidateIndicatorRow(int dataRow);
     void ShowEditorIfAlways();
     // Writes the editor's text into the field; a numeric text that does not read is refused

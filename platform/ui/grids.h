@@ -231,6 +231,10 @@ public:
     void UpdateText();
     // Re-reads the editor's contents from the cell.
     void InvalidateEditor();
+    // What the editor holds now shows on the current row, moved there from the row given (a
+    // data grid's records shift when it gains or loses rows): the editor goes along, text and
+    // all.
+    void EditorFollowsRow(int oldRow);
 
     // --- painting
     void InvalidateCell(int col, int row);

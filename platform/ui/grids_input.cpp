@@ -179,6 +179,12 @@ void TCustomGrid::InvalidateEditor() {
     UpdateEdit();
 }
 
+void TCustomGrid::EditorFollowsRow(int oldRow) {
+    if (!FInplaceEdit || FInplaceRow != oldRow || FInplaceCol != Col() || oldRow == Row()) return;
+    FInplaceRow = Row();
+    if (FInplaceEdit->Visible()) FInplaceEdit->UpdateLoc(CellRect(Col(), Row()));
+}
+
 void TCustomGrid::HideEdit() {
     if (!FInplaceEdit) return;
     std::exception_ptr error;

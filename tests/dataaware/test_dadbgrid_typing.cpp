@@ -361,6 +361,28 @@ TEST_F(NewRowFixture, ControlsStayOverTheCurrentCellWhateverMovesUnderThem) {
     }
 }
 
+TEST_F(NewRowFixture, ASmallerOrTallerGridKeepsTheEditorOnTheCurrentCellWithWhatWasTyped) {
+    const int tall = grid->Height();
+    for (int column : {icVao, icAltura}) {
+        SCOPED_TRACE(column);
+        GoTo(8, column);  // L4 to L8 in view, L8 on the last row
+        Type("9");
+        // The window cascades: the grid loses rows, and the records in view shift.
+        grid->SetHeight(grid->RowHeights(0) + 1 + 2 * (grid->DefaultRowHeight() + 1));
+        Settle();
+        EXPECT_EQ(Laje(), "L8");
+        auto* typing = dynamic_cast<TCustomEdit*>(Focus());
+        ASSERT_NE(typing, nullptr);
+        EXPECT_EQ(typing->BoundsRect(), CurrentCell());
+        EXPECT_EQ(typing->Text(), "9") << "what was typed stays";
+        grid->SetHeight(tall);
+        Settle();
+        EXPECT_EQ(Focus()->BoundsRect(), CurrentCell());
+        Press(VK_ESCAPE);
+        Press(VK_ESCAPE);
+    }
+}
+
 TEST_F(InputGridForm, DeleteOrBackspaceOnTheGridGoesToTheCellsEdit) {
     for (unsigned short key : {VK_DELETE, VK_BACK}) {
         SCOPED_TRACE(key);
