@@ -144,6 +144,16 @@ TNoCommonDialogs NoCommonDialogs;
 ICommonDialogService* DesktopCommonDialogs = nullptr;
 ICommonDialogService* InstalledCommonDialogs = nullptr;
 
+// An exception nobody else shows goes to an error box of the message service (a fake's, in tests).
+class TErrorBox : public IExceptionBox {
+public:
+    void ShowException(const QString& message) override { MessageDlg(message, mtError, mbOK, 0); }
+};
+
+TErrorBox ErrorBox;
+// Whatever shows a message box links this file, so the error box is in place wherever one can show.
+const bool ErrorBoxInstalled = (SetStandardExceptionBox(&ErrorBox), true);
+
 }  // namespace
 
 // ================================================================ message boxes

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/sysmetrics.h"
 
 #include <QFont>
 #include <memory>
@@ -21,9 +22,6 @@ enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 using enum TEditCharCase;
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 using enum TScrollStyle;
-
-// Width of a classic scroll bar (and of a combo box's button).
-constexpr int ScrollBarSize = 16;
 
 // A classic scroll bar drawn in a control's frame, outside its client area: the look, and the
 // part a point falls on. Positions run from 0 to Max; Page is how much of the range is in view.

@@ -1,9 +1,6 @@
 #include "forms.h"
-#include "menubar.h"
 #include "appcore.h"
-#include "dialogs.h"
 #include "hintwindow.h"
-#include "menus.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 
@@ -17,6 +14,18 @@
 
 TApplication* Application = new TApplication(nullptr);
 TScreen* Screen = new TScreen(nullptr);
+
+namespace {
+
+// Both set before any code runs that could need them: constant initialization.
+IExceptionBox* StandardExceptionBox = nullptr;
+IMenuService* InstalledMenuService = nullptr;
+
+}  // namespace
+
+void SetStandardExceptionBox(IExceptionBox* box) { StandardExceptionBox = box; }
+IMenuService* MenuService() { return InstalledMenuService; }
+void SetMenuService(IMenuService* service) { InstalledMenuService = service; }
 
 // ================================================================ appcore
 
@@ -234,7 +243,8 @@ TRect TCustomForm::BorderInsets() const {
                     TMDIClient::kBorder);
     }
     // A child's own menu shows merged into its frame's bar, never on the child.
-    if (!Parent() && FMenu && FFormStyle != TFormStyle::fsMDIChild) return Rect(0, MenuBarHeight(FMenu), 0, 0);
+    if (!Parent() && FMenu && FFormStyle != TFormStyle::fsMDIChild)
+        return Rect(0, MenuService()->BarHeight(FMenu), 0, 0);
     return TRect{};
 }
 
@@ -341,10 +351,10 @@ TModalResult TCustomForm::ShowModal() {
 }
 
 bool TCustomForm::IsShortCut(TMessage& keyDown) {
-    if (FMenu && FMenu->IsShortCut(keyDown)) return true;
+    if (FMenu && MenuService()->IsShortCut(FMenu, keyDown)) return true;
     // Alt with an accelerator letter opens a menu of the bar.
     if (FMenu && !Parent() && BorderInsets().Top > 0 &&
-        MenuBarKeyDown(FMenu, keyDown, Rect(0, 0, Width(), BorderInsets().Top), WindowOrigin()))
+        MenuService()->BarKeyDown(FMenu, keyDown, Rect(0, 0, Width(), BorderInsets().Top), WindowOrigin()))
         return true;
     // A child's keys reach its frame's menu too.
     TCustomForm* frame = MDIFrame();
@@ -354,17 +364,18 @@ bool TCustomForm::IsShortCut(TMessage& keyDown) {
 void TCustomForm::SetMenu(TMainMenu* menu) {
     if (menu == FMenu) return;
     if (FMenu) {
-        FMenu->RemoveFreeNotification(this);
-        FMenu->OnChange = nullptr;
+        FMenuComponent->RemoveFreeNotification(this);
+        MenuService()->SetOnChange(FMenu, nullptr);
     }
     FMenu = menu;
+    FMenuComponent = menu ? MenuService()->MenuComponent(menu) : nullptr;
     if (FMenu) {
-        FMenu->FreeNotification(this);
+        FMenuComponent->FreeNotification(this);
         // The bar lies outside the client area: a new bar height realigns the controls.
-        FMenu->OnChange = [this](TObject*) {
+        MenuService()->SetOnChange(FMenu, [this](TObject*) {
             Realign();
             Invalidate();
-        };
+        });
         SetWindowMenu(FWindowMenu);
     }
     Realign();
@@ -373,7 +384,10 @@ void TCustomForm::SetMenu(TMainMenu* menu) {
 
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == FMenu) FMenu = nullptr;
+    if (operation == TOperation::opRemove && component && component == FMenuComponent) {
+        FMenu = nullptr;
+        FMenuComponent = nullptr;
+    }
 }
 
 void TCustomForm::SetActive(bool active) {
@@ -735,7 +749,7 @@ void TApplication::HandleException(std::exception_ptr error) {
     auto show = [this](const Exception& e) {
         if (OnException) OnException(this, e);
         else if (FExceptionBox) FExceptionBox->ShowException(e.Message());
-        else MessageDlg(e.Message(), mtError, mbOK, 0);
+        else if (StandardExceptionBox) StandardExceptionBox->ShowException(e.Message());
     };
     if (!error) return;
     // Called from event loops, which nothing may leave by an exception.
@@ -767,7 +781,7 @@ void TApplication::DispatchQueued(TQueued& q) {
     }
     TMessage& m = q.Message;
     // An open menu owns the keyboard: no key reaches the focused control meanwhile.
-    if (IsKeyMessage(m.Msg) && MenuLoopKey(m)) return;
+    if (IsKeyMessage(m.Msg) && MenuService() && MenuService()->LoopKey(m)) return;
     TControl* target = q.Target ? q.Target : FFocus;
     if (!target) return;
     if (IsKeyMessage(m.Msg)) {

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TCustomForm;
 class TTimer;
@@ -66,12 +68,50 @@ public:
     virtual TModalResult RunModal(TCustomForm* form) = 0;
 };
 
+// One window of an MDI frame as its window menu lists it.
+struct TWindowListEntry {
+    QString Caption;
+    bool Active = false;
+    std::function<void()> Select;
+};
+
+// What forms and the application queue ask of the menus: the bar of a form's main menu (its
+// height and face, a press or a key on it), the menu's shortcuts, an MDI child's menu merged
+// into its frame's, and every key while a menu is open. The menus install it as they make
+// their first menu; before that no form has a menu and none is open.
+class IMenuService {
+public:
+    virtual ~IMenuService() = default;
+    // The menu as a component, for free notification.
+    virtual TComponent* MenuComponent(TMainMenu* menu) = 0;
+    // What runs when something the bar shows changes.
+    virtual void SetOnChange(TMainMenu* menu, TNotifyEvent onChange) = 0;
+    virtual int BarHeight(const TMainMenu* menu) = 0;
+    virtual void PaintBar(TCanvas& canvas, const TRect& bar, TMainMenu* menu) = 0;
+    virtual bool BarMouseDown(TMainMenu* menu, const TRect& bar, TPoint point, TPoint barScreenOrigin) = 0;
+    virtual bool BarKeyDown(TMainMenu* menu, const TMessage& keyDown, const TRect& bar, TPoint barScreenOrigin) = 0;
+    virtual bool IsShortCut(TMainMenu* menu, const TMessage& keyDown) = 0;
+    virtual bool LoopKey(const TMessage& key) = 0;
+    virtual void Merge(TMainMenu* frameMenu, TMainMenu* childMenu) = 0;
+    virtual void Unmerge(TMainMenu* frameMenu, TMainMenu* childMenu) = 0;
+    virtual void SetWindowMenu(TMainMenu* menu, TMenuItem* item,
+                               std::function<std::vector<TWindowListEntry>()> windows) = 0;
+};
+
+// nullptr until the first menu is made. Not owned.
+IMenuService* MenuService();
+void SetMenuService(IMenuService* service);
+
 // The standard exception box.
 class IExceptionBox {
 public:
     virtual ~IExceptionBox() = default;
     virtual void ShowException(const QString& message) = 0;
 };
+
+// The box an exception is shown in when the application has none of its own: the dialogs'
+// error box, which the dialogs install as the program starts. Not owned.
+void SetStandardExceptionBox(IExceptionBox* box);
 
 class TCustomForm : public TWinControl {
     RTL_CLASS(TCustomForm, TWinControl)
@@ -230,6 +270,7 @@ private:
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     TMainMenu* FMenu = nullptr;
+    TComponent* FMenuComponent = nullptr;  // the same menu, as the component that notifies its going
     TModalResult FModalResult = mrNone;
     int FFocusCount = 0;
     QImage FImage;

@@ -3,8 +3,6 @@
 // maximized and minimized children.
 #include "forms.h"
 #include "canvas.h"
-#include "menubar.h"
-#include "menus.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +62,7 @@ void TMDIClient::Detach(TCustomForm* child) {
     FChildren.erase(it);
     if (FActive == child) {
         if (TMainMenu* menu = FFrame->Menu())
-            if (TMainMenu* own = MergedMenuOf(child)) menu->Unmerge(own);
+            if (TMainMenu* own = MergedMenuOf(child)) MenuService()->Unmerge(menu, own);
         FActive = nullptr;
         child->FActive = false;
         TCustomForm* next = nullptr;
@@ -91,8 +89,8 @@ void TMDIClient::ActivateChild(TCustomForm* child) {
     if (old != child) {
         FActive = child;
         if (TMainMenu* menu = FFrame->Menu()) {
-            if (TMainMenu* own = MergedMenuOf(old)) menu->Unmerge(own);
-            if (TMainMenu* own = MergedMenuOf(child)) menu->Merge(own);
+            if (TMainMenu* own = MergedMenuOf(old)) MenuService()->Unmerge(menu, own);
+            if (TMainMenu* own = MergedMenuOf(child)) MenuService()->Merge(menu, own);
         }
         // One maximized child at a time: the one taking over is maximized in its place.
         if (old && old->WindowState() == TWindowState::wsMaximized) {
@@ -221,7 +219,7 @@ bool TCustomForm::MenuBarMouse(TPoint p, unsigned msg) {
             return true;
         }
     }
-    MenuBarMouseDown(FMenu, Rect(0, 0, Width(), height), p, WindowOrigin());
+    MenuService()->BarMouseDown(FMenu, Rect(0, 0, Width(), height), p, WindowOrigin());
     return true;
 }
 
@@ -244,8 +242,7 @@ TCustomForm* TCustomForm::MDIChildren(int index) const {
 void TCustomForm::SetWindowMenu(TMenuItem* item) {
     FWindowMenu = item;
     if (!FMenu) return;
-    FMenu->SetWindowMenu(item);
-    FMenu->WindowListProvider = [this]() {
+    MenuService()->SetWindowMenu(FMenu, item, [this]() {
         std::vector<TWindowListEntry> entries;
         if (!FMDIClient) return entries;
         for (TCustomForm* child : FMDIClient->CreationOrder())
@@ -255,7 +252,7 @@ void TCustomForm::SetWindowMenu(TMenuItem* item) {
                                    child->SetFocus();
                                }});
         return entries;
-    };
+    });
 }
 
 void TCustomForm::Cascade() {
@@ -394,7 +391,7 @@ void TCustomForm::PaintNonClient(TCanvas& canvas) {
     if (!client) {
         const int height = BorderInsets().Top;
         if (!FMenu || height == 0) return;
-        PaintMenuBar(canvas, Rect(0, 0, Width(), height), FMenu);
+        MenuService()->PaintBar(canvas, Rect(0, 0, Width(), height), FMenu);
         // A maximized child's caption buttons stand at the end of its frame's bar.
         if (TCustomForm* child = ActiveMDIChild(); child && child->WindowState() == TWindowState::wsMaximized)
             for (int i = 0; i < 3; ++i) PaintCaptionButton(canvas, MaximizedChildButton(i), i, true);

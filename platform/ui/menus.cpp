@@ -162,7 +162,40 @@ void TMenuItem::Click() {
 
 // ---------------------------------------------------------------- TMenu
 
-TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(this)) { FItems->FMenu = this; }
+namespace {
+
+// The forms reach the main menus on their bars through this.
+class TMenuService : public IMenuService {
+public:
+    TComponent* MenuComponent(TMainMenu* menu) override { return menu; }
+    void SetOnChange(TMainMenu* menu, TNotifyEvent onChange) override { menu->OnChange = std::move(onChange); }
+    int BarHeight(const TMainMenu* menu) override { return MenuBarHeight(menu); }
+    void PaintBar(TCanvas& canvas, const TRect& bar, TMainMenu* menu) override { PaintMenuBar(canvas, bar, menu); }
+    bool BarMouseDown(TMainMenu* menu, const TRect& bar, TPoint point, TPoint barScreenOrigin) override {
+        return MenuBarMouseDown(menu, bar, point, barScreenOrigin);
+    }
+    bool BarKeyDown(TMainMenu* menu, const TMessage& keyDown, const TRect& bar, TPoint barScreenOrigin) override {
+        return MenuBarKeyDown(menu, keyDown, bar, barScreenOrigin);
+    }
+    bool IsShortCut(TMainMenu* menu, const TMessage& keyDown) override { return menu->IsShortCut(keyDown); }
+    bool LoopKey(const TMessage& key) override { return MenuLoopKey(key); }
+    void Merge(TMainMenu* frameMenu, TMainMenu* childMenu) override { frameMenu->Merge(childMenu); }
+    void Unmerge(TMainMenu* frameMenu, TMainMenu* childMenu) override { frameMenu->Unmerge(childMenu); }
+    void SetWindowMenu(TMainMenu* menu, TMenuItem* item,
+                       std::function<std::vector<TWindowListEntry>()> windows) override {
+        menu->SetWindowMenu(item);
+        menu->WindowListProvider = std::move(windows);
+    }
+};
+
+}  // namespace
+
+TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(this)) {
+    FItems->FMenu = this;
+    // Never destroyed: forms may still let go of their menus as the program ends.
+    static TMenuService* const service = new TMenuService;
+    SetMenuService(service);
+}
 
 TMenu::~TMenu() {
     TMenuTracker::Get().Forget(this);

@@ -4,6 +4,7 @@
 // MDI child; and pop-up menus. The bar and the drop-downs are in menubar.h.
 
 #include "platform/rtl/component.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/messages.h"
 
 #include <QString>
@@ -104,13 +105,6 @@ public:
 
 private:
     TMenuItem* FItems;
-};
-
-// One window of an MDI frame as its window menu lists it.
-struct TWindowListEntry {
-    QString Caption;
-    bool Active = false;
-    std::function<void()> Select;
 };
 
 class TMainMenu : public TMenu {

@@ -1,5 +1,4 @@
 #include "sysmetrics.h"
-#include "edit.h"
 #include "forms.h"
 
 int GetSystemMetrics(int index) {

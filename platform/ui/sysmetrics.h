@@ -9,6 +9,9 @@ enum : int {
     SM_CXEDGE = 45, SM_CYEDGE = 46,
 };
 
+// Width of a classic scroll bar (and of a combo box's button).
+constexpr int ScrollBarSize = 16;
+
 // 0 for an index the classic desktop does not define.
 int GetSystemMetrics(int index);
 
