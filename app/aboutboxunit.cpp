@@ -1,5 +1,5 @@
 #include "aboutboxunit.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/graphics/canvas.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // The about box: the program's name and version, its credits on two tabs and an icon that
 // animates the pictures of the tab shown, shown modally.
 
-#include "platform/ui/comctrls.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/imglist.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/graphics/imglist.h"
+#include "platform/ui/stdctrls/comctrls.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 
 class TAboutBox : public TForm {
     RTL_CLASS(TAboutBox, TForm)

@@ -1,6 +1,6 @@
 #include "ajuda.h"
 #include "platform/sys/helpviewer.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

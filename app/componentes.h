@@ -4,8 +4,8 @@
 
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
-#include "platform/ui/comctrls.h"
-#include "platform/ui/dbgrids.h"
+#include "platform/ui/grids/dbgrids.h"
+#include "platform/ui/stdctrls/comctrls.h"
 
 inline TdaClientDataSet* NewTable(TComponent* owner, const QString& name) {
     auto* t = new TdaClientDataSet(owner);

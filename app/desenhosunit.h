@@ -6,10 +6,10 @@
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
 #include "dataaware/dadbgrid.h"
-#include "platform/ui/dbctrls.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/stdctrls/dbctrls.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 
 class TFrmDesenhos : public TForm {
     RTL_CLASS(TFrmDesenhos, TForm)

@@ -1,6 +1,6 @@
 #include "enquantocalcula.h"
 #include "platform/rtl/services.h"
-#include "platform/ui/appcore.h"
+#include "platform/ui/window/appcore.h"
 
 TFrmEnquantoCalcula* FrmEnquantoCalcula = nullptr;
 

@@ -2,10 +2,10 @@
 // The progress window: what a calculation is doing, shown while it holds the user-interface
 // thread, so every operation paints its change at once.
 
-#include "platform/ui/edit.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/stdctrls/edit.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 
 class TFrmEnquantoCalcula : public TForm {
     RTL_CLASS(TFrmEnquantoCalcula, TForm)

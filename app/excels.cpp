@@ -2,7 +2,7 @@
 #include "platform/rtl/services.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/sys/registry.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 
 #include <QFileInfo>
 #include <QLocale>

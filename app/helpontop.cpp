@@ -1,7 +1,7 @@
 #include "helpontop.h"
 #include "app/componentes.h"
 #include "app/programdir.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 #include <QDir>
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 #include "richedit/dariched.h"
 
 class TFrmHelpOnTop : public TForm {

@@ -3,10 +3,10 @@
 // preview or cancel.
 
 #include "platform/print/printers.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/lists.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/lists.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 
 class TFrmPrintQuarzeno : public TForm {
     RTL_CLASS(TFrmPrintQuarzeno, TForm)

@@ -4,14 +4,14 @@
 // every command to the active document.
 
 #include "app/excels.h"
-#include "platform/ui/comctrls.h"
-#include "platform/ui/dbgrids.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/lists.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/grids/dbgrids.h"
+#include "platform/ui/menus/menus.h"
+#include "platform/ui/stdctrls/comctrls.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/lists.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 #include "toolbar/speedbar.h"
 
 #include <memory>

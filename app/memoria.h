@@ -5,7 +5,7 @@
 
 #include "dataaware/daclient.h"
 #include "platform/print/report.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 
 class TFrmMemoria : public TForm {
     RTL_CLASS(TFrmMemoria, TForm)

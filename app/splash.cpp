@@ -3,7 +3,7 @@
 #include "componentes.h"
 #include "programdir.h"
 #include "platform/rtl/services.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/graphics/canvas.h"
 
 #include <QDir>
 #include <QFileInfo>

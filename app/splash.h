@@ -5,10 +5,10 @@
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
 #include "platform/db/datasource.h"
-#include "platform/ui/edit.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/stdctrls/edit.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 
 #include <memory>
 

@@ -6,14 +6,14 @@
 #include "dataaware/dadatsrc.h"
 #include "platform/rtl/classes.h"
 #include "platform/sys/registry.h"
-#include "platform/ui/comctrls.h"
-#include "platform/ui/dbgrids.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/edit.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/lists.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/grids/dbgrids.h"
+#include "platform/ui/stdctrls/comctrls.h"
+#include "platform/ui/stdctrls/edit.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/lists.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 
 #include <array>
 #include <memory>

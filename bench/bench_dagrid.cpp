@@ -3,8 +3,8 @@
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
 #include "dataaware/dadbgrid.h"
-#include "platform/ui/dbgrids.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/grids/dbgrids.h"
+#include "platform/ui/window/forms.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // The input grid of a 2,500-row document (about 35 rows by 18 columns in view): a full repaint
 // and PageDown from the top to the bottom, beside the plain grid on the same table.
 #include "engine/calculo.h"
-#include "platform/ui/dbgrids.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/grids/dbgrids.h"
 #include "program_bench.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 // The window layer's hot paths: repainting a full form, and one key through the pipeline.
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

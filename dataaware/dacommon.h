@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/controls.h"
+#include "platform/ui/window/controls.h"
 // What the library's datasets and controls share: per-field settings read by property name (so
 // one routine serves every dataset class), the ControlType and PictureMasks lines, the picture
 // mask check before a post, and small helpers.

@@ -1,8 +1,8 @@
 // The helpers of Dacommon that work on windows: painting of cell buttons, the mouse and the
 // keyboard.
 #include "dacommon.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/forms.h"
 
 bool daIsPaintCopy(TControlState state) { return (state & csPaintCopy) != 0; }
 

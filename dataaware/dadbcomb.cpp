@@ -2,7 +2,7 @@
 
 #include "dataaware/dacommon.h"
 #include "platform/rtl/services.h"
-#include "platform/ui/appcore.h"
+#include "platform/ui/window/appcore.h"
 
 #include <algorithm>
 

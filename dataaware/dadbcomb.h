@@ -4,8 +4,8 @@
 // its drop-down list with an incremental search. It works alone and over a grid cell.
 
 #include "dataaware/dadotdot.h"
-#include "platform/ui/lists.h"
-#include "platform/ui/popup.h"
+#include "platform/ui/stdctrls/lists.h"
+#include "platform/ui/window/popup.h"
 
 #include <memory>
 

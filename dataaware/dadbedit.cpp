@@ -8,7 +8,7 @@
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
 #include "platform/rtl/typinfo.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/beep.h"
 
 TdaDBPicture::TdaDBPicture(TComponent* owner) : FOwner(owner) {}
 

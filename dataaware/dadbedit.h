@@ -7,7 +7,7 @@
 
 #include "platform/db/datasource.h"
 #include "platform/rtl/component.h"
-#include "platform/ui/maskedit.h"
+#include "platform/ui/stdctrls/maskedit.h"
 
 #include <QString>
 #include <functional>

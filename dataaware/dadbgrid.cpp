@@ -4,11 +4,11 @@
 #include "dataaware/dadatsrc.h"
 #include "dataaware/damemo.h"
 #include "platform/db/dbtables.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/edit.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/richedit.h"
-#include "platform/ui/rtf.h"
+#include "platform/ui/richtext/richedit.h"
+#include "platform/ui/richtext/rtf.h"
+#include "platform/ui/stdctrls/edit.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/forms.h"
 
 #include <QTextDocument>
 

@@ -7,10 +7,10 @@
 #include "dataaware/daintl.h"
 #include "dataaware/dapict.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/beep.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/beep.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/window/forms.h"
 
 #include <algorithm>
 

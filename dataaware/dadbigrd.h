@@ -10,9 +10,9 @@
 
 #include "dataaware/dadbedit.h"
 #include "platform/db/datasource.h"
-#include "platform/ui/buttons.h"
-#include "platform/ui/dbgrids.h"
-#include "platform/ui/grids.h"
+#include "platform/ui/grids/dbgrids.h"
+#include "platform/ui/grids/grids.h"
+#include "platform/ui/stdctrls/buttons.h"
 
 #include <functional>
 #include <memory>

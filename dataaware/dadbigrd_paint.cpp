@@ -6,9 +6,9 @@
 
 #include "dataaware/dacommon.h"
 #include "dataaware/daintl.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/sysmetrics.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/window/forms.h"
+#include "platform/ui/window/sysmetrics.h"
 
 #include <algorithm>
 #include <array>

@@ -8,8 +8,8 @@
 #include "dataaware/datable.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/typinfo.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/beep.h"
 
 #include <algorithm>
 

@@ -10,9 +10,9 @@
 
 #include "dataaware/dadbigrd.h"
 #include "platform/db/datasource.h"
-#include "platform/ui/buttons.h"
-#include "platform/ui/edit.h"
-#include "platform/ui/popup.h"
+#include "platform/ui/stdctrls/buttons.h"
+#include "platform/ui/stdctrls/edit.h"
+#include "platform/ui/window/popup.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "dataaware/dacommon.h"
 #include "dataaware/dalocate.h"
 #include "dataaware/datable.h"
-#include "platform/ui/appcore.h"
+#include "platform/ui/window/appcore.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "dataaware/dacommon.h"
 #include "dataaware/dadatsrc.h"
-#include "platform/ui/appcore.h"
+#include "platform/ui/window/appcore.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // on. Here DropDown only fires OnDropDown, for an owner that opens a dialog of its own.
 
 #include "dataaware/dadbedit.h"
-#include "platform/ui/buttons.h"
+#include "platform/ui/stdctrls/buttons.h"
 
 enum class TdaComboButtonStyle { cbsEllipsis, cbsDownArrow };
 using enum TdaComboButtonStyle;

@@ -7,7 +7,7 @@
 #include "dataaware/dafilter.h"
 #include "platform/db/dbtables.h"
 #include "platform/rtl/typinfo.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 
 #include <memory>
 

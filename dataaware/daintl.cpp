@@ -634,8 +634,8 @@ void daFreeGlobalIntl() {
 
 // ------------------------------------------------------------------ dialog buttons
 
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/window/forms.h"
 
 TButton* daLayoutDialogButtons(TCustomForm* form, int kind) {
     TdaIntl* intl = daGlobalIntl();

@@ -1,8 +1,8 @@
 #include "damemo.h"
 
 #include "dataaware/daintl.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/sysmetrics.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/window/sysmetrics.h"
 
 // ================================================================ TdaMemoDialog
 

@@ -5,9 +5,9 @@
 // the component that opens it; the data grid opens its memo cells through it.
 
 #include "dataaware/dadbgrid.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 
 #include <functional>
 #include <memory>

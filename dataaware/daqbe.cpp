@@ -1,6 +1,6 @@
 #include "daqbe.h"
 
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 namespace {
 

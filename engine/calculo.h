@@ -12,12 +12,12 @@
 #include "engine/calculo_laje.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/comctrls.h"
-#include "platform/ui/dbgrids.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/stdctrls/comctrls.h"
+#include "platform/ui/grids/dbgrids.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/window/forms.h"
+#include "platform/ui/menus/menus.h"
 
 #include <array>
 #include <map>

@@ -5,7 +5,7 @@
 #include "app/enquantocalcula.h"
 #include "app/tabela.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/beep.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "app/excels.h"
 #include "app/main.h"
 #include "calculo.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/beep.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // that exclude each other, cleared as the user leaves one of them.
 #include "calculo.h"
 #include "app/helpontop.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/beep.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "dataaware/dadbcomb.h"
 #include "richedit/dariched.h"
-#include "platform/ui/edit.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/stdctrls/edit.h"
+#include "platform/ui/window/forms.h"
+#include "platform/ui/stdctrls/stdctrls.h"
 
 // 22 inches either way.
 constexpr int daMaxMeasureTwips = 31680;

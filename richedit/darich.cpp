@@ -4,8 +4,8 @@
 #include "platform/rtl/fileio.h"
 #include "platform/rtl/platformtexts.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/keyboardlocks.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/keyboardlocks.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -6,11 +6,11 @@
 
 #include "dataaware/dadbcomb.h"
 #include "platform/print/printdialogs.h"
-#include "platform/ui/comctrls.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/menus/menus.h"
+#include "platform/ui/stdctrls/comctrls.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/window/forms.h"
 #include "richedit/dariched.h"
 #include "toolbar/tbctrls.h"
 

@@ -5,9 +5,9 @@
 #include "dataaware/dacommon.h"
 #include "dataaware/daintl.h"
 #include "platform/print/printers.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/beep.h"
 #include "platform/rtl/typinfo.h"
-#include "platform/ui/rtf.h"
+#include "platform/ui/richtext/rtf.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -6,11 +6,11 @@
 // daGlobalIntl.
 
 #include "platform/db/datasource.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/finddlgs.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/richedit.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/dialogs/finddlgs.h"
+#include "platform/ui/menus/menus.h"
+#include "platform/ui/richtext/richedit.h"
+#include "platform/ui/window/forms.h"
 
 #include <functional>
 #include <memory>

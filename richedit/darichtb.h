@@ -3,10 +3,10 @@
 // positions in the control's units, set one by one, cleared one by one or all at once.
 
 #include "richedit/dariched.h"
-#include "platform/ui/edit.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/lists.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/stdctrls/edit.h"
+#include "platform/ui/window/forms.h"
+#include "platform/ui/stdctrls/lists.h"
+#include "platform/ui/stdctrls/stdctrls.h"
 
 class TdaRichTabDialog : public TForm {
     RTL_CLASS(TdaRichTabDialog, TForm)

@@ -1,9 +1,9 @@
 #include "apputils.h"
 #include "strutils.h"
 #include "platform/sys/inifiles.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/winplacement.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/forms.h"
+#include "platform/ui/window/winplacement.h"
 
 #include <QFileInfo>
 #include <algorithm>

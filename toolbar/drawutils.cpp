@@ -1,5 +1,5 @@
 #include "drawutils.h"
-#include "platform/ui/screenframe.h"
+#include "platform/ui/window/screenframe.h"
 
 void PaintParentBackground(TControl* control, TCanvas& dest) {
     TWinControl* parent = control ? control->Parent() : nullptr;

@@ -3,9 +3,9 @@
 // built disabled glyph, the brush pattern of a held-down button, the inverted drag frame and
 // the background of a see-through control.
 
-#include "platform/ui/bitmap.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/controls.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/window/controls.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 #include "apputils.h"
 #include "platform/rtl/platformtexts.h"
 #include "platform/sys/inifiles.h"
-#include "platform/ui/sysmetrics.h"
-#include "platform/ui/winplacement.h"
+#include "platform/ui/window/sysmetrics.h"
+#include "platform/ui/window/winplacement.h"
 
 #include <algorithm>
 

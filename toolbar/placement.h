@@ -7,7 +7,7 @@
 #include "toolbar/tbhook.h"
 
 #include "platform/rtl/classes.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 
 #include <memory>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "maxmin.h"
 #include "strutils.h"
 #include "platform/rtl/platformtexts.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/forms.h"
 
 #include <QPainter>
 #include <QRegularExpression>

@@ -7,8 +7,8 @@
 #include "toolbar/placement.h"
 #include "toolbar/tbctrls.h"
 
-#include "platform/ui/bitmap.h"
-#include "platform/ui/extctrls.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/stdctrls/extctrls.h"
 
 #include <functional>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "tbctrls.h"
 #include "drawutils.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/stdctrls.h"
-#include "platform/ui/sysmetrics.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/forms.h"
+#include "platform/ui/menus/menus.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/sysmetrics.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // pictures come from a glyph strip of up to five state pictures; the ones the strip lacks are
 // built and kept until the glyph or the system colours change.
 
-#include "platform/ui/bitmap.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/extctrls.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/window/controls.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "tbhook.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/forms.h"
 
 #include <algorithm>
 #include <memory>

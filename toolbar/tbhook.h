@@ -4,7 +4,7 @@
 // control's own handling. Several hooks on one control share one control hook; the one
 // attached last hears each message first.
 
-#include "platform/ui/controls.h"
+#include "platform/ui/window/controls.h"
 
 #include <functional>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "host.h"
 #include "hostdialogs.h"
 #include "hostkeyboard.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/beep.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 // The only code that touches QWidget: one real desktop window per top-level form. The window
 // shows the form's image and turns the desktop's input into messages on our queue.
 
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 
 #include <QChar>
 

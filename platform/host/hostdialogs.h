@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's own file, colour and font dialogs behind the common dialog service.
 
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 class THostCommonDialogs : public ICommonDialogService {
 public:

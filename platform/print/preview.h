@@ -5,9 +5,9 @@
 // the window. Its print button prints the pages shown.
 
 #include "platform/print/report.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/stdctrls/stdctrls.h"
+#include "platform/ui/window/forms.h"
 
 #include <QImage>
 

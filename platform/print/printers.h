@@ -6,8 +6,8 @@
 // The list of printers and the printer set-up dialog are services, with fakes for tests.
 
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/graphics.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/graphics/graphics.h"
 
 #include <QPageLayout>
 #include <QStringList>

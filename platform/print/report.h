@@ -7,7 +7,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/rtl/classes.h"
-#include "platform/ui/graphics.h"
+#include "platform/ui/graphics/graphics.h"
 
 #include <QMargins>
 #include <QRect>

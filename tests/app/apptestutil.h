@@ -4,8 +4,8 @@
 
 #include "app/main.h"
 #include "app/programdir.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/dialogs/dialogs.h"
+#include "platform/ui/window/forms.h"
 #include "tests/platform/sys/isolateddesktop.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // document, the calculate item and the bar dragged to another edge.
 
 #include "memoriatestutil.h"
-#include "platform/ui/hintwindow.h"
+#include "platform/ui/window/hintwindow.h"
 #include "toolbar/speedbar.h"
 
 #include <functional>

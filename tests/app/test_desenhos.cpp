@@ -1,7 +1,7 @@
 #include "apptestutil.h"
 #include "app/desenhosunit.h"
 #include "platform/db/clientdataset.h"
-#include "platform/ui/bitmap.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "tests/platform/ui/uitestutil.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/fileio.h"
 #include "platform/sys/registry.h"
-#include "platform/ui/bitmap.h"
+#include "platform/ui/graphics/bitmap.h"
 
 #include <QDir>
 #include <QFile>

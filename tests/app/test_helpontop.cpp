@@ -1,6 +1,6 @@
 #include "app/helpontop.h"
 #include "apptestutil.h"
-#include "platform/ui/rtf.h"
+#include "platform/ui/richtext/rtf.h"
 
 #include <QFile>
 #include <QTemporaryDir>

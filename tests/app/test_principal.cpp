@@ -9,9 +9,9 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/sys/helpviewer.h"
-#include "platform/ui/appcore.h"
+#include "platform/ui/window/appcore.h"
 #include "toolbar/tbctrls.h"
-#include "platform/ui/menubar.h"
+#include "platform/ui/menus/menubar.h"
 
 #include <QDir>
 #include <QTemporaryDir>

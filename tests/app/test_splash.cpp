@@ -4,7 +4,7 @@
 #include "platform/db/packet.h"
 #include "platform/rtl/services.h"
 #include "platform/sys/helpviewer.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 #include <QDir>
 #include <QFile>

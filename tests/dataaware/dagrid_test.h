@@ -6,7 +6,7 @@
 #include "dataaware/dadatsrc.h"
 #include "dataaware/dadbigrd.h"
 #include "platform/rtl/formatsettings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -11,7 +11,7 @@
 #include "dataaware/dadbgrid.h"
 #include "dataaware/dadblook.h"
 #include "platform/rtl/services.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "dataaware/dacommon.h"
 #include "dataaware/daclient.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/window/forms.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "dataaware/dadbedit.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/rtl/services.h"
-#include "platform/ui/beep.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/window/beep.h"
+#include "platform/ui/stdctrls/stdctrls.h"
 
 #include <gtest/gtest.h>
 #include <memory>

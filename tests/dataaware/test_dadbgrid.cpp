@@ -1,7 +1,7 @@
 #include "dagrid_test.h"
 
 #include "dataaware/dadbgrid.h"
-#include "platform/ui/edit.h"
+#include "platform/ui/stdctrls/edit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dagrid_test.h"
 
 #include "dataaware/daintl.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/beep.h"
 
 #include <QFontMetrics>
 

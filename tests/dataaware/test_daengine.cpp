@@ -12,8 +12,8 @@
 #include "dataaware/dalocate.h"
 #include "dataaware/datable.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/appcore.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/forms.h"
 
 
 namespace {

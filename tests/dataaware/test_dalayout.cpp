@@ -1,6 +1,6 @@
 #include "dataaware/daintl.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/window/forms.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "dataaware/daclient.h"
 #include "dataaware/dadatsrc.h"
 #include "dataaware/damemo.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "dataaware/dacommon.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 

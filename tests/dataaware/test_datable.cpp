@@ -11,7 +11,7 @@
 #include "dataaware/dastorep.h"
 #include "dataaware/datable.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -7,7 +7,7 @@
 #include "tests/platform/sys/isolateddesktop.h"
 #include "tests/platform/rtl/rtl_test_support.h"
 #include "tests/platform/ui/uitestutil.h"
-#include "platform/ui/beep.h"
+#include "platform/ui/window/beep.h"
 #include "tests/engine/watch.h"
 
 #include <QFile>

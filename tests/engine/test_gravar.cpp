@@ -3,7 +3,7 @@
 #include "documentfixture.h"
 #include "platform/rtl/fileio.h"
 #include "platform/sys/registry.h"
-#include "platform/ui/bitmap.h"
+#include "platform/ui/graphics/bitmap.h"
 
 #include "tests/platform/rtl/filesizelimit.h"
 #include "tests/platform/sys/isolateddesktop.h"

@@ -2,7 +2,7 @@
 // What the editor and dialog tests share: a modal run that plays a script of steps on the
 // window, letting the queue run after each, as the modal loop does.
 
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 #include "tests/platform/ui/uitestutil.h"
 
 #include <functional>

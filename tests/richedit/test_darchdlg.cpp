@@ -3,7 +3,7 @@
 
 #include "dataaware/daintl.h"
 #include "platform/rtl/formatsettings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 #include "richedit/darchdlg.h"
 #include "richedit/darichtb.h"
 #include "richedittestutil.h"

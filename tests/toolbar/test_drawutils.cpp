@@ -1,6 +1,6 @@
 #include "toolbartestutil.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/window/forms.h"
 #include "toolbar/drawutils.h"
 #include "toolbar/maxmin.h"
 #include "toolbar/strutils.h"

@@ -2,9 +2,9 @@
 // What the tool bar tests share: pictures written as letters, one per pixel, so that an
 // expected image can be worked out by hand and compared at a glance.
 
-#include "platform/ui/bitmap.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/controls.h"
+#include "platform/ui/graphics/bitmap.h"
+#include "platform/ui/graphics/canvas.h"
+#include "platform/ui/window/controls.h"
 
 #include <QImage>
 #include <QStringList>

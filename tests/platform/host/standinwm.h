@@ -2,7 +2,7 @@
 // A stand-in window manager for the desktop-window tests, and what the tests do with real
 // windows as the desktop delivers it.
 
-#include "platform/ui/forms.h"
+#include "platform/ui/window/forms.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "platform/host/host.h"
-#include "platform/ui/appcore.h"
+#include "platform/ui/window/appcore.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // maximum sizes, and no resizing at all when its corner is no sizing border.
 
 #include "platform/host/host.h"
-#include "platform/ui/appcore.h"
+#include "platform/ui/window/appcore.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

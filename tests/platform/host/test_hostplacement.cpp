@@ -3,11 +3,11 @@
 #include "standinwm.h"
 #include "platform/host/host.h"
 #include "platform/rtl/services.h"
-#include "platform/ui/extctrls.h"
-#include "platform/ui/hintwindow.h"
-#include "platform/ui/lists.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/menutrack.h"
+#include "platform/ui/stdctrls/extctrls.h"
+#include "platform/ui/window/hintwindow.h"
+#include "platform/ui/stdctrls/lists.h"
+#include "platform/ui/menus/menus.h"
+#include "platform/ui/menus/menutrack.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

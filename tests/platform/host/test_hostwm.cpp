@@ -4,11 +4,11 @@
 // list, the wheel.
 #include "standinwm.h"
 #include "platform/host/host.h"
-#include "platform/ui/grids.h"
-#include "platform/ui/lists.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/menutrack.h"
-#include "platform/ui/stdctrls.h"
+#include "platform/ui/grids/grids.h"
+#include "platform/ui/stdctrls/lists.h"
+#include "platform/ui/menus/menus.h"
+#include "platform/ui/menus/menutrack.h"
+#include "platform/ui/stdctrls/stdctrls.h"
 
 #include <QWheelEvent>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // boxes, and a look into the PDF files written.
 
 #include "platform/print/printers.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/dialogs/dialogs.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "printtestutil.h"
 #include "platform/print/preview.h"
-#include "platform/ui/appcore.h"
+#include "platform/ui/window/appcore.h"
 #include "tests/platform/ui/uitestutil.h"
 
 namespace {

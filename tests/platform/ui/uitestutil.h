@@ -1,8 +1,8 @@
 #pragma once
 // Small controls that record what they hear, for the window-layer tests.
 
-#include "platform/ui/appcore.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/forms.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,0 +1,1101 @@
+#include "edit.h"
+#include "platform/ui/window/appcore.h"
+#include "platform/ui/window/beep.h"
+#include "platform/ui/window/forms.h"
+
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <algorithm>
+
+namespace {
+
+// Space between the edit rectangle and the text.
+constexpr int MarginX = 2;
+constexpr int MarginY = 1;
+
+bool IsBlank(QChar c) { return c.isSpace(); }
+
+QClipboard* Clipboard() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+QString ApplyCharCase(const QString& text, TEditCharCase charCase) {
+    switch (charCase) {
+    case ecUpperCase: return text.toUpper();
+    case ecLowerCase: return text.toLower();
+    default: return text;
+    }
+}
+
+}  // namespace
+
+// ================================================================ TFrameScrollBar
+
+namespace {
+
+struct TBarMetrics {
+    int Length = 0;     // along the bar
+    int Arrow = 0;      // each arrow button
+    int Track = 0;      // between the arrows
+    int Thumb = 0;      // 0: no thumb
+    int ThumbStart = 0; // from the bar's start
+};
+
+TBarMetrics Measure(const TFrameScrollBar& bar) {
+    TBarMetrics m;
+    const int thickness = bar.Vertical ? bar.Bounds.Width() : bar.Bounds.Height();
+    m.Length = bar.Vertical ? bar.Bounds.Height() : bar.Bounds.Width();
+    m.Arrow = std::min(thickness, m.Length / 2);
+    m.Track = m.Length - 2 * m.Arrow;
+    if (bar.Active() && m.Track >= 8) {
+        const int page = std::max(1, bar.Page);
+        m.Thumb = std::clamp(static_cast<int>(static_cast<long long>(m.Track) * page / (bar.Max + page)), 8, m.Track);
+        const int room = m.Track - m.Thumb;
+        const int pos = std::clamp(bar.Position, 0, bar.Max);
+        m.ThumbStart = m.Arrow + static_cast<int>(static_cast<long long>(room) * pos / bar.Max);
+    }
+    return m;
+}
+
+TRect Along(const TFrameScrollBar& bar, int from, int to) {
+    const TRect& b = bar.Bounds;
+    return bar.Vertical ? Rect(b.Left, b.Top + from, b.Right, b.Top + to) : Rect(b.Left + from, b.Top, b.Left + to, b.Bottom);
+}
+
+}  // namespace
+
+TRect TFrameScrollBar::ThumbRect() const {
+    const TBarMetrics m = Measure(*this);
+    return m.Thumb > 0 ? Along(*this, m.ThumbStart, m.ThumbStart + m.Thumb) : TRect{};
+}
+
+void TFrameScrollBar::Paint(TCanvas& canvas) const {
+    if (Bounds.IsEmpty()) return;
+    const TBarMetrics m = Measure(*this);
+    const unsigned inactive = Active() ? 0 : DFCS_INACTIVE;
+    canvas.DrawFrameControl(Along(*this, 0, m.Arrow), DFC_SCROLL, (Vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive);
+    canvas.DrawFrameControl(Along(*this, m.Length - m.Arrow, m.Length), DFC_SCROLL,
+                            (Vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive);
+    canvas.Brush()->SetColor(clBtnHighlight);
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.FillRect(Along(*this, m.Arrow, m.Length - m.Arrow));
+    if (m.Thumb > 0) {
+        TRect thumb = Along(*this, m.ThumbStart, m.ThumbStart + m.Thumb);
+        canvas.DrawEdge(thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    }
+}
+
+int TFrameScrollBar::HitTest(TPoint p) const {
+    if (!PtInRect(Bounds, p)) return -1;
+    const TBarMetrics m = Measure(*this);
+    const int c = Vertical ? p.Y - Bounds.Top : p.X - Bounds.Left;
+    if (c < m.Arrow) return SB_LINEUP;
+    if (c >= m.Length - m.Arrow) return SB_LINEDOWN;
+    if (m.Thumb == 0) return -1;
+    if (c < m.ThumbStart) return SB_PAGEUP;
+    if (c >= m.ThumbStart + m.Thumb) return SB_PAGEDOWN;
+    return SB_THUMBTRACK;
+}
+
+int TFrameScrollBar::PositionForThumbAt(int coordinate) const {
+    const TBarMetrics m = Measure(*this);
+    const int room = m.Track - m.Thumb;
+    if (m.Thumb == 0 || room <= 0) return 0;
+    const long long pos = (static_cast<long long>(coordinate - m.Arrow) * Max + room / 2) / room;
+    return std::clamp(static_cast<int>(pos), 0, Max);
+}
+
+// ================================================================ TCustomEdit
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+    FControlStyle &= ~csSetCaption;
+    SetBounds(0, 0, 121, 21);
+    SetColor(clWindow);
+    SetTabStop(true);
+    SetCursor(crIBeam);
+}
+
+TCustomEdit::~TCustomEdit() = default;
+
+// --- selection
+
+int TCustomEdit::ClampPosition(int position) const {
+    const QString text = Text();
+    position = std::clamp(position, 0, static_cast<int>(text.size()));
+    // Never between the two characters of a line break.
+    if (position > 0 && position < text.size() && text[position - 1] == u'\r' && text[position] == u'\n') --position;
+    return position;
+}
+
+int TCustomEdit::SelStart() const { return std::min(FAnchor, FCaret); }
+int TCustomEdit::SelLength() const { return std::abs(FCaret - FAnchor); }
+QString TCustomEdit::SelText() const { return Text().mid(SelStart(), SelLength()); }
+
+void TCustomEdit::SetSelStart(int start) { SetSelection(start, start); }
+
+void TCustomEdit::SetSelLength(int length) {
+    const int start = SelStart();
+    SetSelection(start, start + std::max(0, length));
+}
+
+void TCustomEdit::SetSelection(int anchor, int caret) {
+    anchor = ClampPosition(anchor);
+    caret = ClampPosition(caret);
+    FTypingEnd = -1;
+    FGoalX = -1;
+    if (anchor == FAnchor && caret == FCaret) return;
+    FAnchor = anchor;
+    FCaret = caret;
+    ScrollCaretIntoView();
+    Invalidate();
+}
+
+void TCustomEdit::MoveCaret(int position, bool extend) { SetSelection(extend ? FAnchor : position, position); }
+
+void TCustomEdit::SelectAll() { SetSelection(0, GetTextLen()); }
+
+void TCustomEdit::SetSelText(const QString& text) { InsertText(text); }
+
+void TCustomEdit::ClearSelection() { Perform(WM_CLEAR); }
+
+void TCustomEdit::HideCaret() {
+    if (FCaretHidden) return;
+    FCaretHidden = true;
+    Invalidate();
+}
+
+void TCustomEdit::ShowCaret() {
+    if (!FCaretHidden) return;
+    FCaretHidden = false;
+    Invalidate();
+}
+
+void TCustomEdit::Clear() { SetText(QString()); }
+
+// --- properties
+
+void TCustomEdit::SetMaxLength(int length) { FMaxLength = std::max(0, length); }
+
+void TCustomEdit::SetReadOnly(bool on) { FReadOnly = on; }
+
+void TCustomEdit::SetCharCase(TEditCharCase charCase) {
+    if (charCase == FCharCase) return;
+    FCharCase = charCase;
+    const QString adjusted = AdjustText(Text());
+    if (adjusted != Text()) SetText(adjusted);
+}
+
+void TCustomEdit::SetPasswordChar(QChar c) {
+    if (c == FPasswordChar) return;
+    FPasswordChar = c;
+    LayoutChanged();
+    ScrollCaretIntoView();
+}
+
+void TCustomEdit::SetHideSelection(bool on) {
+    if (on == FHideSelection) return;
+    FHideSelection = on;
+    Invalidate();
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle style) {
+    if (style == FBorderStyle) return;
+    FBorderStyle = style;
+    LayoutChanged();
+    ScrollCaretIntoView();
+}
+
+TRect TCustomEdit::BorderInsets() const { return FBorderStyle == bsSingle ? Rect(2, 2, 2, 2) : TRect{}; }
+
+// --- undo and the clipboard
+
+void TCustomEdit::Undo() { Perform(WM_UNDO); }
+void TCustomEdit::ClearUndo() { FUndo.reset(); FTypingEnd = -1; }
+void TCustomEdit::CutToClipboard() { Perform(WM_CUT); }
+void TCustomEdit::CopyToClipboard() { Perform(WM_COPY); }
+void TCustomEdit::PasteFromClipboard() { Perform(WM_PASTE); }
+
+void TCustomEdit::DoCopy() {
+    if (!FPasswordChar.isNull() || SelLength() == 0) return;
+    if (QClipboard* clipboard = Clipboard()) clipboard->setText(SelText());
+}
+
+void TCustomEdit::DoCut() {
+    if (FReadOnly || !FPasswordChar.isNull() || SelLength() == 0) return;
+    DoCopy();
+    ReplaceRange(SelStart(), SelStart() + SelLength(), QString(), true);
+}
+
+void TCustomEdit::DoPaste() {
+    if (FReadOnly) return;
+    QClipboard* clipboard = Clipboard();
+    const QString text = clipboard ? clipboard->text() : QString();
+    if (text.isEmpty()) return;
+    if (!InsertText(text)) MessageBeep(0);
+}
+
+void TCustomEdit::DoClear() {
+    if (FReadOnly || SelLength() == 0) return;
+    ReplaceRange(SelStart(), SelStart() + SelLength(), QString(), true);
+}
+
+void TCustomEdit::DoUndo() {
+    if (FReadOnly || !FUndo) return;
+    const TUndoState back = *FUndo;
+    FUndo = TUndoState{Text(), FAnchor, FCaret};
+    FAnchor = back.Anchor;
+    FCaret = back.Caret;
+    FTypingEnd = -1;
+    SetUserText(back.Text);
+}
+
+// --- editing
+
+QString TCustomEdit::AdjustText(const QString& text) const { return ApplyCharCase(text, FCharCase); }
+
+QString TCustomEdit::AdjustInsertion(const QString& text) const {
+    QString piece = ApplyCharCase(text, FCharCase);
+    // One line only: a pasted text stops at its first line break.
+    const qsizetype cut = std::min(piece.indexOf(u'\r') < 0 ? piece.size() : piece.indexOf(u'\r'),
+                                   piece.indexOf(u'\n') < 0 ? piece.size() : piece.indexOf(u'\n'));
+    piece.truncate(cut);
+    return piece;
+}
+
+bool TCustomEdit::InsertText(const QString& text) {
+    QString piece = AdjustInsertion(text);
+    bool complete = true;
+    if (FMaxLength > 0) {
+        const int room = FMaxLength - (GetTextLen() - SelLength());
+        if (room < piece.size()) {
+            piece.truncate(std::max(0, room));
+            if (piece.endsWith(u'\r')) piece.chop(1);
+            complete = false;
+        }
+    }
+    if (piece.isEmpty() && SelLength() == 0) return complete;
+    ReplaceRange(SelStart(), SelStart() + SelLength(), piece, true);
+    return complete;
+}
+
+void TCustomEdit::TypeText(const QString& text) {
+    if (!EditAllowed()) return;
+    const QString piece = AdjustInsertion(text);
+    if (piece.isEmpty()) return;
+    if (FMaxLength > 0 && GetTextLen() - SelLength() + piece.size() > FMaxLength) {
+        MessageBeep(0);
+        return;
+    }
+    // Characters typed one after another make one undo step.
+    const bool continues = FTypingEnd >= 0 && FTypingEnd == FCaret && FAnchor == FCaret;
+    ReplaceRange(SelStart(), SelStart() + SelLength(), piece, !continues);
+    FTypingEnd = FCaret;
+}
+
+void TCustomEdit::ReplaceRange(int start, int end, const QString& text, bool newUndoStep) {
+    const QString old = Text();
+    if (newUndoStep || !FUndo) FUndo = TUndoState{old, FAnchor, FCaret};
+    FAnchor = FCaret = start + static_cast<int>(text.size());
+    FTypingEnd = -1;
+    SetUserText(old.left(start) + text + old.mid(end));
+}
+
+void TCustomEdit::SetUserText(const QString& text) {
+    if (text == Text()) {
+        ScrollCaretIntoView();
+        Invalidate();
+        return;
+    }
+    FUserEdit = true;
+    try {
+        SetText(text);
+    } catch (...) {
+        FUserEdit = false;
+        throw;
+    }
+    FUserEdit = false;
+}
+
+void TCustomEdit::HandleTextChanged() {
+    const bool byUser = FUserEdit;
+    FUserEdit = false;
+    FLinesValid = false;
+    if (byUser) {
+        FModified = true;
+        FAnchor = ClampPosition(FAnchor);
+        FCaret = ClampPosition(FCaret);
+    } else {
+        const QString adjusted = AdjustText(Text());
+        if (adjusted != Text()) {
+            SetText(adjusted);  // the message of that change does the rest
+            return;
+        }
+        FAnchor = FCaret = 0;
+        FScrollX = 0;
+        FTopLine = 0;
+        FModified = false;
+        ClearUndo();
+    }
+    TextChanged(byUser);
+    ScrollCaretIntoView();
+    Invalidate();
+    if (byUser || FChangeOnSetText) Change();
+}
+
+void TCustomEdit::Change() {
+    if (OnChange) OnChange(this);
+}
+
+bool TCustomEdit::EditAllowed() {
+    if (!FReadOnly) return true;
+    MessageBeep(0);
+    return false;
+}
+
+void TCustomEdit::DeleteBack() {
+    if (SelLength() > 0) ReplaceRange(SelStart(), SelStart() + SelLength(), QString(), true);
+    else if (FCaret > 0) ReplaceRange(PrevPosition(FCaret), FCaret, QString(), true);
+}
+
+void TCustomEdit::DeleteForward() {
+    if (SelLength() > 0) ReplaceRange(SelStart(), SelStart() + SelLength(), QString(), true);
+    else if (FCaret < GetTextLen()) ReplaceRange(FCaret, NextPosition(FCaret), QString(), true);
+}
+
+int TCustomEdit::PrevPosition(int position) const {
+    const QString text = Text();
+    if (position <= 0) return 0;
+    if (position >= 2 && text[position - 1] == u'\n' && text[position - 2] == u'\r') return position - 2;
+    return position - 1;
+}
+
+int TCustomEdit::NextPosition(int position) const {
+    const QString text = Text();
+    if (position >= text.size()) return static_cast<int>(text.size());
+    if (position + 1 < text.size() && text[position] == u'\r' && text[position + 1] == u'\n') return position + 2;
+    return position + 1;
+}
+
+int TCustomEdit::WordLeft(int position) const {
+    const QString text = DisplayText();
+    while (position > 0 && IsBlank(text[position - 1])) --position;
+    while (position > 0 && !IsBlank(text[position - 1])) --position;
+    return position;
+}
+
+int TCustomEdit::WordRight(int position) const {
+    const QString text = DisplayText();
+    const int n = static_cast<int>(text.size());
+    while (position < n && !IsBlank(text[position])) ++position;
+    while (position < n && IsBlank(text[position])) ++position;
+    return position;
+}
+
+void TCustomEdit::SelectWordAt(int position) {
+    const QString text = DisplayText();
+    const int n = static_cast<int>(text.size());
+    // A word under the point, or the one just before it, else the run of blanks there.
+    if (!(position < n && !IsBlank(text[position])) && position > 0 && !IsBlank(text[position - 1])) --position;
+    if (position >= n) {
+        SetSelection(n, n);
+        return;
+    }
+    const bool blank = IsBlank(text[position]);
+    int start = position, end = position;
+    while (start > 0 && IsBlank(text[start - 1]) == blank && text[start - 1] != u'\n') --start;
+    while (end < n && IsBlank(text[end]) == blank && text[end] != u'\r') ++end;
+    SetSelection(start, end);
+}
+
+// --- keys and mouse
+
+bool TextControlKey(TWinControl& control, unsigned short key, TShiftState shift, const std::function<bool()>& editAllowed,
+                    const std::function<void()>& deleteForward, const std::function<void()>& selectAll) {
+    const bool ctrl = shift & ssCtrl, extend = shift & ssShift;
+    switch (key) {
+    case VK_DELETE:
+        if (editAllowed()) {
+            if (extend) control.Perform(WM_CUT);
+            else deleteForward();
+        }
+        return true;
+    case VK_INSERT:
+        if (ctrl) control.Perform(WM_COPY);
+        else if (extend && editAllowed()) control.Perform(WM_PASTE);
+        return true;
+    default:
+        break;
+    }
+    if (!ctrl) return false;
+    switch (key) {
+    case 'A': selectAll(); return true;
+    case 'C': control.Perform(WM_COPY); return true;
+    case 'X': if (editAllowed()) control.Perform(WM_CUT); return true;
+    case 'V': if (editAllowed()) control.Perform(WM_PASTE); return true;
+    case 'Z': if (editAllowed()) control.Perform(WM_UNDO); return true;
+    default: return false;
+    }
+}
+
+bool TCustomEdit::EditKeyDown(unsigned short key, TShiftState shift) {
+    const bool ctrl = shift & ssCtrl, extend = shift & ssShift;
+    if (shift & ssAlt) return false;
+    const auto& lines = VisualLines();
+    switch (key) {
+    case VK_LEFT:
+        MoveCaret(ctrl ? WordLeft(FCaret) : (!extend && SelLength() > 0 ? SelStart() : PrevPosition(FCaret)), extend);
+        return true;
+    case VK_RIGHT:
+        MoveCaret(ctrl ? WordRight(FCaret)
+                       : (!extend && SelLength() > 0 ? SelStart() + SelLength() : NextPosition(FCaret)),
+                  extend);
+        return true;
+    case VK_HOME:
+        MoveCaret(IsMultiLine() && !ctrl ? lines[static_cast<size_t>(LineOfPosition(FCaret))].Start : 0, extend);
+        return true;
+    case VK_END: {
+        int target = GetTextLen();
+        if (IsMultiLine() && !ctrl) {
+            const int line = LineOfPosition(FCaret);
+            const TEditLine& l = lines[static_cast<size_t>(line)];
+            target = l.Start + l.Length;
+            // A word broken across lines: its end belongs to the next line.
+            if (target == l.Next && line + 1 < static_cast<int>(lines.size()) && l.Length > 0) --target;
+        }
+        MoveCaret(target, extend);
+        return true;
+    }
+    default:
+        return TextControlKey(*this, key, shift, [this] { return EditAllowed(); }, [this] { DeleteForward(); },
+                              [this] { SelectAll(); });
+    }
+}
+
+void TCustomEdit::EditChar(QChar ch) {
+    const char16_t c = ch.unicode();
+    if (c == 8) {
+        if (EditAllowed()) DeleteBack();
+        return;
+    }
+    // A single line refuses line breaks, tabs and Escape with the warning sound.
+    if (c == u'\r' || c == u'\n' || c == u'\t' || c == 27) {
+        MessageBeep(0);
+        return;
+    }
+    if (c < 32 || c == 127) return;
+    TypeText(QString(ch));
+}
+
+void TCustomEdit::DoEnter() {
+    if (FAutoSelect && !(ControlState() & csLButtonDown) && !IsMultiLine()) SelectAll();
+    TWinControl::DoEnter();
+}
+
+void TCustomEdit::Resize() {
+    LayoutChanged();
+    ScrollCaretIntoView();
+    TWinControl::Resize();
+}
+
+void TCustomEdit::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+    case CM_TEXTCHANGED:
+        HandleTextChanged();
+        break;
+    case CM_FONTCHANGED:
+        FFontCache.reset();
+        LayoutChanged();
+        break;
+    case WM_SETFOCUS:
+        FCaretHidden = false;
+        Invalidate();
+        break;
+    case WM_KILLFOCUS:
+        FMouseSelecting = false;
+        Invalidate();
+        break;
+    default:
+        break;
+    }
+    TWinControl::Dispatch(m);
+}
+
+void TCustomEdit::DefaultHandler(TMessage& m) {
+    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
+    switch (m.Msg) {
+    case WM_GETDLGCODE:
+        m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+        return;
+    case WM_KEYDOWN:
+        EditKeyDown(static_cast<unsigned short>(m.WParam), KeyDataToShiftState(m.LParam));
+        return;
+    case WM_CHAR:
+        EditChar(QChar(static_cast<char16_t>(m.WParam)));
+        return;
+    case WM_LBUTTONDOWN:
+        if (!Focused() && CanFocus()) SetFocus();
+        if (!Focused()) return;
+        MoveCaret(PositionAt(p), m.WParam & MK_SHIFT);
+        FMouseSelecting = true;
+        return;
+    case WM_LBUTTONDBLCLK:
+        if (!Focused()) return;
+        SelectWordAt(PositionAt(p));
+        FMouseSelecting = false;
+        return;
+    case WM_MOUSEMOVE:
+        if (FMouseSelecting && (m.WParam & MK_LBUTTON)) MoveCaret(PositionAt(p), true);
+        else FMouseSelecting = false;
+        return;
+    case WM_LBUTTONUP:
+        FMouseSelecting = false;
+        return;
+    case WM_CUT: DoCut(); return;
+    case WM_COPY: DoCopy(); return;
+    case WM_PASTE: DoPaste(); return;
+    case WM_CLEAR: DoClear(); return;
+    case WM_UNDO: DoUndo(); return;
+    default:
+        TWinControl::DefaultHandler(m);
+    }
+}
+
+// --- layout
+
+QString TCustomEdit::DisplayText() const {
+    const QString text = Text();
+    if (FPasswordChar.isNull() || IsMultiLine()) return text;
+    return QString(text.size(), FPasswordChar);
+}
+
+void TCustomEdit::BuildLines(std::vector<TEditLine>& lines) const {
+    const int n = GetTextLen();
+    lines.push_back({0, n, n});
+}
+
+void TCustomEdit::WrapLines(std::vector<TEditLine>& lines, bool wrap) const {
+    const QString text = Text();
+    const int n = static_cast<int>(text.size());
+    const int width = TextAreaWidth() - 1;  // room for the caret after a full line
+    int start = 0;
+    for (;;) {
+        const int breakAt = static_cast<int>(text.indexOf(QLatin1String("\r\n"), start));
+        const int stop = breakAt < 0 ? n : breakAt;
+        const int next = breakAt < 0 ? n : breakAt + 2;
+        if (!wrap || stop == start) {
+            lines.push_back({start, stop - start, next});
+        } else {
+            // Greedy wrapping between words; a word wider than the line breaks between letters.
+            int pos = start;
+            while (pos < stop) {
+                int end = -1;
+                for (int k = pos; k < stop;) {
+                    int word = k;
+                    while (word < stop && IsBlank(text[word])) ++word;
+                    while (word < stop && !IsBlank(text[word])) ++word;
+                    if (TextWidth(text.mid(pos, word - pos)) > width) {
+                        if (end < 0) {
+                            end = pos + 1;
+                            while (end < word && TextWidth(text.mid(pos, end + 1 - pos)) <= width) ++end;
+                        }
+                        break;
+                    }
+                    end = k = word;
+                }
+                int following = end;
+                while (following < stop && IsBlank(text[following])) ++following;
+                if (following >= stop) {
+                    lines.push_back({pos, end - pos, next});
+                    break;
+                }
+                lines.push_back({pos, end - pos, following});
+                pos = following;
+            }
+        }
+        if (breakAt < 0) break;
+        start = next;
+    }
+}
+
+const std::vector<TCustomEdit::TEditLine>& TCustomEdit::VisualLines() const {
+    if (!FLinesValid) {
+        FVisual.clear();
+        FWidest = -1;
+        BuildLines(FVisual);
+        if (FVisual.empty()) FVisual.push_back({0, 0, 0});
+        FLinesValid = true;
+    }
+    return FVisual;
+}
+
+void TCustomEdit::LayoutChanged() {
+    FLinesValid = false;
+    Invalidate();
+}
+
+QFont TCustomEdit::EditFont() const {
+    if (!FFontCache) FFontCache = Font()->ToQFont();
+    return *FFontCache;
+}
+
+int TCustomEdit::LineHeight() const { return std::max(1, QFontMetrics(EditFont()).height()); }
+
+int TCustomEdit::TextWidth(const QString& text) const { return QFontMetrics(EditFont()).horizontalAdvance(text); }
+
+int TCustomEdit::LineOfPosition(int position) const {
+    const auto& lines = VisualLines();
+    auto it = std::upper_bound(lines.begin(), lines.end(), position,
+                               [](int p, const TEditLine& l) { return p < l.Start; });
+    return std::max(0, static_cast<int>(it - lines.begin()) - 1);
+}
+
+TRect TCustomEdit::EditRect() const { return ClientRect(); }
+
+int TCustomEdit::TextAreaWidth() const { return std::max(1, EditRect().Width() - 2 * MarginX); }
+
+int TCustomEdit::LineLeft(int line) const {
+    const TEditLine& l = VisualLines()[static_cast<size_t>(line)];
+    int offset = 0;
+    const TAlignment alignment = TextAlignment();
+    if (alignment != taLeftJustify) {
+        const int spare = std::max(0, TextAreaWidth() - 1 - TextWidth(DisplayText().mid(l.Start, l.Length)));
+        offset = alignment == taRightJustify ? spare : spare / 2;
+    }
+    return EditRect().Left + MarginX + offset - FScrollX;
+}
+
+int TCustomEdit::TextTop() const {
+    const TRect r = EditRect();
+    if (IsMultiLine()) return r.Top + MarginY;
+    return r.Top + std::max(0, (r.Height() - LineHeight()) / 2);
+}
+
+int TCustomEdit::VisibleLineCount() const {
+    if (!IsMultiLine()) return 1;
+    return std::max(1, (EditRect().Height() - 2 * MarginY) / LineHeight());
+}
+
+int TCustomEdit::WidestLine() const {
+    const auto& lines = VisualLines();
+    // Measuring every line is slow on a long text: once per layout is enough.
+    if (FWidest >= 0) return FWidest;
+    const QString display = DisplayText();
+    int widest = 0;
+    for (const TEditLine& l : lines) widest = std::max(widest, TextWidth(display.mid(l.Start, l.Length)));
+    FWidest = widest;
+    return widest;
+}
+
+void TCustomEdit::SetTopLine(int line) {
+    const int count = static_cast<int>(VisualLines().size());
+    line = std::clamp(line, 0, std::max(0, count - VisibleLineCount()));
+    if (line == FTopLine) return;
+    FTopLine = line;
+    Invalidate();
+}
+
+void TCustomEdit::SetScrollX(int x) {
+    x = x <= 0 ? 0 : std::clamp(x, 0, std::max(0, WidestLine() + 1 - TextAreaWidth()));
+    if (x == FScrollX) return;
+    FScrollX = x;
+    Invalidate();
+}
+
+void TCustomEdit::ScrollCaretIntoView() {
+    const auto& lines = VisualLines();
+    const int line = LineOfPosition(FCaret);
+    if (IsMultiLine()) {
+        const int visible = VisibleLineCount();
+        int top = FTopLine;
+        if (line < top) top = line;
+        else if (line >= top + visible) top = line - visible + 1;
+        FTopLine = std::clamp(top, 0, std::max(0, static_cast<int>(lines.size()) - visible));
+    }
+    // The caret's offset from the text area's left edge, were nothing scrolled.
+    const TEditLine& l = lines[static_cast<size_t>(line)];
+    const int caret = LineLeft(line) + FScrollX - (EditRect().Left + MarginX) +
+                      TextWidth(DisplayText().mid(l.Start, FCaret - l.Start));
+    const int area = TextAreaWidth();
+    int x = FScrollX;
+    if (caret - x > area - 1) x = caret - area + 1;
+    if (caret < x) x = caret;
+    FScrollX = x <= 0 ? 0 : std::clamp(x, 0, std::max(0, WidestLine() + 1 - area));
+}
+
+TPoint TCustomEdit::CaretPoint() const {
+    const int line = LineOfPosition(FCaret);
+    const TEditLine& l = VisualLines()[static_cast<size_t>(line)];
+    return Point(LineLeft(line) + TextWidth(DisplayText().mid(l.Start, FCaret - l.Start)),
+                 TextTop() + (line - FTopLine) * LineHeight());
+}
+
+int TCustomEdit::PositionInLine(int line, int x) const {
+    const auto& lines = VisualLines();
+    const TEditLine& l = lines[static_cast<size_t>(line)];
+    const QString text = DisplayText().mid(l.Start, l.Length);
+    // The first boundary at or right of x, then whichever neighbour is nearer.
+    int lo = 0, hi = l.Length;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (TextWidth(text.left(mid)) < x) lo = mid + 1;
+        else hi = mid;
+    }
+    int k = lo;
+    if (k > 0 && x - TextWidth(text.left(k - 1)) < TextWidth(text.left(k)) - x) --k;
+    // The end of a word broken across lines shows at the start of the next one.
+    if (k == l.Length && l.Start + l.Length == l.Next && line + 1 < static_cast<int>(lines.size()) && k > 0) --k;
+    return l.Start + k;
+}
+
+int TCustomEdit::PositionAt(TPoint p) const {
+    int line = 0;
+    if (IsMultiLine()) {
+        const int dy = p.Y - TextTop(), h = LineHeight();
+        line = FTopLine + (dy >= 0 ? dy / h : (dy - h + 1) / h);
+        line = std::clamp(line, 0, static_cast<int>(VisualLines().size()) - 1);
+    }
+    return PositionInLine(line, p.X - LineLeft(line));
+}
+
+// --- painting
+
+bool TCustomEdit::ShowsSelection() const { return Focused() || !FHideSelection; }
+
+TColor TCustomEdit::BackgroundColor() const { return Enabled() ? Color() : clBtnFace; }
+
+void TCustomEdit::PaintWindow(TCanvas& canvas) {
+    canvas.Brush()->SetColor(BackgroundColor());
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.FillRect(ClientRect());
+    PaintText(canvas);
+}
+
+void TCustomEdit::PaintText(TCanvas& canvas) {
+    const TRect area = EditRect();
+    canvas.SaveState();
+    canvas.IntersectClipRect(area);
+    const QString display = DisplayText();
+    const auto& lines = VisualLines();
+    const int h = LineHeight(), top = TextTop();
+    const TColor textColor = Enabled() ? Font()->Color() : clGrayText;
+    const bool selection = ShowsSelection() && SelLength() > 0;
+    const int s0 = SelStart(), s1 = SelStart() + SelLength();
+    for (int i = FTopLine; i < static_cast<int>(lines.size()); ++i) {
+        const int y = top + (i - FTopLine) * h;
+        if (y >= area.Bottom) break;
+        const TEditLine& l = lines[static_cast<size_t>(i)];
+        const QString text = display.mid(l.Start, l.Length);
+        const int x = LineLeft(i);
+        canvas.Brush()->SetStyle(bsClear);
+        canvas.Font()->SetColor(textColor);
+        canvas.TextOut(x, y, text);
+        const int a = std::max(s0, l.Start), b = std::min(s1, l.Start + l.Length);
+        if (selection && a < b) {
+            const int x1 = x + TextWidth(text.left(a - l.Start));
+            const int x2 = x + TextWidth(text.left(b - l.Start));
+            canvas.Brush()->SetColor(clHighlight);
+            canvas.Brush()->SetStyle(bsSolid);
+            canvas.FillRect(Rect(x1, y, x2, y + h));
+            canvas.Brush()->SetStyle(bsClear);
+            canvas.Font()->SetColor(clHighlightText);
+            canvas.TextOut(x1, y, text.mid(a - l.Start, b - a));
+        }
+    }
+    if (Focused() && Enabled() && !FCaretHidden) {
+        const TPoint c = CaretPoint();
+        canvas.Brush()->SetColor(clWindowText);
+        canvas.Brush()->SetStyle(bsSolid);
+        canvas.FillRect(Rect(c.X, c.Y, c.X + 1, c.Y + h));
+    }
+    canvas.RestoreState();
+}
+
+void TCustomEdit::PaintNonClient(TCanvas& canvas) {
+    if (FBorderStyle != bsSingle) return;
+    TRect r = Rect(0, 0, Width(), Height());
+    canvas.DrawEdge(r, EDGE_SUNKEN, BF_RECT);
+}
+
+// ================================================================ TCustomMemo
+
+namespace {
+
+// Every line break as "\r\n".
+QString NormalizeBreaks(const QString& text) {
+    if (!text.contains(u'\r') && !text.contains(u'\n')) return text;
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), FLines(std::make_unique<TStringList>()) {
+    SetBounds(Left(), Top(), 185, 89);
+    FLines->OnChange = [this](TObject*) {
+        if (FSyncingLines) return;
+        // The lines are already what the text will say: no need to split it again.
+        FSyncingLines = true;
+        try {
+            SetText(FLines->Text());
+        } catch (...) {
+            FSyncingLines = false;
+            throw;
+        }
+        FSyncingLines = false;
+    };
+}
+
+TCustomMemo::~TCustomMemo() { FLines->OnChange = nullptr; }
+
+void TCustomMemo::SetLines(const TStringList* lines) {
+    if (lines) FLines->Assign(lines);
+}
+
+void TCustomMemo::TextChanged(bool byUser) {
+    (void)byUser;
+    if (FSyncingLines) return;
+    FSyncingLines = true;
+    try {
+        FLines->SetText(Text());
+    } catch (...) {
+        FSyncingLines = false;
+        throw;
+    }
+    FSyncingLines = false;
+}
+
+QString TCustomMemo::AdjustText(const QString& text) const { return NormalizeBreaks(TCustomEdit::AdjustText(text)); }
+
+QString TCustomMemo::AdjustInsertion(const QString& text) const {
+    return NormalizeBreaks(TCustomEdit::AdjustText(text));
+}
+
+void TCustomMemo::SetWordWrap(bool on) {
+    if (on == FWordWrap) return;
+    FWordWrap = on;
+    SetScrollX(0);
+    LayoutChanged();
+    ScrollCaretIntoView();
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle bars) {
+    if (bars == FScrollBars) return;
+    FScrollBars = bars;
+    LayoutChanged();
+    ScrollCaretIntoView();
+}
+
+void TCustomMemo::SetAlignment(TAlignment alignment) {
+    if (alignment == FAlignment) return;
+    FAlignment = alignment;
+    Invalidate();
+}
+
+bool TCustomMemo::Wraps() const { return FWordWrap && !HasHorizontalBar(); }
+
+TRect TCustomMemo::BorderInsets() const {
+    TRect in = TCustomEdit::BorderInsets();
+    if (HasVerticalBar()) in.Right += ScrollBarSize;
+    if (HasHorizontalBar()) in.Bottom += ScrollBarSize;
+    return in;
+}
+
+void TCustomMemo::BuildLines(std::vector<TEditLine>& lines) const { WrapLines(lines, Wraps()); }
+
+TPoint TCustomMemo::CaretPos() const {
+    const QString text = Text();
+    const int caret = CaretIndex();
+    int line = 0, lineStart = 0;
+    for (int i = static_cast<int>(text.indexOf(u'\n')); i >= 0 && i < caret; i = static_cast<int>(text.indexOf(u'\n', i + 1))) {
+        ++line;
+        lineStart = i + 1;
+    }
+    return Point(caret - lineStart, line);
+}
+
+void TCustomMemo::SetCaretPos(TPoint p) {
+    const QString text = Text();
+    int start = 0;
+    for (int line = 0; line < p.Y; ++line) {
+        const int lf = static_cast<int>(text.indexOf(u'\n', start));
+        if (lf < 0) break;
+        start = lf + 1;
+    }
+    int end = static_cast<int>(text.indexOf(u'\r', start));
+    if (end < 0) end = static_cast<int>(text.size());
+    MoveCaret(start + std::clamp(p.X, 0, end - start), false);
+}
+
+void TCustomMemo::MoveLines(int delta, bool extend) {
+    const int line = LineOfPosition(CaretIndex());
+    const int target = std::clamp(line + delta, 0, static_cast<int>(VisualLines().size()) - 1);
+    if (target == line) return;
+    const int goal = FGoalX >= 0 ? FGoalX : CaretPoint().X - LineLeft(line);
+    MoveCaret(PositionInLine(target, goal), extend);
+    FGoalX = goal;
+}
+
+bool TCustomMemo::EditKeyDown(unsigned short key, TShiftState shift) {
+    const bool extend = shift & ssShift;
+    if (!(shift & ssAlt)) {
+        const int page = VisibleLineCount();
+        switch (key) {
+        case VK_UP: MoveLines(-1, extend); return true;
+        case VK_DOWN: MoveLines(1, extend); return true;
+        case VK_PRIOR:
+            SetTopLine(TopLine() - page);
+            MoveLines(-page, extend);
+            return true;
+        case VK_NEXT:
+            SetTopLine(TopLine() + page);
+            MoveLines(page, extend);
+            return true;
+        default: break;
+        }
+    }
+    return TCustomEdit::EditKeyDown(key, shift);
+}
+
+void TCustomMemo::EditChar(QChar ch) {
+    switch (ch.unicode()) {
+    case u'\r':
+        if (FWantReturns || GetKeyState(VK_CONTROL) < 0) TypeText(QStringLiteral("\r\n"));
+        return;
+    case u'\n':
+        TypeText(QStringLiteral("\r\n"));
+        return;
+    case u'\t':
+        if (FWantTabs) TypeText(QStringLiteral("\t"));
+        return;
+    case 27:
+        return;
+    default:
+        TCustomEdit::EditChar(ch);
+    }
+}
+
+TFrameScrollBar TCustomMemo::VerticalBar() const {
+    TFrameScrollBar bar;
+    if (!HasVerticalBar()) return bar;
+    const int visible = VisibleLineCount();
+    bar.Bounds = Rect(ClientWidth(), 0, ClientWidth() + ScrollBarSize, ClientHeight());
+    bar.Position = TopLine();
+    bar.Max = std::max(0, static_cast<int>(VisualLines().size()) - visible);
+    bar.Page = visible;
+    return bar;
+}
+
+TFrameScrollBar TCustomMemo::HorizontalBar() const {
+    TFrameScrollBar bar;
+    if (!HasHorizontalBar()) return bar;
+    bar.Vertical = false;
+    bar.Bounds = Rect(0, ClientHeight(), ClientWidth(), ClientHeight() + ScrollBarSize);
+    bar.Position = ScrollX();
+    bar.Max = std::max(0, WidestLine() + 1 - TextAreaWidth());
+    bar.Page = TextAreaWidth();
+    return bar;
+}
+
+void TCustomMemo::Scroll(bool vertical, int code) {
+    const int line = vertical ? 1 : std::max(1, QFontMetrics(EditFont()).averageCharWidth());
+    const int page = vertical ? VisibleLineCount() : TextAreaWidth();
+    const int current = vertical ? TopLine() : ScrollX();
+    int target = current;
+    switch (code) {
+    case SB_LINEUP: target -= line; break;
+    case SB_LINEDOWN: target += line; break;
+    case SB_PAGEUP: target -= page; break;
+    case SB_PAGEDOWN: target += page; break;
+    case SB_TOP: target = 0; break;
+    case SB_BOTTOM: target = 1 << 24; break;
+    default: return;
+    }
+    if (vertical) SetTopLine(target);
+    else SetScrollX(target);
+}
+
+bool TCustomMemo::ScrollBarMouse(TMessage& m) {
+    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
+    switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (PtInRect(ClientRect(), p)) return false;
+        for (const TFrameScrollBar& bar : {VerticalBar(), HorizontalBar()}) {
+            const int code = bar.HitTest(p);
+            if (code == SB_THUMBTRACK) {
+                const TRect thumb = bar.ThumbRect();
+                FDragBar = bar.Vertical ? 1 : 2;
+                FDragOffset = bar.Vertical ? p.Y - thumb.Top : p.X - thumb.Left;
+            } else if (code >= 0) {
+                Scroll(bar.Vertical, code);
+            }
+        }
+        return true;
+    case WM_MOUSEMOVE: {
+        if (FDragBar == 0) return false;
+        const TFrameScrollBar bar = FDragBar == 1 ? VerticalBar() : HorizontalBar();
+        const int along = bar.Vertical ? p.Y - bar.Bounds.Top : p.X - bar.Bounds.Left;
+        const int position = bar.PositionForThumbAt(along - FDragOffset);
+        if (bar.Vertical) SetTopLine(position);
+        else SetScrollX(position);
+        return true;
+    }
+    case WM_LBUTTONUP:
+        if (FDragBar == 0) return false;
+        FDragBar = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TCustomMemo::DefaultHandler(TMessage& m) {
+    switch (m.Msg) {
+    case WM_GETDLGCODE:
+        TCustomEdit::DefaultHandler(m);
+        if (FWantReturns) m.Result |= DLGC_WANTALLKEYS;
+        if (FWantTabs) m.Result |= DLGC_WANTTAB;
+        return;
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        const int code = static_cast<int>(m.WParam & 0xFFFF);
+        const bool vertical = m.Msg == WM_VSCROLL;
+        if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) {
+            const int position = static_cast<int>((m.WParam >> 16) & 0xFFFF);
+            if (vertical) SetTopLine(position);
+            else SetScrollX(position);
+        } else {
+            Scroll(vertical, code);
+        }
+        return;
+    }
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
+        if (ScrollBarMouse(m)) return;
+        break;
+    case WM_MOUSEWHEEL:
+        SetTopLine(TopLine() - HiWordSigned(m.WParam) * WHEEL_SCROLL_LINES / WHEEL_DELTA);
+        m.Result = 1;
+        return;
+    default:
+        break;
+    }
+    TCustomEdit::DefaultHandler(m);
+}
+
+void TCustomMemo::PaintNonClient(TCanvas& canvas) {
+    TCustomEdit::PaintNonClient(canvas);
+    if (FScrollBars == ssNone) return;
+    const TRect in = BorderInsets();
+    canvas.SaveState();
+    canvas.MoveOrigin(in.Left, in.Top);
+    VerticalBar().Paint(canvas);
+    HorizontalBar().Paint(canvas);
+    if (FScrollBars == ssBoth) {
+        canvas.Brush()->SetColor(clBtnFace);
+        canvas.Brush()->SetStyle(bsSolid);
+        canvas.FillRect(Rect(ClientWidth(), ClientHeight(), ClientWidth() + ScrollBarSize, ClientHeight() + ScrollBarSize));
+    }
+    canvas.RestoreState();
+}

@@ -1,0 +1,323 @@
+#pragma once
+// Text-entry controls of our own window model: the single-line edit and the memo. The editing
+// itself (caret, selection, typing, clipboard, one level of undo) happens in TCustomEdit's
+// DefaultHandler, after the KeyDown/KeyPress events, as a native edit control's would. The
+// data-aware, picture-mask and combo-box edits build on the same virtual pieces.
+
+#include "platform/rtl/classes.h"
+#include "platform/ui/window/controls.h"
+#include "platform/ui/window/sysmetrics.h"
+
+#include <QFont>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Horizontal alignment of text. The data layer's fields declare the same type with the same
+// three values; declaring it opaque here lets both headers meet in one unit.
+
+enum class TBorderStyle { bsNone, bsSingle };
+using enum TBorderStyle;
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+using enum TEditCharCase;
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+using enum TScrollStyle;
+
+// A classic scroll bar drawn in a control's frame, outside its client area: the look, and the
+// part a point falls on. Positions run from 0 to Max; Page is how much of the range is in view.
+struct TFrameScrollBar {
+    bool Vertical = true;
+    TRect Bounds;  // client coordinates (the bar lies in the non-client frame)
+    int Position = 0;
+    int Max = 0;
+    int Page = 1;
+
+    bool Active() const { return Max > 0; }
+    TRect ThumbRect() const;
+    // Draws on a canvas whose origin is the client area's top-left corner.
+    void Paint(TCanvas& canvas) const;
+    // SB_LINEUP, SB_PAGEUP, SB_THUMBTRACK (the thumb), SB_PAGEDOWN, SB_LINEDOWN; -1 elsewhere.
+    int HitTest(TPoint p) const;
+    // The position that puts the thumb's leading edge at the given coordinate along the bar.
+    int PositionForThumbAt(int coordinate) const;
+};
+
+// The clipboard and undo keys every text control shares: Delete (Shift: cut), Ctrl+Insert,
+// Shift+Insert and Ctrl+A, C, X, V, Z. An edit goes ahead only when editAllowed says so (which
+// sounds the warning when not). True when the key was one of them.
+bool TextControlKey(TWinControl& control, unsigned short key, TShiftState shift, const std::function<bool()>& editAllowed,
+                    const std::function<void()>& deleteForward, const std::function<void()>& selectAll);
+
+class TCustomEdit : public TWinControl {
+    RTL_CLASS(TCustomEdit, TWinControl)
+public:
+    explicit TCustomEdit(TComponent* owner = nullptr);
+    ~TCustomEdit() override;
+
+    // --- selection: positions index Text(); the caret is the end that moves
+    int SelStart() const;
+    void SetSelStart(int start);
+    int SelLength() const;
+    void SetSelLength(int length);
+    QString SelText() const;
+    // Replaces the selection as typing does: undoable, sets Modified, fires OnChange, and
+    // MaxLength holds.
+    void SetSelText(const QString& text);
+    int CaretIndex() const { return FCaret; }
+    // The anchor stays put while the caret end moves (a mask edit puts the caret at either end).
+    void SetSelection(int anchor, int caret);
+    void SelectAll();
+    void ClearSelection();
+    void Clear();
+    int GetTextLen() const { return static_cast<int>(Text().size()); }
+
+    // --- behaviour
+    // 0: no limit. Typing or pasting past it is refused; text set from code is not cut.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int length);
+    // Refuses edits from the keyboard and the clipboard; selection and copying still work.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool on);
+    // Selects the whole text when the control is entered other than by a mouse click.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool on) { FAutoSelect = on; }
+    // Set by every edit the user makes; text set from code clears it.
+    bool Modified() const { return FModified; }
+    void SetModified(bool on) { FModified = on; }
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase charCase);
+    // Shown in place of each character when not null; the text cannot be copied then.
+    QChar PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(QChar c);
+    // The selection is drawn only while focused.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool on);
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle style);
+
+    // --- undo (one level: undoing again redoes) and the clipboard
+    bool CanUndo() const { return FUndo.has_value(); }
+    void Undo();
+    void ClearUndo();
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+
+    // --- geometry of the text, client coordinates
+    // Pixels of text scrolled out at the left.
+    int ScrollX() const { return FScrollX; }
+    // The top of the caret line at the caret's position.
+    TPoint CaretPoint() const;
+    // The text position nearest a client point.
+    int PositionAt(TPoint p) const;
+    // The caret shows while the edit has the focus; hidden, it stays hidden until shown again
+    // or until the edit takes the focus anew (as the desktop makes a new caret then).
+    void HideCaret();
+    void ShowCaret();
+    bool CaretHidden() const { return FCaretHidden; }
+
+    // After every change of the text, by the user or from code.
+    TNotifyEvent OnChange;
+
+    TRect BorderInsets() const override;
+    void Dispatch(TMessage& message) override;
+    void DefaultHandler(TMessage& message) override;
+
+protected:
+    // A visual line: characters [Start, Start + Length) are shown; the next line starts at Next
+    // (after a line break, after the spaces a wrap swallowed, or right away).
+    struct TEditLine {
+        int Start = 0;
+        int Length = 0;
+        int Next = 0;
+    };
+
+    virtual void Change();
+    // Every text change, after the caret and the lines followed it; byUser is false for text
+    // set from code.
+    virtual void TextChanged(bool byUser) { (void)byUser; }
+    // The whole text as set from code, as this control keeps it (letter case, line breaks).
+    virtual QString AdjustText(const QString& text) const;
+    // A piece about to be typed or pasted, as this control takes it.
+    virtual QString AdjustInsertion(const QString& text) const;
+    // Where the text is laid out, client coordinates.
+    virtual TRect EditRect() const;
+    virtual bool IsMultiLine() const { return false; }
+    virtual TAlignment TextAlignment() const { return taLeftJustify; }
+    // Splits the display text into visual lines: one for a single-line edit.
+    virtual void BuildLines(std::vector<TEditLine>& lines) const;
+    // The text's paragraphs (ended by CR LF) as lines and, with wrap, broken between words to
+    // fit the text area: what a multi-line edit shows.
+    void WrapLines(std::vector<TEditLine>& lines, bool wrap) const;
+    // The native handling of a key that the KeyDown event let through; true when it was ours.
+    virtual bool EditKeyDown(unsigned short key, TShiftState shift);
+    // The native handling of a character that the KeyPress event let through.
+    virtual void EditChar(QChar ch);
+    // Replaces the selection with text (pasting, SetSelText); false when MaxLength cut it short.
+    virtual bool InsertText(const QString& text);
+    // Types text at the caret as keys do: refused with the warning sound when read-only or past
+    // MaxLength; characters typed one after another make one undo step.
+    void TypeText(const QString& text);
+    // Moves the caret (extending the selection from the anchor) and scrolls it into view.
+    void MoveCaret(int position, bool extend);
+
+    void DoEnter() override;
+    void Resize() override;
+    void PaintWindow(TCanvas& canvas) override;
+    void PaintNonClient(TCanvas& canvas) override;
+    // Draws the visible lines, the selection and the caret inside EditRect.
+    void PaintText(TCanvas& canvas);
+
+    // --- layout shared with the memo and the combo box
+    QString DisplayText() const;
+    const std::vector<TEditLine>& VisualLines() const;
+    void LayoutChanged();
+    QFont EditFont() const;
+    int LineHeight() const;
+    int TextWidth(const QString& text) const;
+    int LineOfPosition(int position) const;
+    // Left edge of a line's first character, client coordinates (alignment and scrolling).
+    int LineLeft(int line) const;
+    // Top of the first visible line, client coordinates.
+    int TextTop() const;
+    // Width available to a line.
+    int TextAreaWidth() const;
+    int TopLine() const { return FTopLine; }
+    void SetTopLine(int line);
+    void SetScrollX(int x);
+    int VisibleLineCount() const;
+    int WidestLine() const;
+    void ScrollCaretIntoView();
+    // The text position in a line nearest an x offset from the line's left edge.
+    int PositionInLine(int line, int x) const;
+    int PrevPosition(int position) const;
+    int NextPosition(int position) const;
+    int WordLeft(int position) const;
+    int WordRight(int position) const;
+    bool ShowsSelection() const;
+    TColor BackgroundColor() const;
+
+    // Text set from code fires OnChange (a combo box sets its own text silently).
+    bool FChangeOnSetText = true;
+
+private:
+    struct TUndoState {
+        QString Text;
+        int Anchor = 0;
+        int Caret = 0;
+    };
+
+    void ReplaceRange(int start, int end, const QString& text, bool newUndoStep);
+    void SetUserText(const QString& text);
+    void HandleTextChanged();
+    void SelectWordAt(int position);
+    void DeleteBack();
+    void DeleteForward();
+    bool EditAllowed();
+    void DoCut();
+    void DoCopy();
+    void DoPaste();
+    void DoClear();
+    void DoUndo();
+    int ClampPosition(int position) const;
+
+    int FAnchor = 0;
+    int FCaret = 0;
+    int FMaxLength = 0;
+    bool FReadOnly = false;
+    bool FAutoSelect = true;
+    bool FModified = false;
+    TEditCharCase FCharCase = ecNormal;
+    QChar FPasswordChar;
+    bool FHideSelection = true;
+    TBorderStyle FBorderStyle = bsSingle;
+    std::optional<TUndoState> FUndo;
+    int FTypingEnd = -1;  // where the run of typed characters that shares one undo step ends
+    bool FUserEdit = false;
+    bool FMouseSelecting = false;
+    bool FCaretHidden = false;
+    int FScrollX = 0;
+    int FTopLine = 0;
+    mutable std::vector<TEditLine> FVisual;
+    mutable bool FLinesValid = false;
+    mutable int FWidest = -1;  // the widest visual line, -1 until measured
+    mutable std::optional<QFont> FFontCache;
+
+protected:
+    // The caret's x offset kept across Up and Down (the memo's); -1 when none.
+    int FGoalX = -1;
+};
+
+class TEdit : public TCustomEdit {
+    RTL_CLASS(TEdit, TCustomEdit)
+public:
+    using TCustomEdit::TCustomEdit;
+};
+
+class TCustomMemo : public TCustomEdit {
+    RTL_CLASS(TCustomMemo, TCustomEdit)
+public:
+    explicit TCustomMemo(TComponent* owner = nullptr);
+    ~TCustomMemo() override;
+
+    // The text's lines (its paragraphs; wrapping is only how they are shown), kept in step with
+    // the text both ways.
+    TStringList* Lines() const { return FLines.get(); }
+    void SetLines(const TStringList* lines);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool on);
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle bars);
+    // Enter makes a new line (otherwise it is left to the form; Ctrl+Enter still does).
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool on) { FWantReturns = on; }
+    bool WantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool on) { FWantTabs = on; }
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment alignment);
+    // Column and line (of Lines) of the caret.
+    TPoint CaretPos() const;
+    void SetCaretPos(TPoint p);
+    // The first visible visual line.
+    int TopVisibleLine() const { return TopLine(); }
+
+    TRect BorderInsets() const override;
+    void DefaultHandler(TMessage& message) override;
+
+protected:
+    bool IsMultiLine() const override { return true; }
+    TAlignment TextAlignment() const override { return FAlignment; }
+    QString AdjustText(const QString& text) const override;
+    QString AdjustInsertion(const QString& text) const override;
+    void BuildLines(std::vector<TEditLine>& lines) const override;
+    bool EditKeyDown(unsigned short key, TShiftState shift) override;
+    void EditChar(QChar ch) override;
+    void TextChanged(bool byUser) override;
+    void PaintNonClient(TCanvas& canvas) override;
+
+private:
+    bool Wraps() const;
+    bool HasVerticalBar() const { return FScrollBars == ssVertical || FScrollBars == ssBoth; }
+    bool HasHorizontalBar() const { return FScrollBars == ssHorizontal || FScrollBars == ssBoth; }
+    TFrameScrollBar VerticalBar() const;
+    TFrameScrollBar HorizontalBar() const;
+    void MoveLines(int delta, bool extend);
+    void Scroll(bool vertical, int code);
+    bool ScrollBarMouse(TMessage& m);
+
+    std::unique_ptr<TStringList> FLines;
+    bool FSyncingLines = false;
+    bool FWordWrap = true;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWantReturns = true;
+    bool FWantTabs = false;
+    TAlignment FAlignment = taLeftJustify;
+    int FDragBar = 0;  // 0 none, 1 vertical thumb, 2 horizontal thumb
+    int FDragOffset = 0;
+};
+
+class TMemo : public TCustomMemo {
+    RTL_CLASS(TMemo, TCustomMemo)
+public:
+    using TCustomMemo::TCustomMemo;
+};
