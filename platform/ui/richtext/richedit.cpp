@@ -72,13 +72,9 @@ qreal ToPixels(int twips) { return twips / qreal(TwipsPerPixel); }
 
 // ================================================================ TCustomRichEdit
 
-TCustomRichEdit::TCustomRichEdit(TComponent* owner) : TWinControl(owner) {
+TCustomRichEdit::TCustomRichEdit(TComponent* owner) : TCustomTextControl(owner) {
     ReplaceDocument(std::make_unique<QTextDocument>());
-    FControlStyle &= ~csSetCaption;
     SetBounds(0, 0, 185, 89);
-    SetColor(clWindow);
-    SetTabStop(true);
-    SetCursor(crIBeam);
 }
 
 TCustomRichEdit::~TCustomRichEdit() {
@@ -122,10 +118,6 @@ void TCustomRichEdit::Connect() {
         Invalidate();
         Change();
     });
-}
-
-void TCustomRichEdit::Change() {
-    if (OnChange) OnChange(this);
 }
 
 void TCustomRichEdit::SelectionChange() {
@@ -186,8 +178,7 @@ QString TCustomRichEdit::SaveToText() const {
 
 // --- selection
 
-int TCustomRichEdit::SelStart() const { return FCursor->selectionStart(); }
-int TCustomRichEdit::SelLength() const { return FCursor->selectionEnd() - FCursor->selectionStart(); }
+int TCustomRichEdit::SelAnchor() const { return FCursor->anchor(); }
 int TCustomRichEdit::CaretIndex() const { return FCursor->position(); }
 
 QString TCustomRichEdit::SelText() const {
@@ -206,11 +197,6 @@ void TCustomRichEdit::SetSelection(int anchor, int caret) {
     NotifySelection();
 }
 
-void TCustomRichEdit::SetSelStart(int start) { SetSelection(start, start); }
-void TCustomRichEdit::SetSelLength(int length) { SetSelection(SelStart(), SelStart() + std::max(0, length)); }
-void TCustomRichEdit::SelectAll() { SetSelection(0, GetTextLen()); }
-void TCustomRichEdit::ClearSelection() { Perform(WM_CLEAR); }
-
 void TCustomRichEdit::SetSelText(const QString& text) {
     FCursor->insertText(FromControlBreaks(text));
     ScrollCaretIntoView();
@@ -222,12 +208,6 @@ void TCustomRichEdit::SetSelText(const QString& text) {
 void TCustomRichEdit::SetReadOnly(bool on) {
     if (FReadOnly == on) return;
     FReadOnly = on;
-    Invalidate();
-}
-
-void TCustomRichEdit::SetHideSelection(bool on) {
-    if (FHideSelection == on) return;
-    FHideSelection = on;
     Invalidate();
 }
 
@@ -260,15 +240,13 @@ void TCustomRichEdit::SetHideScrollBars(bool on) {
     Invalidate();
 }
 
-void TCustomRichEdit::SetBorderStyle(TBorderStyle style) {
-    if (FBorderStyle == style) return;
-    FBorderStyle = style;
+void TCustomRichEdit::BorderChanged() {
     Relayout();
     Invalidate();
 }
 
 TRect TCustomRichEdit::BorderInsets() const {
-    TRect r = FBorderStyle == bsSingle ? Rect(2, 2, 2, 2) : TRect{};
+    TRect r = TCustomTextControl::BorderInsets();
     if (FBarShown) r.Right += ScrollBarSize;
     return r;
 }
@@ -365,11 +343,7 @@ void TCustomRichEdit::ScrollCaretIntoView() {
 // --- undo and the clipboard
 
 bool TCustomRichEdit::CanUndo() const { return FDoc->isUndoAvailable(); }
-void TCustomRichEdit::Undo() { Perform(WM_UNDO); }
 void TCustomRichEdit::ClearUndo() { FDoc->clearUndoRedoStacks(); }
-void TCustomRichEdit::CutToClipboard() { Perform(WM_CUT); }
-void TCustomRichEdit::CopyToClipboard() { Perform(WM_COPY); }
-void TCustomRichEdit::PasteFromClipboard() { Perform(WM_PASTE); }
 
 bool TCustomRichEdit::CanPaste() const {
     const QClipboard* clipboard = Clipboard();
@@ -389,12 +363,13 @@ void TCustomRichEdit::DoCopy() {
 }
 
 void TCustomRichEdit::DoCut() {
-    if (!FCursor->hasSelection()) return;
+    if (FReadOnly || !FCursor->hasSelection()) return;
     DoCopy();
     FCursor->removeSelectedText();
 }
 
 void TCustomRichEdit::DoPaste() {
+    if (FReadOnly) return;
     const QClipboard* clipboard = Clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data) return;
@@ -413,10 +388,12 @@ void TCustomRichEdit::DoPaste() {
 }
 
 void TCustomRichEdit::DoClear() {
-    if (FCursor->hasSelection()) FCursor->removeSelectedText();
+    if (!FReadOnly && FCursor->hasSelection()) FCursor->removeSelectedText();
 }
 
-void TCustomRichEdit::DoUndo() { FDoc->undo(FCursor.get()); }
+void TCustomRichEdit::DoUndo() {
+    if (!FReadOnly) FDoc->undo(FCursor.get());
+}
 
 // --- formats
 
@@ -558,13 +535,7 @@ int TCustomRichEdit::FindText(const QString& text, int start, int length, TSearc
 
 // --- keys and mouse
 
-bool TCustomRichEdit::EditAllowed() {
-    if (!FReadOnly) return true;
-    MessageBeep(0);
-    return false;
-}
-
-void TCustomRichEdit::MoveTo(int position, bool extend) {
+void TCustomRichEdit::MoveCaret(int position, bool extend) {
     FCursor->setPosition(std::clamp(position, 0, GetTextLen()), extend ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
 }
 
@@ -580,7 +551,7 @@ void TCustomRichEdit::PageMove(bool down, bool extend) {
     int pos = FDoc->documentLayout()->hitTest(target, Qt::FuzzyHit);
     if (target.y() < 0) pos = 0;
     else if (target.y() >= FDoc->size().height()) pos = GetTextLen();
-    MoveTo(pos < 0 ? (down ? GetTextLen() : 0) : pos, extend);
+    MoveCaret(pos < 0 ? (down ? GetTextLen() : 0) : pos, extend);
     SetScrollY(FScrollY + (down ? page : -page));
 }
 
@@ -590,7 +561,7 @@ void TCustomRichEdit::Typed(const QString& text) {
 }
 
 void TCustomRichEdit::SelectWordAt(int position) {
-    MoveTo(position, false);
+    MoveCaret(position, false);
     FCursor->select(QTextCursor::WordUnderCursor);
 }
 
@@ -599,11 +570,11 @@ bool TCustomRichEdit::EditKeyDown(unsigned short key, TShiftState shift) {
     if (shift & ssAlt) return false;
     switch (key) {
     case VK_LEFT:
-        if (!extend && !ctrl && FCursor->hasSelection()) MoveTo(SelStart(), false);
+        if (!extend && !ctrl && FCursor->hasSelection()) MoveCaret(SelStart(), false);
         else MoveBy(ctrl ? QTextCursor::PreviousWord : QTextCursor::Left, extend);
         return true;
     case VK_RIGHT:
-        if (!extend && !ctrl && FCursor->hasSelection()) MoveTo(SelStart() + SelLength(), false);
+        if (!extend && !ctrl && FCursor->hasSelection()) MoveCaret(SelStart() + SelLength(), false);
         else MoveBy(ctrl ? QTextCursor::NextWord : QTextCursor::Right, extend);
         return true;
     case VK_UP: MoveBy(ctrl ? QTextCursor::PreviousBlock : QTextCursor::Up, extend); return true;
@@ -613,13 +584,10 @@ bool TCustomRichEdit::EditKeyDown(unsigned short key, TShiftState shift) {
     case VK_PRIOR: PageMove(false, extend); return true;
     case VK_NEXT: PageMove(true, extend); return true;
     default:
-        return TextControlKey(
-            *this, key, shift, [this] { return EditAllowed(); },
-            [this] {
-                if (FCursor->hasSelection()) FCursor->removeSelectedText();
-                else FCursor->deleteChar();
-            },
-            [this] { SelectAll(); });
+        return ClipboardKey(key, shift, [this] {
+            if (FCursor->hasSelection()) FCursor->removeSelectedText();
+            else FCursor->deleteChar();
+        });
     }
 }
 
@@ -654,32 +622,9 @@ TFrameScrollBar TCustomRichEdit::VerticalBar() const {
 }
 
 bool TCustomRichEdit::ScrollBarMouse(TMessage& m) {
-    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
-    const TFrameScrollBar bar = VerticalBar();
-    switch (m.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (PtInRect(ClientRect(), p)) return false;
-        const int code = bar.HitTest(p);
-        if (code == SB_THUMBTRACK) {
-            FDragBar = true;
-            FDragOffset = p.Y - bar.ThumbRect().Top;
-        } else if (code >= 0) {
-            Perform(WM_VSCROLL, code);
-        }
-        return true;
-    }
-    case WM_MOUSEMOVE:
-        if (!FDragBar) return false;
-        SetScrollY(bar.PositionForThumbAt(p.Y - bar.Bounds.Top - FDragOffset));
-        return true;
-    case WM_LBUTTONUP:
-        if (!FDragBar) return false;
-        FDragBar = false;
-        return true;
-    default:
-        return false;
-    }
+    return FBarMouse.Mouse(
+        m, ClientRect(), {VerticalBar()}, [this](bool, int code) { Perform(WM_VSCROLL, code); },
+        [this](bool, int position) { SetScrollY(position); });
 }
 
 void TCustomRichEdit::Dispatch(TMessage& m) {
@@ -689,55 +634,22 @@ void TCustomRichEdit::Dispatch(TMessage& m) {
         Relayout();
         Invalidate();
         break;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        FMouseSelecting = false;
-        Invalidate();
-        break;
     default:
         break;
     }
-    TWinControl::Dispatch(m);
+    TCustomTextControl::Dispatch(m);
 }
 
 void TCustomRichEdit::DefaultHandler(TMessage& m) {
-    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
-    const int anchor = FCursor->anchor(), position = FCursor->position();
-    bool moved = true;
     switch (m.Msg) {
     case WM_GETDLGCODE:
-        m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+        TCustomTextControl::DefaultHandler(m);
         if (FWantReturns) m.Result |= DLGC_WANTALLKEYS;
         if (FWantTabs) m.Result |= DLGC_WANTTAB;
         return;
-    case WM_KEYDOWN:
-        EditKeyDown(static_cast<unsigned short>(m.WParam), KeyDataToShiftState(m.LParam));
-        break;
-    case WM_CHAR:
-        EditChar(QChar(static_cast<char16_t>(m.WParam)));
-        break;
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
         if (ScrollBarMouse(m)) return;
-        if (!Focused() && CanFocus()) SetFocus();
-        if (!Focused()) return;
-        MoveTo(PositionAt(p), m.WParam & MK_SHIFT);
-        FMouseSelecting = true;
         break;
-    case WM_LBUTTONDBLCLK:
-        if (ScrollBarMouse(m)) return;
-        if (!Focused()) return;
-        SelectWordAt(PositionAt(p));
-        FMouseSelecting = false;
-        break;
-    case WM_MOUSEMOVE:
-        if (ScrollBarMouse(m)) return;
-        if (FMouseSelecting && (m.WParam & MK_LBUTTON)) MoveTo(PositionAt(p), true);
-        else FMouseSelecting = false;
-        break;
-    case WM_LBUTTONUP:
-        if (ScrollBarMouse(m)) return;
-        FMouseSelecting = false;
-        return;
     case WM_VSCROLL: {
         const int code = static_cast<int>(m.WParam & 0xFFFF);
         const int page = VisibleHeight(), line = LineStep();
@@ -759,16 +671,13 @@ void TCustomRichEdit::DefaultHandler(TMessage& m) {
         m.Result = 1;
         return;
     }
-    case WM_CUT: if (!FReadOnly) DoCut(); break;
-    case WM_COPY: DoCopy(); return;
-    case WM_PASTE: if (!FReadOnly) DoPaste(); break;
-    case WM_CLEAR: if (!FReadOnly) DoClear(); break;
-    case WM_UNDO: if (!FReadOnly) DoUndo(); break;
     default:
-        moved = false;
-        TWinControl::DefaultHandler(m);
+        break;
     }
-    if (!moved) return;
+    const int anchor = FCursor->anchor(), position = FCursor->position();
+    const TTextMessage handled = TextMessage(m);
+    if (handled == TTextMessage::tmOther) TWinControl::DefaultHandler(m);
+    if (handled != TTextMessage::tmMoved) return;
     if (FCursor->anchor() != anchor || FCursor->position() != position) {
         ScrollCaretIntoView();
         Invalidate();
@@ -791,7 +700,7 @@ void TCustomRichEdit::PaintWindow(TCanvas& canvas) {
     const QColor text = ColorToQColor(Enabled() ? Font()->Color() : clGrayText);
     context.palette.setColor(QPalette::Text, text);
     context.clip = QRectF(FScrollX - MarginX, FScrollY - MarginY, ClientWidth(), ClientHeight());
-    if (FCursor->hasSelection() && (Focused() || !FHideSelection)) {
+    if (FCursor->hasSelection() && (Focused() || !HideSelection())) {
         QAbstractTextDocumentLayout::Selection selection;
         selection.cursor = *FCursor;
         selection.format.setBackground(ColorToQColor(clHighlight));
@@ -806,10 +715,7 @@ void TCustomRichEdit::PaintWindow(TCanvas& canvas) {
 }
 
 void TCustomRichEdit::PaintNonClient(TCanvas& canvas) {
-    if (FBorderStyle == bsSingle) {
-        TRect r = Rect(0, 0, Width(), Height());
-        canvas.DrawEdge(r, EDGE_SUNKEN, BF_RECT);
-    }
+    TCustomTextControl::PaintNonClient(canvas);
     if (!FBarShown) return;
     const TRect in = BorderInsets();
     canvas.SaveState();

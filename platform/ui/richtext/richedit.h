@@ -63,8 +63,8 @@ struct TParaFormat {
 
 constexpr int MaxTabStops = 32;
 
-class TCustomRichEdit : public TWinControl {
-    RTL_CLASS(TCustomRichEdit, TWinControl)
+class TCustomRichEdit : public TCustomTextControl {
+    RTL_CLASS(TCustomRichEdit, TCustomTextControl)
 public:
     explicit TCustomRichEdit(TComponent* owner = nullptr);
     ~TCustomRichEdit() override;
@@ -73,7 +73,7 @@ public:
     // The plain text, paragraphs ended by "\r\n". Setting it replaces the whole text, clears the
     // formatting, the undo history and Modified.
     void SetText(const QString& text);
-    int GetTextLen() const;
+    int GetTextLen() const override;
     // Rich text (or plain text with PlainText, or when the data is not rich text) replaces the
     // whole text; ERichTextError for a damaged rich text leaves the old one in place.
     void LoadFromBytes(const QByteArray& data);
@@ -85,28 +85,16 @@ public:
     const QTextDocument& Document() const { return *FDoc; }
 
     // --- selection
-    int SelStart() const;
-    void SetSelStart(int start);
-    int SelLength() const;
-    void SetSelLength(int length);
     QString SelText() const;
     // Replaces the selection in the caret's format, undoably; the caret goes after it.
     void SetSelText(const QString& text);
-    // The anchor stays put while the caret end moves.
-    void SetSelection(int anchor, int caret);
-    void SelectAll();
-    void ClearSelection();
-    int CaretIndex() const;
+    void SetSelection(int anchor, int caret) override;
+    int CaretIndex() const override;
 
     // --- behaviour
-    bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool on);
     bool PlainText() const { return FPlainText; }
     void SetPlainText(bool on) { FPlainText = on; }
-    bool Modified() const { return FModified; }
-    void SetModified(bool on) { FModified = on; }
-    bool HideSelection() const { return FHideSelection; }
-    void SetHideSelection(bool on);
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool on);
     // Pixels the lines are laid out in; 0 follows the window (its client width less 4).
@@ -121,16 +109,10 @@ public:
     void SetWantTabs(bool on) { FWantTabs = on; }
     bool WantReturns() const { return FWantReturns; }
     void SetWantReturns(bool on) { FWantReturns = on; }
-    TBorderStyle BorderStyle() const { return FBorderStyle; }
-    void SetBorderStyle(TBorderStyle style);
 
     // --- undo and the clipboard (rich text travels as text/rtf beside the plain text)
     bool CanUndo() const;
-    void Undo();
     void ClearUndo();
-    void CutToClipboard();
-    void CopyToClipboard();
-    void PasteFromClipboard();
     // The clipboard holds text the control can paste.
     bool CanPaste() const;
 
@@ -155,12 +137,11 @@ public:
     int ScrollY() const { return FScrollY; }
     void SetScrollY(int y);
     TPoint CaretPoint() const;
-    int PositionAt(TPoint p) const;
+    int PositionAt(TPoint p) const override;
     // The text's height as laid out, and the visible part's.
     int ContentHeight() const;
     bool VerticalBarShown() const { return FBarShown; }
 
-    TNotifyEvent OnChange;
     TNotifyEvent OnSelectionChange;
 
     TRect BorderInsets() const override;
@@ -169,31 +150,30 @@ public:
 
 protected:
     QString GetText() const override;
-    virtual void Change();
     virtual void SelectionChange();
-    // An edit the user asks for may go ahead: refused with the warning sound when read-only.
-    virtual bool EditAllowed();
-    virtual bool EditKeyDown(unsigned short key, TShiftState shift);
-    virtual void EditChar(QChar ch);
+    int SelAnchor() const override;
+    bool EditKeyDown(unsigned short key, TShiftState shift) override;
+    void EditChar(QChar ch) override;
     void Resize() override;
     void PaintWindow(TCanvas& canvas) override;
     void PaintNonClient(TCanvas& canvas) override;
+    void BorderChanged() override;
 
 private:
     void ReplaceDocument(std::unique_ptr<QTextDocument> doc);
     void Connect();
     void Relayout();
     void ScrollCaretIntoView();
-    void MoveTo(int position, bool extend);
+    void MoveCaret(int position, bool extend) override;
     void MoveBy(int operation, bool extend, int times = 1);
     void PageMove(bool down, bool extend);
     void Typed(const QString& text);
-    void SelectWordAt(int position);
-    void DoCopy();
-    void DoCut();
-    void DoPaste();
-    void DoClear();
-    void DoUndo();
+    void SelectWordAt(int position) override;
+    void DoUndo() override;
+    void DoCut() override;
+    void DoCopy() override;
+    void DoPaste() override;
+    void DoClear() override;
     void NotifySelection();
     int VisibleHeight() const;
     int LineStep() const;
@@ -203,11 +183,8 @@ private:
 
     std::unique_ptr<QTextDocument> FDoc;
     std::unique_ptr<QTextCursor> FCursor;
-    bool FReadOnly = false;
     bool FPlainText = false;
-    bool FModified = false;
     bool FLoading = false;
-    bool FHideSelection = true;
     bool FWordWrap = true;
     int FFormatWidth = 0;
     TScrollStyle FScrollBars = ssNone;
@@ -215,12 +192,9 @@ private:
     bool FBarShown = false;
     bool FWantTabs = false;
     bool FWantReturns = true;
-    TBorderStyle FBorderStyle = bsSingle;
     int FScrollY = 0;
     int FScrollX = 0;
-    bool FMouseSelecting = false;
-    bool FDragBar = false;
-    int FDragOffset = 0;
+    TFrameScrollMouse FBarMouse;
     int FLastAnchor = 0, FLastPosition = 0;
     int FGoalX = -1;
 };

@@ -106,15 +106,184 @@ int TFrameScrollBar::PositionForThumbAt(int coordinate) const {
     return std::clamp(static_cast<int>(pos), 0, Max);
 }
 
-// ================================================================ TCustomEdit
+bool TFrameScrollMouse::Mouse(const TMessage& m, const TRect& client, const std::vector<TFrameScrollBar>& bars,
+                              const TScroll& scroll, const TThumbTo& thumbTo) {
+    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
+    switch (m.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (PtInRect(client, p)) return false;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const TFrameScrollBar& bar = bars[i];
+            const int code = bar.HitTest(p);
+            if (code == SB_THUMBTRACK) {
+                const TRect thumb = bar.ThumbRect();
+                FBar = static_cast<int>(i);
+                FOffset = bar.Vertical ? p.Y - thumb.Top : p.X - thumb.Left;
+            } else if (code >= 0) {
+                scroll(bar.Vertical, code);
+            }
+        }
+        return true;
+    case WM_MOUSEMOVE: {
+        if (FBar < 0 || FBar >= static_cast<int>(bars.size())) return false;
+        const TFrameScrollBar& bar = bars[static_cast<size_t>(FBar)];
+        const int along = bar.Vertical ? p.Y - bar.Bounds.Top : p.X - bar.Bounds.Left;
+        thumbTo(bar.Vertical, bar.PositionForThumbAt(along - FOffset));
+        return true;
+    }
+    case WM_LBUTTONUP:
+        if (FBar < 0) return false;
+        FBar = -1;
+        return true;
+    default:
+        return false;
+    }
+}
 
-TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+// ================================================================ TCustomTextControl
+
+TCustomTextControl::TCustomTextControl(TComponent* owner) : TWinControl(owner) {
     FControlStyle &= ~csSetCaption;
-    SetBounds(0, 0, 121, 21);
     SetColor(clWindow);
     SetTabStop(true);
     SetCursor(crIBeam);
 }
+
+int TCustomTextControl::SelStart() const { return std::min(SelAnchor(), CaretIndex()); }
+int TCustomTextControl::SelLength() const { return std::abs(CaretIndex() - SelAnchor()); }
+void TCustomTextControl::SetSelStart(int start) { SetSelection(start, start); }
+
+void TCustomTextControl::SetSelLength(int length) {
+    const int start = SelStart();
+    SetSelection(start, start + std::max(0, length));
+}
+
+void TCustomTextControl::SelectAll() { SetSelection(0, GetTextLen()); }
+
+void TCustomTextControl::SetHideSelection(bool on) {
+    if (on == FHideSelection) return;
+    FHideSelection = on;
+    Invalidate();
+}
+
+void TCustomTextControl::SetBorderStyle(TBorderStyle style) {
+    if (style == FBorderStyle) return;
+    FBorderStyle = style;
+    BorderChanged();
+}
+
+TRect TCustomTextControl::BorderInsets() const { return FBorderStyle == bsSingle ? Rect(2, 2, 2, 2) : TRect{}; }
+
+void TCustomTextControl::PaintNonClient(TCanvas& canvas) {
+    if (FBorderStyle != bsSingle) return;
+    TRect r = Rect(0, 0, Width(), Height());
+    canvas.DrawEdge(r, EDGE_SUNKEN, BF_RECT);
+}
+
+void TCustomTextControl::Undo() { Perform(WM_UNDO); }
+void TCustomTextControl::CutToClipboard() { Perform(WM_CUT); }
+void TCustomTextControl::CopyToClipboard() { Perform(WM_COPY); }
+void TCustomTextControl::PasteFromClipboard() { Perform(WM_PASTE); }
+void TCustomTextControl::ClearSelection() { Perform(WM_CLEAR); }
+
+void TCustomTextControl::Change() {
+    if (OnChange) OnChange(this);
+}
+
+bool TCustomTextControl::EditAllowed() {
+    if (!FReadOnly) return true;
+    MessageBeep(0);
+    return false;
+}
+
+void TCustomTextControl::Dispatch(TMessage& m) {
+    switch (m.Msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        FMouseSelecting = false;
+        Invalidate();
+        break;
+    default:
+        break;
+    }
+    TWinControl::Dispatch(m);
+}
+
+bool TCustomTextControl::ClipboardKey(unsigned short key, TShiftState shift, const std::function<void()>& deleteForward) {
+    const bool ctrl = shift & ssCtrl, extend = shift & ssShift;
+    switch (key) {
+    case VK_DELETE:
+        if (EditAllowed()) {
+            if (extend) Perform(WM_CUT);
+            else deleteForward();
+        }
+        return true;
+    case VK_INSERT:
+        if (ctrl) Perform(WM_COPY);
+        else if (extend && EditAllowed()) Perform(WM_PASTE);
+        return true;
+    default:
+        break;
+    }
+    if (!ctrl) return false;
+    switch (key) {
+    case 'A': SelectAll(); return true;
+    case 'C': Perform(WM_COPY); return true;
+    case 'X': if (EditAllowed()) Perform(WM_CUT); return true;
+    case 'V': if (EditAllowed()) Perform(WM_PASTE); return true;
+    case 'Z': if (EditAllowed()) Perform(WM_UNDO); return true;
+    default: return false;
+    }
+}
+
+TCustomTextControl::TTextMessage TCustomTextControl::TextMessage(TMessage& m) {
+    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
+    switch (m.Msg) {
+    case WM_GETDLGCODE:
+        m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+        return TTextMessage::tmHandled;
+    case WM_KEYDOWN:
+        EditKeyDown(static_cast<unsigned short>(m.WParam), KeyDataToShiftState(m.LParam));
+        return TTextMessage::tmMoved;
+    case WM_CHAR:
+        EditChar(QChar(static_cast<char16_t>(m.WParam)));
+        return TTextMessage::tmMoved;
+    case WM_LBUTTONDOWN:
+        if (!Focused() && CanFocus()) SetFocus();
+        if (!Focused()) return TTextMessage::tmHandled;
+        MoveCaret(PositionAt(p), m.WParam & MK_SHIFT);
+        FMouseSelecting = true;
+        return TTextMessage::tmMoved;
+    case WM_LBUTTONDBLCLK:
+        if (!Focused()) return TTextMessage::tmHandled;
+        SelectWordAt(PositionAt(p));
+        FMouseSelecting = false;
+        return TTextMessage::tmMoved;
+    case WM_MOUSEMOVE:
+        if (FMouseSelecting && (m.WParam & MK_LBUTTON)) MoveCaret(PositionAt(p), true);
+        else FMouseSelecting = false;
+        return TTextMessage::tmMoved;
+    case WM_LBUTTONUP:
+        FMouseSelecting = false;
+        return TTextMessage::tmHandled;
+    case WM_UNDO: DoUndo(); return TTextMessage::tmMoved;
+    case WM_CUT: DoCut(); return TTextMessage::tmMoved;
+    case WM_COPY: DoCopy(); return TTextMessage::tmHandled;
+    case WM_PASTE: DoPaste(); return TTextMessage::tmMoved;
+    case WM_CLEAR: DoClear(); return TTextMessage::tmMoved;
+    default:
+        return TTextMessage::tmOther;
+    }
+}
+
+void TCustomTextControl::DefaultHandler(TMessage& m) {
+    if (TextMessage(m) == TTextMessage::tmOther) TWinControl::DefaultHandler(m);
+}
+
+// ================================================================ TCustomEdit
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TCustomTextControl(owner) { SetBounds(0, 0, 121, 21); }
 
 TCustomEdit::~TCustomEdit() = default;
 
@@ -128,16 +297,7 @@ int TCustomEdit::ClampPosition(int position) const {
     return position;
 }
 
-int TCustomEdit::SelStart() const { return std::min(FAnchor, FCaret); }
-int TCustomEdit::SelLength() const { return std::abs(FCaret - FAnchor); }
 QString TCustomEdit::SelText() const { return Text().mid(SelStart(), SelLength()); }
-
-void TCustomEdit::SetSelStart(int start) { SetSelection(start, start); }
-
-void TCustomEdit::SetSelLength(int length) {
-    const int start = SelStart();
-    SetSelection(start, start + std::max(0, length));
-}
 
 void TCustomEdit::SetSelection(int anchor, int caret) {
     anchor = ClampPosition(anchor);
@@ -153,11 +313,7 @@ void TCustomEdit::SetSelection(int anchor, int caret) {
 
 void TCustomEdit::MoveCaret(int position, bool extend) { SetSelection(extend ? FAnchor : position, position); }
 
-void TCustomEdit::SelectAll() { SetSelection(0, GetTextLen()); }
-
 void TCustomEdit::SetSelText(const QString& text) { InsertText(text); }
-
-void TCustomEdit::ClearSelection() { Perform(WM_CLEAR); }
 
 void TCustomEdit::HideCaret() {
     if (FCaretHidden) return;
@@ -193,28 +349,14 @@ void TCustomEdit::SetPasswordChar(QChar c) {
     ScrollCaretIntoView();
 }
 
-void TCustomEdit::SetHideSelection(bool on) {
-    if (on == FHideSelection) return;
-    FHideSelection = on;
-    Invalidate();
-}
-
-void TCustomEdit::SetBorderStyle(TBorderStyle style) {
-    if (style == FBorderStyle) return;
-    FBorderStyle = style;
+void TCustomEdit::BorderChanged() {
     LayoutChanged();
     ScrollCaretIntoView();
 }
 
-TRect TCustomEdit::BorderInsets() const { return FBorderStyle == bsSingle ? Rect(2, 2, 2, 2) : TRect{}; }
-
 // --- undo and the clipboard
 
-void TCustomEdit::Undo() { Perform(WM_UNDO); }
 void TCustomEdit::ClearUndo() { FUndo.reset(); FTypingEnd = -1; }
-void TCustomEdit::CutToClipboard() { Perform(WM_CUT); }
-void TCustomEdit::CopyToClipboard() { Perform(WM_COPY); }
-void TCustomEdit::PasteFromClipboard() { Perform(WM_PASTE); }
 
 void TCustomEdit::DoCopy() {
     if (!FPasswordChar.isNull() || SelLength() == 0) return;
@@ -343,16 +485,6 @@ void TCustomEdit::HandleTextChanged() {
     if (byUser || FChangeOnSetText) Change();
 }
 
-void TCustomEdit::Change() {
-    if (OnChange) OnChange(this);
-}
-
-bool TCustomEdit::EditAllowed() {
-    if (!FReadOnly) return true;
-    MessageBeep(0);
-    return false;
-}
-
 void TCustomEdit::DeleteBack() {
     if (SelLength() > 0) ReplaceRange(SelStart(), SelStart() + SelLength(), QString(), true);
     else if (FCaret > 0) ReplaceRange(PrevPosition(FCaret), FCaret, QString(), true);
@@ -410,34 +542,6 @@ void TCustomEdit::SelectWordAt(int position) {
 
 // --- keys and mouse
 
-bool TextControlKey(TWinControl& control, unsigned short key, TShiftState shift, const std::function<bool()>& editAllowed,
-                    const std::function<void()>& deleteForward, const std::function<void()>& selectAll) {
-    const bool ctrl = shift & ssCtrl, extend = shift & ssShift;
-    switch (key) {
-    case VK_DELETE:
-        if (editAllowed()) {
-            if (extend) control.Perform(WM_CUT);
-            else deleteForward();
-        }
-        return true;
-    case VK_INSERT:
-        if (ctrl) control.Perform(WM_COPY);
-        else if (extend && editAllowed()) control.Perform(WM_PASTE);
-        return true;
-    default:
-        break;
-    }
-    if (!ctrl) return false;
-    switch (key) {
-    case 'A': selectAll(); return true;
-    case 'C': control.Perform(WM_COPY); return true;
-    case 'X': if (editAllowed()) control.Perform(WM_CUT); return true;
-    case 'V': if (editAllowed()) control.Perform(WM_PASTE); return true;
-    case 'Z': if (editAllowed()) control.Perform(WM_UNDO); return true;
-    default: return false;
-    }
-}
-
 bool TCustomEdit::EditKeyDown(unsigned short key, TShiftState shift) {
     const bool ctrl = shift & ssCtrl, extend = shift & ssShift;
     if (shift & ssAlt) return false;
@@ -467,8 +571,7 @@ bool TCustomEdit::EditKeyDown(unsigned short key, TShiftState shift) {
         return true;
     }
     default:
-        return TextControlKey(*this, key, shift, [this] { return EditAllowed(); }, [this] { DeleteForward(); },
-                              [this] { SelectAll(); });
+        return ClipboardKey(key, shift, [this] { DeleteForward(); });
     }
 }
 
@@ -509,56 +612,11 @@ void TCustomEdit::Dispatch(TMessage& m) {
         break;
     case WM_SETFOCUS:
         FCaretHidden = false;
-        Invalidate();
-        break;
-    case WM_KILLFOCUS:
-        FMouseSelecting = false;
-        Invalidate();
         break;
     default:
         break;
     }
-    TWinControl::Dispatch(m);
-}
-
-void TCustomEdit::DefaultHandler(TMessage& m) {
-    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
-    switch (m.Msg) {
-    case WM_GETDLGCODE:
-        m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
-        return;
-    case WM_KEYDOWN:
-        EditKeyDown(static_cast<unsigned short>(m.WParam), KeyDataToShiftState(m.LParam));
-        return;
-    case WM_CHAR:
-        EditChar(QChar(static_cast<char16_t>(m.WParam)));
-        return;
-    case WM_LBUTTONDOWN:
-        if (!Focused() && CanFocus()) SetFocus();
-        if (!Focused()) return;
-        MoveCaret(PositionAt(p), m.WParam & MK_SHIFT);
-        FMouseSelecting = true;
-        return;
-    case WM_LBUTTONDBLCLK:
-        if (!Focused()) return;
-        SelectWordAt(PositionAt(p));
-        FMouseSelecting = false;
-        return;
-    case WM_MOUSEMOVE:
-        if (FMouseSelecting && (m.WParam & MK_LBUTTON)) MoveCaret(PositionAt(p), true);
-        else FMouseSelecting = false;
-        return;
-    case WM_LBUTTONUP:
-        FMouseSelecting = false;
-        return;
-    case WM_CUT: DoCut(); return;
-    case WM_COPY: DoCopy(); return;
-    case WM_PASTE: DoPaste(); return;
-    case WM_CLEAR: DoClear(); return;
-    case WM_UNDO: DoUndo(); return;
-    default:
-        TWinControl::DefaultHandler(m);
-    }
+    TCustomTextControl::Dispatch(m);
 }
 
 // --- layout
@@ -760,7 +818,7 @@ int TCustomEdit::PositionAt(TPoint p) const {
 
 // --- painting
 
-bool TCustomEdit::ShowsSelection() const { return Focused() || !FHideSelection; }
+bool TCustomEdit::ShowsSelection() const { return Focused() || !HideSelection(); }
 
 TColor TCustomEdit::BackgroundColor() const { return Enabled() ? Color() : clBtnFace; }
 
@@ -809,12 +867,6 @@ void TCustomEdit::PaintText(TCanvas& canvas) {
         canvas.FillRect(Rect(c.X, c.Y, c.X + 1, c.Y + h));
     }
     canvas.RestoreState();
-}
-
-void TCustomEdit::PaintNonClient(TCanvas& canvas) {
-    if (FBorderStyle != bsSingle) return;
-    TRect r = Rect(0, 0, Width(), Height());
-    canvas.DrawEdge(r, EDGE_SUNKEN, BF_RECT);
 }
 
 // ================================================================ TCustomMemo
@@ -1017,38 +1069,12 @@ void TCustomMemo::Scroll(bool vertical, int code) {
 }
 
 bool TCustomMemo::ScrollBarMouse(TMessage& m) {
-    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
-    switch (m.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (PtInRect(ClientRect(), p)) return false;
-        for (const TFrameScrollBar& bar : {VerticalBar(), HorizontalBar()}) {
-            const int code = bar.HitTest(p);
-            if (code == SB_THUMBTRACK) {
-                const TRect thumb = bar.ThumbRect();
-                FDragBar = bar.Vertical ? 1 : 2;
-                FDragOffset = bar.Vertical ? p.Y - thumb.Top : p.X - thumb.Left;
-            } else if (code >= 0) {
-                Scroll(bar.Vertical, code);
-            }
-        }
-        return true;
-    case WM_MOUSEMOVE: {
-        if (FDragBar == 0) return false;
-        const TFrameScrollBar bar = FDragBar == 1 ? VerticalBar() : HorizontalBar();
-        const int along = bar.Vertical ? p.Y - bar.Bounds.Top : p.X - bar.Bounds.Left;
-        const int position = bar.PositionForThumbAt(along - FDragOffset);
-        if (bar.Vertical) SetTopLine(position);
-        else SetScrollX(position);
-        return true;
-    }
-    case WM_LBUTTONUP:
-        if (FDragBar == 0) return false;
-        FDragBar = 0;
-        return true;
-    default:
-        return false;
-    }
+    return FBarMouse.Mouse(
+        m, ClientRect(), {VerticalBar(), HorizontalBar()}, [this](bool vertical, int code) { Scroll(vertical, code); },
+        [this](bool vertical, int position) {
+            if (vertical) SetTopLine(position);
+            else SetScrollX(position);
+        });
 }
 
 void TCustomMemo::DefaultHandler(TMessage& m) {

@@ -1,8 +1,9 @@
 #pragma once
 // Text-entry controls of our own window model: the single-line edit and the memo. The editing
-// itself (caret, selection, typing, clipboard, one level of undo) happens in TCustomEdit's
-// DefaultHandler, after the KeyDown/KeyPress events, as a native edit control's would. The
-// data-aware, picture-mask and combo-box edits build on the same virtual pieces.
+// itself (caret, selection, typing, clipboard, one level of undo) happens in the DefaultHandler,
+// after the KeyDown/KeyPress events, as a native edit control's would. The data-aware,
+// picture-mask and combo-box edits build on the same virtual pieces, and the rich edit on the
+// part every text control shares (TCustomTextControl).
 
 #include "platform/rtl/classes.h"
 #include "platform/ui/window/controls.h"
@@ -42,86 +43,162 @@ struct TFrameScrollBar {
     int PositionForThumbAt(int coordinate) const;
 };
 
-// The clipboard and undo keys every text control shares: Delete (Shift: cut), Ctrl+Insert,
-// Shift+Insert and Ctrl+A, C, X, V, Z. An edit goes ahead only when editAllowed says so (which
-// sounds the warning when not). True when the key was one of them.
-bool TextControlKey(TWinControl& control, unsigned short key, TShiftState shift, const std::function<bool()>& editAllowed,
-                    const std::function<void()>& deleteForward, const std::function<void()>& selectAll);
-
-class TCustomEdit : public TWinControl {
-    RTL_CLASS(TCustomEdit, TWinControl)
+// The mouse on the scroll bars in a control's frame: a press on an arrow or the track scrolls
+// by that part, a press on the thumb grabs it, and the thumb follows the mouse until the button
+// is released.
+class TFrameScrollMouse {
 public:
-    explicit TCustomEdit(TComponent* owner = nullptr);
-    ~TCustomEdit() override;
+    using TScroll = std::function<void(bool vertical, int code)>;
+    using TThumbTo = std::function<void(bool vertical, int position)>;
+    // The bars as they stand now (one the control does not show has empty bounds). True when the
+    // message was theirs: a press outside the client area, or a move or release with the thumb held.
+    bool Mouse(const TMessage& m, const TRect& client, const std::vector<TFrameScrollBar>& bars,
+               const TScroll& scroll, const TThumbTo& thumbTo);
 
-    // --- selection: positions index Text(); the caret is the end that moves
+private:
+    int FBar = -1;  // the bar whose thumb is held
+    int FOffset = 0;
+};
+
+// What every control one types text into shares, however it keeps the text: being read-only,
+// modified, hiding its selection and having a border; the undo and clipboard requests; and the
+// native handling of keys, characters and clicks after the KeyDown/KeyPress events (a click
+// places the caret, a drag selects, a double click takes a word).
+class TCustomTextControl : public TWinControl {
+    RTL_CLASS(TCustomTextControl, TWinControl)
+public:
+    explicit TCustomTextControl(TComponent* owner = nullptr);
+
+    // --- selection: positions count characters of the text; the anchor stays put while the
+    // caret end moves
     int SelStart() const;
     void SetSelStart(int start);
     int SelLength() const;
     void SetSelLength(int length);
-    QString SelText() const;
-    // Replaces the selection as typing does: undoable, sets Modified, fires OnChange, and
-    // MaxLength holds.
-    void SetSelText(const QString& text);
-    int CaretIndex() const { return FCaret; }
-    // The anchor stays put while the caret end moves (a mask edit puts the caret at either end).
-    void SetSelection(int anchor, int caret);
+    virtual int CaretIndex() const = 0;
+    virtual void SetSelection(int anchor, int caret) = 0;
     void SelectAll();
-    void ClearSelection();
-    void Clear();
-    int GetTextLen() const { return static_cast<int>(Text().size()); }
+    virtual int GetTextLen() const = 0;
 
-    // --- behaviour
-    // 0: no limit. Typing or pasting past it is refused; text set from code is not cut.
-    int MaxLength() const { return FMaxLength; }
-    void SetMaxLength(int length);
     // Refuses edits from the keyboard and the clipboard; selection and copying still work.
     bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool on);
-    // Selects the whole text when the control is entered other than by a mouse click.
-    bool AutoSelect() const { return FAutoSelect; }
-    void SetAutoSelect(bool on) { FAutoSelect = on; }
     // Set by every edit the user makes; text set from code clears it.
     bool Modified() const { return FModified; }
     void SetModified(bool on) { FModified = on; }
-    TEditCharCase CharCase() const { return FCharCase; }
-    void SetCharCase(TEditCharCase charCase);
-    // Shown in place of each character when not null; the text cannot be copied then.
-    QChar PasswordChar() const { return FPasswordChar; }
-    void SetPasswordChar(QChar c);
     // The selection is drawn only while focused.
     bool HideSelection() const { return FHideSelection; }
     void SetHideSelection(bool on);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle style);
 
-    // --- undo (one level: undoing again redoes) and the clipboard
-    bool CanUndo() const { return FUndo.has_value(); }
+    // The text position nearest a client point.
+    virtual int PositionAt(TPoint p) const = 0;
+
+    // --- undo and the clipboard, as the messages the control answers
     void Undo();
-    void ClearUndo();
     void CutToClipboard();
     void CopyToClipboard();
     void PasteFromClipboard();
+    void ClearSelection();
+
+    // After every change of the text.
+    TNotifyEvent OnChange;
+
+    TRect BorderInsets() const override;
+    void Dispatch(TMessage& message) override;
+    void DefaultHandler(TMessage& message) override;
+
+protected:
+    // How a message of the shared handling went: none of it, handled, or handled with the
+    // caret or the selection perhaps moved.
+    enum class TTextMessage { tmOther, tmHandled, tmMoved };
+    TTextMessage TextMessage(TMessage& message);
+
+    // The end of the selection that stays put.
+    virtual int SelAnchor() const = 0;
+
+    virtual void Change();
+    // An edit the user asks for may go ahead: refused with the warning sound when read-only.
+    virtual bool EditAllowed();
+    // The native handling of a key that the KeyDown event let through; true when it was ours.
+    virtual bool EditKeyDown(unsigned short key, TShiftState shift) = 0;
+    // The clipboard and undo keys every text control shares: Delete (Shift: cut), Ctrl+Insert,
+    // Shift+Insert and Ctrl+A, C, X, V, Z. An edit goes ahead only when EditAllowed says so.
+    // True when the key was one of them.
+    bool ClipboardKey(unsigned short key, TShiftState shift, const std::function<void()>& deleteForward);
+    // The native handling of a character that the KeyPress event let through.
+    virtual void EditChar(QChar ch) = 0;
+    // Moves the caret, extending the selection from the anchor.
+    virtual void MoveCaret(int position, bool extend) = 0;
+    // The word at a position, or the blanks there.
+    virtual void SelectWordAt(int position) = 0;
+    // What the undo and clipboard messages do.
+    virtual void DoUndo() = 0;
+    virtual void DoCut() = 0;
+    virtual void DoCopy() = 0;
+    virtual void DoPaste() = 0;
+    virtual void DoClear() = 0;
+    // The border style changed, and with it the room for the text.
+    virtual void BorderChanged() = 0;
+    void PaintNonClient(TCanvas& canvas) override;
+
+    bool FReadOnly = false;
+    bool FModified = false;
+
+private:
+    bool FHideSelection = true;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FMouseSelecting = false;
+};
+
+class TCustomEdit : public TCustomTextControl {
+    RTL_CLASS(TCustomEdit, TCustomTextControl)
+public:
+    explicit TCustomEdit(TComponent* owner = nullptr);
+    ~TCustomEdit() override;
+
+    // --- selection: positions index Text()
+    QString SelText() const;
+    // Replaces the selection as typing does: undoable, sets Modified, fires OnChange, and
+    // MaxLength holds.
+    void SetSelText(const QString& text);
+    int CaretIndex() const override { return FCaret; }
+    // A mask edit puts the caret at either end.
+    void SetSelection(int anchor, int caret) override;
+    void Clear();
+    int GetTextLen() const override { return static_cast<int>(Text().size()); }
+
+    // --- behaviour
+    // 0: no limit. Typing or pasting past it is refused; text set from code is not cut.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int length);
+    void SetReadOnly(bool on);
+    // Selects the whole text when the control is entered other than by a mouse click.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool on) { FAutoSelect = on; }
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase charCase);
+    // Shown in place of each character when not null; the text cannot be copied then.
+    QChar PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(QChar c);
+
+    // --- undo: one level, undoing again redoes
+    bool CanUndo() const { return FUndo.has_value(); }
+    void ClearUndo();
 
     // --- geometry of the text, client coordinates
     // Pixels of text scrolled out at the left.
     int ScrollX() const { return FScrollX; }
     // The top of the caret line at the caret's position.
     TPoint CaretPoint() const;
-    // The text position nearest a client point.
-    int PositionAt(TPoint p) const;
+    int PositionAt(TPoint p) const override;
     // The caret shows while the edit has the focus; hidden, it stays hidden until shown again
     // or until the edit takes the focus anew (as the desktop makes a new caret then).
     void HideCaret();
     void ShowCaret();
     bool CaretHidden() const { return FCaretHidden; }
 
-    // After every change of the text, by the user or from code.
-    TNotifyEvent OnChange;
-
-    TRect BorderInsets() const override;
     void Dispatch(TMessage& message) override;
-    void DefaultHandler(TMessage& message) override;
 
 protected:
     // A visual line: characters [Start, Start + Length) are shown; the next line starts at Next
@@ -132,7 +209,7 @@ protected:
         int Next = 0;
     };
 
-    virtual void Change();
+    int SelAnchor() const override { return FAnchor; }
     // Every text change, after the caret and the lines followed it; byUser is false for text
     // set from code.
     virtual void TextChanged(bool byUser) { (void)byUser; }
@@ -149,22 +226,20 @@ protected:
     // The text's paragraphs (ended by CR LF) as lines and, with wrap, broken between words to
     // fit the text area: what a multi-line edit shows.
     void WrapLines(std::vector<TEditLine>& lines, bool wrap) const;
-    // The native handling of a key that the KeyDown event let through; true when it was ours.
-    virtual bool EditKeyDown(unsigned short key, TShiftState shift);
-    // The native handling of a character that the KeyPress event let through.
-    virtual void EditChar(QChar ch);
+    bool EditKeyDown(unsigned short key, TShiftState shift) override;
+    void EditChar(QChar ch) override;
     // Replaces the selection with text (pasting, SetSelText); false when MaxLength cut it short.
     virtual bool InsertText(const QString& text);
     // Types text at the caret as keys do: refused with the warning sound when read-only or past
     // MaxLength; characters typed one after another make one undo step.
     void TypeText(const QString& text);
-    // Moves the caret (extending the selection from the anchor) and scrolls it into view.
-    void MoveCaret(int position, bool extend);
+    // Scrolls the caret into view too.
+    void MoveCaret(int position, bool extend) override;
 
     void DoEnter() override;
     void Resize() override;
     void PaintWindow(TCanvas& canvas) override;
-    void PaintNonClient(TCanvas& canvas) override;
+    void BorderChanged() override;
     // Draws the visible lines, the selection and the caret inside EditRect.
     void PaintText(TCanvas& canvas);
 
@@ -210,31 +285,25 @@ private:
     void ReplaceRange(int start, int end, const QString& text, bool newUndoStep);
     void SetUserText(const QString& text);
     void HandleTextChanged();
-    void SelectWordAt(int position);
+    void SelectWordAt(int position) override;
     void DeleteBack();
     void DeleteForward();
-    bool EditAllowed();
-    void DoCut();
-    void DoCopy();
-    void DoPaste();
-    void DoClear();
-    void DoUndo();
+    void DoUndo() override;
+    void DoCut() override;
+    void DoCopy() override;
+    void DoPaste() override;
+    void DoClear() override;
     int ClampPosition(int position) const;
 
     int FAnchor = 0;
     int FCaret = 0;
     int FMaxLength = 0;
-    bool FReadOnly = false;
     bool FAutoSelect = true;
-    bool FModified = false;
     TEditCharCase FCharCase = ecNormal;
     QChar FPasswordChar;
-    bool FHideSelection = true;
-    TBorderStyle FBorderStyle = bsSingle;
     std::optional<TUndoState> FUndo;
     int FTypingEnd = -1;  // where the run of typed characters that shares one undo step ends
     bool FUserEdit = false;
-    bool FMouseSelecting = false;
     bool FCaretHidden = false;
     int FScrollX = 0;
     int FTopLine = 0;
@@ -312,8 +381,7 @@ private:
     bool FWantReturns = true;
     bool FWantTabs = false;
     TAlignment FAlignment = taLeftJustify;
-    int FDragBar = 0;  // 0 none, 1 vertical thumb, 2 horizontal thumb
-    int FDragOffset = 0;
+    TFrameScrollMouse FBarMouse;
 };
 
 class TMemo : public TCustomMemo {

@@ -337,32 +337,9 @@ void TCustomListBox::Scroll(int code) {
 }
 
 bool TCustomListBox::ScrollBarMouse(TMessage& m) {
-    const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
-    switch (m.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (PtInRect(ClientRect(), p)) return false;
-        const TFrameScrollBar bar = ScrollBar();
-        const int code = bar.HitTest(p);
-        if (code == SB_THUMBTRACK) {
-            FDraggingThumb = true;
-            FDragOffset = p.Y - bar.ThumbRect().Top;
-        } else if (code >= 0) {
-            Scroll(code);
-        }
-        return true;
-    }
-    case WM_MOUSEMOVE:
-        if (!FDraggingThumb) return false;
-        SetTopIndex(ScrollBar().PositionForThumbAt(p.Y - FDragOffset));
-        return true;
-    case WM_LBUTTONUP:
-        if (!FDraggingThumb) return false;
-        FDraggingThumb = false;
-        return true;
-    default:
-        return false;
-    }
+    return FBarMouse.Mouse(
+        m, ClientRect(), {ScrollBar()}, [this](bool, int code) { Scroll(code); },
+        [this](bool, int position) { SetTopIndex(position); });
 }
 
 // --- messages

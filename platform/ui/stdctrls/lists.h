@@ -135,8 +135,7 @@ private:
     mutable bool FHeightsValid = false;
     mutable int FFontHeight = 0;
     bool FTracking = false;
-    bool FDraggingThumb = false;
-    int FDragOffset = 0;
+    TFrameScrollMouse FBarMouse;
     TTypeAhead FTypeAhead;
 };
 
