@@ -60,31 +60,29 @@ const TdaColumnControl PlainColumn{};
 
 // ================================================================ TdaGridDataLink
 
+TdaGridDataLink::TdaGridDataLink(TdaCustomDBGrid* grid) : TGridDataLink(grid) {}
+
+TdaCustomDBGrid* TdaGridDataLink::Grid() const { return static_cast<TdaCustomDBGrid*>(TGridDataLink::Grid()); }
+
 void TdaGridDataLink::AddMapping(int fieldIndex) {
     if (FieldCount() >= MaxMapSize) throw EInvalidGridOperation(QString::fromLatin1(SGridTooManyColumns));
     FFieldMap.push_back(fieldIndex);
 }
 
-void TdaGridDataLink::ActiveChanged() { FGrid->LinkActive(Active()); }
-
 void TdaGridDataLink::DataSetChanged() {
-    FGrid->DataChanged();
+    TGridDataLink::DataSetChanged();
     FModified = false;
 }
 
-void TdaGridDataLink::DataSetScrolled(int distance) { FGrid->Scroll(distance); }
-void TdaGridDataLink::EditingChanged() { FGrid->EditingChanged(); }
-void TdaGridDataLink::LayoutChanged() { FGrid->LayoutChanged(); }
-
 void TdaGridDataLink::RecordChanged(TField* field) {
     if (FInUpdateData) return;
-    FGrid->RecordChanged(field);
+    TGridDataLink::RecordChanged(field);
     FModified = false;
 }
 
 void TdaGridDataLink::UpdateData() {
     if (!FModified) return;
-    Guarded(FInUpdateData, [this] { FGrid->UpdateData(); });
+    Guarded(FInUpdateData, [this] { TGridDataLink::UpdateData(); });
     FModified = false;
 }
 
@@ -202,7 +200,7 @@ void TdaIButton::SetBounds(int left, int top, int width, int height) {
 // ================================================================ TdaCustomDBGrid: life
 
 TdaCustomDBGrid::TdaCustomDBGrid(TComponent* owner)
-    : TCustomGrid(owner), FDataLink(std::make_unique<TdaGridDataLink>(this)),
+    : TCustomDBGrid(owner), FDataLink(std::make_unique<TdaGridDataLink>(this)),
       FSelected(std::make_unique<TStringList>()), FTitleFont(std::make_unique<TFont>()) {
     TCustomGrid::SetDefaultDrawing(false);  // every cell paints all of itself
     AcquireGlyphs();
@@ -222,24 +220,14 @@ TdaCustomDBGrid::~TdaCustomDBGrid() {
         FIndicatorButton->FGrid = nullptr;
         FIndicatorButton->RemoveFreeNotification(this);
     }
-    if (TDataSource* source = DataSource()) source->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(nullptr);
+    ReleaseDataSource();
     FTitleFont->OnChange = nullptr;
     ReleaseGlyphs();
 }
 
-void TdaCustomDBGrid::SetDataSource(TDataSource* source) {
-    if (source == DataSource()) return;
-    if (TDataSource* old = DataSource()) old->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(source);
-    if (source) source->FreeNotification(this);
-    LinkActive(FDataLink->Active());
-}
-
 void TdaCustomDBGrid::Notification(TComponent* component, TOperation operation) {
-    TCustomGrid::Notification(component, operation);
+    TCustomDBGrid::Notification(component, operation);
     if (operation != TOperation::opRemove) return;
-    if (component == DataSource()) SetDataSource(nullptr);
     if (component == FIndicatorButton) {
         FIndicatorButton = nullptr;
         FIndicatorWidth = 11;
@@ -288,12 +276,6 @@ void TdaCustomDBGrid::SetEditCalculated(bool on) {
     if (on == FEditCalculated) return;
     FEditCalculated = on;
     LayoutChanged();
-}
-
-void TdaCustomDBGrid::SetReadOnly(bool on) {
-    if (on == FReadOnly) return;
-    FReadOnly = on;
-    if (on) HideEditor();
 }
 
 void TdaCustomDBGrid::SetOptions(TdaDBGridOptions options) {
@@ -462,8 +444,6 @@ bool TdaCustomDBGrid::IsSpecialCell(int col, int row) {
     (void)row;
     return false;
 }
-
-int TdaCustomDBGrid::VisibleDataRowCount() const { return RowsThatFit(); }
 
 bool TdaCustomDBGrid::Editable() const {
     return FDataLink->Active() && !FReadOnly && (FOptions & dgEditing) && !FDataLink->ReadOnly() &&
@@ -771,28 +751,10 @@ bool TdaCustomDBGrid::CanEditShow() {
            !IsSpecialCell(Col(), Row());
 }
 
-QString TdaCustomDBGrid::GetEditText(int col, int row) {
-    (void)row;
-    const TField* field = Fields(col - FIndicatorOffset);
-    FEditText = field ? field->Text() : QString();
-    return FEditText;
-}
-
-void TdaCustomDBGrid::SetEditText(int col, int row, const QString& value) {
-    (void)col;
-    (void)row;
-    FEditText = value;
-}
-
 QString TdaCustomDBGrid::GetEditMask(int col, int row) {
     (void)row;
     const TField* field = Fields(col - FIndicatorOffset);
     return field ? field->EditMask() : QString();
-}
-
-int TdaCustomDBGrid::GetEditLimit() {
-    const TField* field = SelectedField();
-    return field && field->DataType() == TFieldType::ftString ? field->Size() : 0;
 }
 
 TInplaceEdit* TdaCustomDBGrid::CreateEditor() {
@@ -944,12 +906,12 @@ void TdaCustomDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
     const bool rowSelect = FOptions & dgRowSelect;
     switch (key) {
     case VK_UP:
-        if (ctrl) MoveBy(-FDataLink->ActiveRecord());
+        if (ctrl) MovePage(false, true);
         else if (UntouchedInsert() && FAppendedRow) ds->Cancel();
         else MoveBy(-1);
         break;
     case VK_DOWN:
-        if (ctrl) MoveBy(FDataLink->RecordCount() - 1 - FDataLink->ActiveRecord());
+        if (ctrl) MovePage(true, true);
         else NextRecordOrAppend();
         break;
     case VK_LEFT:
@@ -962,12 +924,8 @@ void TdaCustomDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
         else if (ctrl) MoveCol(FieldCount() - 1);
         else MoveCol(SelectedIndex() + 1);
         break;
-    case VK_PRIOR:
-        MoveBy(ctrl ? -FDataLink->ActiveRecord() : -VisibleDataRowCount());
-        break;
-    case VK_NEXT:
-        MoveBy(ctrl ? FDataLink->RecordCount() - 1 - FDataLink->ActiveRecord() : VisibleDataRowCount());
-        break;
+    case VK_PRIOR: MovePage(false, ctrl); break;
+    case VK_NEXT: MovePage(true, ctrl); break;
     case VK_HOME:
         if (ctrl || rowSelect || FieldCount() == 1) ds->First();
         else MoveCol(0);
@@ -1158,51 +1116,22 @@ void TdaCustomDBGrid::UpdateScrollPos() {
     SetScrollPos(true, pos);
 }
 
-void TdaCustomDBGrid::ScrollMessage(bool vertical, unsigned code, int pos) {
-    TDataSet* ds = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
-    if (!vertical || !ds) {
-        TCustomGrid::ScrollMessage(vertical, code, pos);
-        return;
-    }
-    const bool sequenced = ds->IsSequenced();
-    switch (code) {
-    case SB_LINEUP: MoveBy(-1); break;
-    case SB_LINEDOWN: NextRecordOrAppend(); break;
-    case SB_PAGEUP: MoveBy(-VisibleDataRowCount()); break;
-    case SB_PAGEDOWN: MoveBy(VisibleDataRowCount()); break;
-    case SB_THUMBPOSITION:
-        if (sequenced) {
-            if (pos <= 0) ds->First();
-            else if (pos >= SequencedRange) ds->Last();
-            else ds->SetRecNo(static_cast<int>(qint64(pos) * std::max(1, ds->RecordCount() - 1) / SequencedRange) + 1);
-        } else {
-            switch (pos) {
-            case 0: ds->First(); break;
-            case 1: MoveBy(-VisibleDataRowCount()); break;
-            case 3: MoveBy(VisibleDataRowCount()); break;
-            case 4: ds->Last(); break;
-            default: break;
-            }
+void TdaCustomDBGrid::ScrollLineDown() { NextRecordOrAppend(); }
+
+void TdaCustomDBGrid::ScrollToThumb(TDataSet* ds, int pos) {
+    if (ds->IsSequenced()) {
+        if (pos <= 0) ds->First();
+        else if (pos >= SequencedRange) ds->Last();
+        else ds->SetRecNo(static_cast<int>(qint64(pos) * std::max(1, ds->RecordCount() - 1) / SequencedRange) + 1);
+    } else {
+        switch (pos) {
+        case 0: ds->First(); break;
+        case 1: MovePage(false, false); break;
+        case 3: MovePage(true, false); break;
+        case 4: ds->Last(); break;
+        default: break;
         }
-        break;
-    case SB_TOP: ds->First(); break;
-    case SB_BOTTOM: ds->Last(); break;
-    default: break;
     }
-}
-
-bool TdaCustomDBGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
-    (void)shift;
-    (void)mousePos;
-    MoveBy(1);
-    return true;
-}
-
-bool TdaCustomDBGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
-    (void)shift;
-    (void)mousePos;
-    MoveBy(-1);
-    return true;
 }
 
 void TdaCustomDBGrid::TimedScroll(TGridScrollDirection direction) {

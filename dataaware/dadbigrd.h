@@ -1,8 +1,9 @@
 #pragma once
 // The base of the library's data grids: the records of a dataset as rows and chosen fields as
-// columns over the platform grid, kept in step through a data link; moving between records and
-// columns by keyboard and mouse; editing a cell in an in-place editor that checks the field's
-// picture mask; hooks for in-cell controls and record selection that descendants fill.
+// columns over the platform's data grid base (its link, scroll bar and wheel), kept in step
+// through a data link; moving between records and columns by keyboard and mouse; editing a
+// cell in an in-place editor that checks the field's picture mask; hooks for in-cell controls
+// and record selection that descendants fill.
 // Painting is in dadbigrd_paint.cpp.
 //
 // A column's ControlType line (check box, picture, in-cell control) is read once per layout or
@@ -62,11 +63,13 @@ void daWriteTextWrap(TCanvas* canvas, const TRect& rect, int dx, int dy, const Q
 
 // ================================================================ TdaGridDataLink
 
-class TdaGridDataLink : public TDataLink {
+// The data grids' link, with the fields of the columns and whether the editor's text differs
+// from the field's.
+class TdaGridDataLink : public TGridDataLink {
 public:
-    explicit TdaGridDataLink(TdaCustomDBGrid* grid) : FGrid(grid) {}
+    explicit TdaGridDataLink(TdaCustomDBGrid* grid);
 
-    TdaCustomDBGrid* Grid() const { return FGrid; }
+    TdaCustomDBGrid* Grid() const;
     // Indexes into the dataset's fields, one per data column.
     int FieldCount() const { return static_cast<int>(FFieldMap.size()); }
     int FieldIndex(int dataCol) const { return FFieldMap.at(static_cast<size_t>(dataCol)); }
@@ -81,16 +84,11 @@ public:
     static constexpr int MaxMapSize = 16380;
 
 protected:
-    void ActiveChanged() override;
     void DataSetChanged() override;
-    void DataSetScrolled(int distance) override;
-    void EditingChanged() override;
-    void LayoutChanged() override;
     void RecordChanged(TField* field) override;
     void UpdateData() override;
 
 private:
-    TdaCustomDBGrid* FGrid;
     std::vector<int> FFieldMap;
     bool FModified = false;
     bool FInUpdateData = false;
@@ -164,16 +162,14 @@ struct TdaColumnControl {
     QString SizeMode;     // a picture's size mode
 };
 
-class TdaCustomDBGrid : public TCustomGrid {
-    RTL_CLASS(TdaCustomDBGrid, TCustomGrid)
+class TdaCustomDBGrid : public TCustomDBGrid {
+    RTL_CLASS(TdaCustomDBGrid, TCustomDBGrid)
 public:
     explicit TdaCustomDBGrid(TComponent* owner = nullptr);
     ~TdaCustomDBGrid() override;
 
     // --- data
-    TDataSource* DataSource() const { return FDataLink->DataSource(); }
-    void SetDataSource(TDataSource* source);
-    TdaGridDataLink* DataLink() const { return FDataLink.get(); }
+    TdaGridDataLink* DataLink() const override { return FDataLink.get(); }
     // Column lines: field name, TAB, width in characters, TAB, title.
     TStringList* Selected() const { return FSelected.get(); }
     void SetSelected(const TStringList* lines);
@@ -181,23 +177,15 @@ public:
     void SetUseTFields(bool on);
     bool EditCalculated() const { return FEditCalculated; }
     void SetEditCalculated(bool on);
-    bool ReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool on);
 
     // --- columns
-    int FieldCount() const { return FDataLink->FieldCount(); }
-    // nullptr while the link is inactive or outside the columns.
-    TField* Fields(int dataCol) const;
+    int FieldCount() const override { return FDataLink->FieldCount(); }
+    // nullptr while the link is inactive too.
+    TField* Fields(int dataCol) const override;
     TField* GetColField(int dataCol) const { return Fields(dataCol); }
-    TField* SelectedField() const { return Fields(SelectedIndex()); }
-    int SelectedIndex() const { return Col() - FIndicatorOffset; }
     void SetSelectedIndex(int dataCol);
     // What a column's ControlType line makes of its cells.
     const TdaColumnControl& ColumnControl(int dataCol) const;
-    int TitleOffset() const { return FTitleOffset; }
-    int IndicatorOffset() const { return FIndicatorOffset; }
-    // Data rows that fit below the titles, at least one.
-    int VisibleDataRowCount() const;
 
     // --- look and behaviour
     TdaDBGridOptions Options() const { return FOptions; }
@@ -244,7 +232,7 @@ public:
     TMovedEvent OnColumnMoved;
 
     // The layout again (fields, widths, heights, rows).
-    virtual void LayoutChanged();
+    void LayoutChanged() override;
     // An in-cell editor hands Tab or Enter back: the grid takes the focus and moves on as if the
     // key had been pressed on it.
     void MoveOnFromEditor(unsigned short key, intptr_t keyData);
@@ -255,11 +243,11 @@ protected:
     friend class TdaIButton;
 
     // --- the library's hooks, in the order descendants know them
-    virtual void Scroll(int distance);
+    void Scroll(int distance) override;
     virtual bool HighlightCell(int col, int row, const QString& value, TGridDrawState state);
     virtual void DefineFieldMap();
     virtual void SetColumnAttributes();
-    virtual void LinkActive(bool value);
+    void LinkActive(bool value) override;
     virtual bool IsSpecialCell(int col, int row);
     virtual void DoCalcCellColors(TField* field, TGridDrawState state, bool highlight, TFont* font, TBrush* brush);
     virtual void DoTitleButtonClick(const QString& fieldName);
@@ -269,9 +257,9 @@ protected:
     virtual void RefreshSelectionFlags() {}
     virtual void HideCustomControl() {}
     virtual void UnselectAll() {}
-    virtual void DataChanged();
+    void DataChanged() override;
     virtual void DoTopRowChanged();
-    virtual void UpdateData();
+    void UpdateData() override;
     virtual void SelectRecord() {}
     virtual void UnselectRecord() {}
     virtual void ComputeRowHeights();
@@ -282,8 +270,8 @@ protected:
     virtual void DoDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
     virtual bool IsRowSelected(int dataRow) { (void)dataRow; return false; }
     virtual bool IsSelected() { return false; }
-    virtual void EditingChanged();
-    virtual void RecordChanged(TField* field);
+    void EditingChanged() override;
+    void RecordChanged(TField* field) override;
 
     // --- painting pieces descendants reuse
     // The cell's own 3-D lines, at most once per cell.
@@ -301,18 +289,14 @@ protected:
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditModify() override;
     bool CanEditShow() override;
-    QString GetEditText(int col, int row) override;
-    void SetEditText(int col, int row, const QString& value) override;
     QString GetEditMask(int col, int row) override;
-    int GetEditLimit() override;
     TInplaceEdit* CreateEditor() override;
     void ColumnMoved(int from, int to) override;
     void ColWidthsChanged() override;
     void CalcScrollRange(bool vertical, int& min, int& max, int& page) override;
     void UpdateScrollPos() override;
-    void ScrollMessage(bool vertical, unsigned code, int pos) override;
-    bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
-    bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+    void ScrollLineDown() override;
+    void ScrollToThumb(TDataSet* dataSet, int pos) override;
     void TimedScroll(TGridScrollDirection direction) override;
     void Paint() override;
     void KeyDown(unsigned short& key, TShiftState shift) override;
@@ -333,7 +317,7 @@ protected:
     void TabColumn(bool forward);
     // Moves by records as the user sees them: a new row nobody typed into, which the dataset
     // drops on the way, counts as the row it stands on. The distance moved, 0 for none.
-    int MoveBy(int distance);
+    int MoveBy(int distance) override;
     bool Editable() const;
     bool MovingByMouse() const { return FMovingByMouse; }
     bool Designing() const { return ComponentState() & csDesigning; }
@@ -386,7 +370,6 @@ private:
     std::unique_ptr<TStringList> FSelected;
     std::unique_ptr<TFont> FTitleFont;
     TColor FTitleColor = clBtnFace;
-    bool FReadOnly = false;
     TdaDBGridOptions FOptions = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines |
                                 dgTabs | dgConfirmDelete | dgCancelOnExit | dgWordWrap;
     TdaDBGridKeyOptions FKeyOptions = dgAllowDelete | dgAllowInsert;
@@ -403,13 +386,11 @@ private:
     TdaIButton* FIndicatorButton = nullptr;
     int FIndicatorWidth = 11;
     int FIndicatorButtonTop = 2;
-    int FTitleOffset = 1, FIndicatorOffset = 1;
     int FLayoutLock = 0;
     bool FInLayout = false, FUpdatingRowCount = false, FInColExit = false;
     bool FAcquireFocus = true;
     bool FMovingByMouse = false;
     bool FCopyingTitleFont = false;
-    QString FEditText;
     std::vector<TdaColumnControl> FColumnControls;
     QString FControlTypeText;  // the dataset's ControlType lines the cache was read from
     bool FControlTypesRead = false;

@@ -19,9 +19,97 @@ void TGridDataLink::LayoutChanged() { FGrid->LayoutChanged(); }
 void TGridDataLink::RecordChanged(TField* field) { FGrid->RecordChanged(field); }
 void TGridDataLink::UpdateData() { FGrid->UpdateData(); }
 
+// ================================================================ TCustomDBGrid
+
+void TCustomDBGrid::SetDataSource(TDataSource* source) {
+    if (source == DataSource()) return;
+    if (TDataSource* old = DataSource()) old->RemoveFreeNotification(this);
+    DataLink()->SetDataSource(source);
+    if (source) source->FreeNotification(this);
+    LinkActive(DataLink()->Active());
+}
+
+void TCustomDBGrid::ReleaseDataSource() {
+    if (TDataSource* source = DataSource()) source->RemoveFreeNotification(this);
+    DataLink()->SetDataSource(nullptr);
+}
+
+void TCustomDBGrid::Notification(TComponent* component, TOperation operation) {
+    TCustomGrid::Notification(component, operation);
+    if (operation == TOperation::opRemove && component == DataSource()) SetDataSource(nullptr);
+}
+
+void TCustomDBGrid::SetReadOnly(bool on) {
+    if (on == FReadOnly) return;
+    FReadOnly = on;
+    if (on) HideEditor();
+}
+
+int TCustomDBGrid::VisibleDataRowCount() const { return RowsThatFit(); }
+
+QString TCustomDBGrid::GetEditText(int col, int row) {
+    (void)row;
+    const TField* field = Fields(col - FIndicatorOffset);
+    FEditText = field ? field->Text() : QString();
+    return FEditText;
+}
+
+void TCustomDBGrid::SetEditText(int col, int row, const QString& value) {
+    (void)col;
+    (void)row;
+    FEditText = value;
+}
+
+int TCustomDBGrid::GetEditLimit() {
+    const TField* field = SelectedField();
+    return field && field->DataType() == TFieldType::ftString ? field->Size() : 0;
+}
+
+void TCustomDBGrid::MovePage(bool down, bool toEnd) {
+    const TGridDataLink* link = DataLink();
+    if (toEnd) MoveBy(down ? link->RecordCount() - 1 - link->ActiveRecord() : -link->ActiveRecord());
+    else MoveBy(down ? VisibleDataRowCount() : -VisibleDataRowCount());
+}
+
+void TCustomDBGrid::ScrollLineDown() { MoveBy(1); }
+
+void TCustomDBGrid::ScrollToThumb(TDataSet* dataSet, int pos) { dataSet->SetRecNo(pos - ScrollMin(true) + 1); }
+
+void TCustomDBGrid::ScrollMessage(bool vertical, unsigned code, int pos) {
+    TDataSet* ds = DataLink()->Active() ? DataLink()->DataSet() : nullptr;
+    if (!vertical || !ds) {
+        TCustomGrid::ScrollMessage(vertical, code, pos);
+        return;
+    }
+    switch (code) {
+    case SB_LINEUP: MoveBy(-1); break;
+    case SB_LINEDOWN: ScrollLineDown(); break;
+    case SB_PAGEUP: MovePage(false, false); break;
+    case SB_PAGEDOWN: MovePage(true, false); break;
+    case SB_THUMBPOSITION: ScrollToThumb(ds, pos); break;
+    case SB_TOP: ds->First(); break;
+    case SB_BOTTOM: ds->Last(); break;
+    default: break;
+    }
+}
+
+bool TCustomDBGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+    (void)shift;
+    (void)mousePos;
+    MoveBy(1);
+    return true;
+}
+
+bool TCustomDBGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+    (void)shift;
+    (void)mousePos;
+    MoveBy(-1);
+    return true;
+}
+
 // ================================================================ TDBGrid
 
-TDBGrid::TDBGrid(TComponent* owner) : TCustomGrid(owner), FDataLink(std::make_unique<TGridDataLink>(this)) {
+TDBGrid::TDBGrid(TComponent* owner) : TCustomDBGrid(owner), FDataLink(std::make_unique<TGridDataLink>(this)) {
     SetDefaultDrawing(false);  // the cells paint all of themselves
     SetColCount(2);
     SetRowCount(2);
@@ -31,27 +119,7 @@ TDBGrid::TDBGrid(TComponent* owner) : TCustomGrid(owner), FDataLink(std::make_un
 
 TDBGrid::~TDBGrid() {
     Destroying();
-    if (TDataSource* source = DataSource()) source->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(nullptr);
-}
-
-void TDBGrid::SetDataSource(TDataSource* source) {
-    if (source == DataSource()) return;
-    if (TDataSource* old = DataSource()) old->RemoveFreeNotification(this);
-    FDataLink->SetDataSource(source);
-    if (source) source->FreeNotification(this);
-    LinkActive(FDataLink->Active());
-}
-
-void TDBGrid::Notification(TComponent* component, TOperation operation) {
-    TCustomGrid::Notification(component, operation);
-    if (operation == TOperation::opRemove && component == DataSource()) SetDataSource(nullptr);
-}
-
-void TDBGrid::SetReadOnly(bool on) {
-    if (on == FReadOnly) return;
-    FReadOnly = on;
-    if (on) HideEditor();
+    ReleaseDataSource();
 }
 
 void TDBGrid::SetOptions(TDBGridOptions options) {
@@ -90,8 +158,6 @@ bool TDBGrid::Editable() const {
     TDataSet* ds = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
     return ds && !FReadOnly && (FOptions & dgEditing) && !FDataLink->ReadOnly() && ds->CanModify();
 }
-
-int TDBGrid::VisibleDataRowCount() const { return RowsThatFit(); }
 
 // ================================================================ layout
 
@@ -257,24 +323,6 @@ bool TDBGrid::CanEditModify() {
     return true;
 }
 
-QString TDBGrid::GetEditText(int col, int row) {
-    (void)row;
-    const TField* field = Fields(col - FIndicatorOffset);
-    FEditText = field ? field->Text() : QString();
-    return FEditText;
-}
-
-void TDBGrid::SetEditText(int col, int row, const QString& value) {
-    (void)col;
-    (void)row;
-    FEditText = value;
-}
-
-int TDBGrid::GetEditLimit() {
-    const TField* field = SelectedField();
-    return field && field->DataType() == TFieldType::ftString ? field->Size() : 0;
-}
-
 void TDBGrid::DoExit() {
     if (FEditModified && FDataLink->Active()) FDataLink->UpdateRecord();
     TCustomGrid::DoExit();
@@ -282,8 +330,8 @@ void TDBGrid::DoExit() {
 
 // ================================================================ moving
 
-void TDBGrid::MoveBy(int distance) {
-    if (distance != 0 && FDataLink->Active()) FDataLink->MoveBy(distance);
+int TDBGrid::MoveBy(int distance) {
+    return distance != 0 && FDataLink->Active() ? FDataLink->MoveBy(distance) : 0;
 }
 
 void TDBGrid::Append() {
@@ -339,13 +387,13 @@ void TDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
                                           FDataLink->RecordCount() < FDataLink->BufferCount());
     switch (key) {
     case VK_UP:
-        if (ctrl) MoveBy(-FDataLink->ActiveRecord());
+        if (ctrl) MovePage(false, true);
         else if (untouchedInsert && lastRow) ds->Cancel();
         else MoveBy(-1);
         break;
     case VK_DOWN:
         if (ctrl) {
-            MoveBy(FDataLink->RecordCount() - 1 - FDataLink->ActiveRecord());
+            MovePage(true, true);
         } else if (untouchedInsert) {
             if (!lastRow) ds->Cancel();  // an empty new row at the end stays for typing
         } else {
@@ -353,12 +401,8 @@ void TDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
             if (ds->Eof() && Editable()) Append();
         }
         break;
-    case VK_PRIOR:
-        MoveBy(ctrl ? -FDataLink->ActiveRecord() : -VisibleDataRowCount());
-        break;
-    case VK_NEXT:
-        MoveBy(ctrl ? FDataLink->RecordCount() - 1 - FDataLink->ActiveRecord() : VisibleDataRowCount());
-        break;
+    case VK_PRIOR: MovePage(false, ctrl); break;
+    case VK_NEXT: MovePage(true, ctrl); break;
     case VK_HOME: ds->First(); break;
     case VK_END: ds->Last(); break;
     case VK_INSERT:
@@ -441,38 +485,6 @@ void TDBGrid::CalcScrollRange(bool vertical, int& min, int& max, int& page) {
 void TDBGrid::UpdateScrollPos() {
     SetScrollPos(false, LeftCol() - FixedCols());
     if (FDataLink->Active()) SetScrollPos(true, std::max(0, FDataLink->DataSet()->RecNo() - 1));
-}
-
-void TDBGrid::ScrollMessage(bool vertical, unsigned code, int pos) {
-    TDataSet* ds = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
-    if (!vertical || !ds) {
-        TCustomGrid::ScrollMessage(vertical, code, pos);
-        return;
-    }
-    switch (code) {
-    case SB_LINEUP: MoveBy(-1); break;
-    case SB_LINEDOWN: MoveBy(1); break;
-    case SB_PAGEUP: MoveBy(-VisibleDataRowCount()); break;
-    case SB_PAGEDOWN: MoveBy(VisibleDataRowCount()); break;
-    case SB_THUMBPOSITION: ds->SetRecNo(pos - ScrollMin(true) + 1); break;
-    case SB_TOP: ds->First(); break;
-    case SB_BOTTOM: ds->Last(); break;
-    default: break;
-    }
-}
-
-bool TDBGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
-    (void)shift;
-    (void)mousePos;
-    MoveBy(1);
-    return true;
-}
-
-bool TDBGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
-    (void)shift;
-    (void)mousePos;
-    MoveBy(-1);
-    return true;
 }
 
 // ================================================================ painting
