@@ -211,34 +211,18 @@ void TCustomRichEdit::SetReadOnly(bool on) {
     Invalidate();
 }
 
-void TCustomRichEdit::SetWordWrap(bool on) {
-    if (FWordWrap == on) return;
-    FWordWrap = on;
+template <typename T>
+void TCustomRichEdit::SetLayoutSetting(T& setting, T value) {
+    if (setting == value) return;
+    setting = value;
     Relayout();
     Invalidate();
 }
 
-void TCustomRichEdit::SetFormatWidth(int pixels) {
-    pixels = std::max(0, pixels);
-    if (FFormatWidth == pixels) return;
-    FFormatWidth = pixels;
-    Relayout();
-    Invalidate();
-}
-
-void TCustomRichEdit::SetScrollBars(TScrollStyle bars) {
-    if (FScrollBars == bars) return;
-    FScrollBars = bars;
-    Relayout();
-    Invalidate();
-}
-
-void TCustomRichEdit::SetHideScrollBars(bool on) {
-    if (FHideScrollBars == on) return;
-    FHideScrollBars = on;
-    Relayout();
-    Invalidate();
-}
+void TCustomRichEdit::SetWordWrap(bool on) { SetLayoutSetting(FWordWrap, on); }
+void TCustomRichEdit::SetFormatWidth(int pixels) { SetLayoutSetting(FFormatWidth, std::max(0, pixels)); }
+void TCustomRichEdit::SetScrollBars(TScrollStyle bars) { SetLayoutSetting(FScrollBars, bars); }
+void TCustomRichEdit::SetHideScrollBars(bool on) { SetLayoutSetting(FHideScrollBars, on); }
 
 void TCustomRichEdit::BorderChanged() {
     Relayout();
@@ -644,8 +628,7 @@ void TCustomRichEdit::DefaultHandler(TMessage& m) {
     switch (m.Msg) {
     case WM_GETDLGCODE:
         TCustomTextControl::DefaultHandler(m);
-        if (FWantReturns) m.Result |= DLGC_WANTALLKEYS;
-        if (FWantTabs) m.Result |= DLGC_WANTTAB;
+        m.Result |= LineDlgCode(FWantReturns, FWantTabs);
         return;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
         if (ScrollBarMouse(m)) return;

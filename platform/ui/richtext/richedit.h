@@ -163,6 +163,9 @@ private:
     void ReplaceDocument(std::unique_ptr<QTextDocument> doc);
     void Connect();
     void Relayout();
+    // A setting the lines are laid out by: a new value lays the text out again.
+    template <typename T>
+    void SetLayoutSetting(T& setting, T value);
     void ScrollCaretIntoView();
     void MoveCaret(int position, bool extend) override;
     void MoveBy(int operation, bool extend, int times = 1);

@@ -277,6 +277,10 @@ TCustomTextControl::TTextMessage TCustomTextControl::TextMessage(TMessage& m) {
     }
 }
 
+unsigned TCustomTextControl::LineDlgCode(bool wantReturns, bool wantTabs) {
+    return (wantReturns ? unsigned(DLGC_WANTALLKEYS) : 0u) | (wantTabs ? unsigned(DLGC_WANTTAB) : 0u);
+}
+
 void TCustomTextControl::DefaultHandler(TMessage& m) {
     if (TextMessage(m) == TTextMessage::tmOther) TWinControl::DefaultHandler(m);
 }
@@ -1081,8 +1085,7 @@ void TCustomMemo::DefaultHandler(TMessage& m) {
     switch (m.Msg) {
     case WM_GETDLGCODE:
         TCustomEdit::DefaultHandler(m);
-        if (FWantReturns) m.Result |= DLGC_WANTALLKEYS;
-        if (FWantTabs) m.Result |= DLGC_WANTTAB;
+        m.Result |= LineDlgCode(FWantReturns, FWantTabs);
         return;
     case WM_VSCROLL:
     case WM_HSCROLL: {

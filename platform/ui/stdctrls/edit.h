@@ -113,6 +113,9 @@ protected:
     // caret or the selection perhaps moved.
     enum class TTextMessage { tmOther, tmHandled, tmMoved };
     TTextMessage TextMessage(TMessage& message);
+    // What a control of many lines asks of the keyboard besides (WM_GETDLGCODE): Enter, and Tab,
+    // when it wants them.
+    static unsigned LineDlgCode(bool wantReturns, bool wantTabs);
 
     // The end of the selection that stays put.
     virtual int SelAnchor() const = 0;
