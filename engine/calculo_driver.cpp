@@ -215,21 +215,26 @@ void TFrmCalculo::CopiaDados() {
     TField* destino[tabelas.size()][n];
     for (size_t t = 0; t < tabelas.size(); ++t)
         for (size_t k = 0; k < n; ++k) destino[t][k] = Campo(tabelas[t], kCopiedFields[k]);
-    QVariant valores[n];
-    std::vector<TBookmark>* linhas[tabelas.size()];
-    for (size_t t = 0; t < tabelas.size(); ++t) linhas[t] = &FLinhasResultado[tabelas[t]];
+    // The input is read once, then copied table by table, so that each table's rows lie
+    // together as the steps visit them.
+    std::vector<std::array<QVariant, n>> valores;
+    valores.reserve(static_cast<size_t>(CDSDados->RecordCount()));
     FIndiceResultado.reserve(CDSDados->RecordCount());
-    int linha = 0;
-    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next(), ++linha) {
-        for (size_t k = 0; k < n; ++k) valores[k] = origem[k]->Value();
+    for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
+        std::array<QVariant, n>& v = valores.emplace_back();
+        for (size_t k = 0; k < n; ++k) v[k] = origem[k]->Value();
         // A key search finds the first of equal keys: so does the first row kept here.
-        const std::pair<QString, QString> chave{valores[0].toString(), valores[1].toString()};
-        if (!FIndiceResultado.contains(chave)) FIndiceResultado.insert(chave, linha);
-        for (size_t t = 0; t < tabelas.size(); ++t) {
+        const std::pair<QString, QString> chave{v[0].toString(), v[1].toString()};
+        if (!FIndiceResultado.contains(chave)) FIndiceResultado.insert(chave, static_cast<int>(valores.size()) - 1);
+    }
+    for (size_t t = 0; t < tabelas.size(); ++t) {
+        std::vector<TBookmark>& linhas = FLinhasResultado[tabelas[t]];
+        linhas.reserve(valores.size());
+        for (const std::array<QVariant, n>& v : valores) {
             tabelas[t]->Append();
-            for (size_t k = 0; k < n; ++k) destino[t][k]->SetValue(valores[k]);
+            for (size_t k = 0; k < n; ++k) destino[t][k]->SetValue(v[k]);
             tabelas[t]->Post();
-            linhas[t]->push_back(tabelas[t]->GetBookmark());
+            linhas.push_back(tabelas[t]->GetBookmark());
         }
     }
 }
