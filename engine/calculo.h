@@ -223,7 +223,7 @@ private:
         QString Laje;
         QString TipoLaje;
         TEntradaLaje Entrada;
-        int Resultado;  // its row in the result tables (LinhasResultado), -1 when none
+        int Resultado;  // its row in the result tables (LinhaResultado), -1 when none
     };
     // The simple slabs of each floor (no link on either side), floors compared trimmed.
     void ListaLajesSimples();
@@ -309,10 +309,11 @@ private:
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
     QHash<QString, std::vector<TLinhaLaje>> FLajesSimples;  // per trimmed floor name
     QHash<QString, int> FIndicePisos;    // the floor list's positions by case-folded name
-    // The rows of each result table by (floor as its row holds it, slab), and the first row of
-    // each beam by (floor, beam): a key search costs more than going to a row already known.
-    std::map<const TDataSet*, std::vector<TBookmark>> FLinhasResultado;  // by input row
-    QHash<std::pair<QString, QString>, int> FIndiceResultado;  // the first input row of each key
+    // The rows of each result table in input order, the input row of each (floor as its row
+    // holds it, slab), and the first row of each beam by (floor, beam): a key search costs more
+    // than going to a row already known.
+    std::map<const TDataSet*, std::vector<TBookmark>> FLinhasResultado;
+    QHash<std::pair<QString, QString>, int> FIndiceResultado;  // the first of equal keys
     std::map<const TDataSet*, TCamposEscritos> FCamposEscritos;
     std::map<std::pair<QString, int>, TBookmark> FLinhasBarras;
     QHash<std::pair<QString, int>, int> FAlturasBarras;  // each beam's Altura as last written
