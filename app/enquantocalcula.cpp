@@ -41,6 +41,10 @@ TFrmEnquantoCalcula::TFrmEnquantoCalcula(TComponent* owner) : TForm(owner) {
     Label2 = label("Label2", "Laje:", 96, 36, false);
     LabelPiso = label("LabelPiso", "LabelPiso", 132, 12, true);
     LabelLaje = label("LabelLaje", "LabelLaje", 132, 36, true);
+    // The value labels keep their room: measuring each floor's name again cost a long run more
+    // than writing its log, and no floor or slab name is wider.
+    LabelPiso->SetAutoSize(false);
+    LabelLaje->SetAutoSize(false);
     LabelPasso = label("LabelPasso", "1", 300, 2, true);
     LabelPasso->Font()->SetHeight(-48);
     LabelPasso->Font()->SetColor(clInactiveCaption);
@@ -145,8 +149,16 @@ void TFrmEnquantoCalcula::AcrescentaLinha(const QString& Texto) {
 void TFrmEnquantoCalcula::AcrescentaTexto(const QString& Texto) {
     Adia();
     TStringList* lines = Output->Lines();
-    if (lines->Count() == 0) lines->Add(Texto);
-    else lines->SetStrings(lines->Count() - 1, lines->Strings(lines->Count() - 1) + Texto);
+    const int last = lines->Count() - 1;
+    if (last < 0) {
+        lines->Add(Texto);
+    } else {
+        // The line leaves the list while it grows, so its text grows in place.
+        QString linha = lines->Strings(last);
+        lines->SetStrings(last, QString());
+        linha += Texto;
+        lines->SetStrings(last, linha);
+    }
     Repinta();
 }
 

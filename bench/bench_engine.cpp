@@ -1,7 +1,8 @@
 // A complete calculation of a large generated document (100 floors of 25 slabs, 9 of each
 // floor's slabs in beams of 2 to 6 spans) over the shipped slab range, beside the bare
 // formulae replaying the same evaluations, to show what the orchestration over the datasets
-// costs.
+// costs; buildings of 40 to 1,000 floors, to show that a run's cost follows the building's
+// size; and the progress window's log alone.
 #include "program_bench.h"
 #include "app/enquantocalcula.h"
 #include "app/programdir.h"
@@ -43,17 +44,65 @@ void FillDocument(TFrmCalculo* doc, int floors) {
     }
 }
 
-void CompleteCalculation(benchmark::State& state) {
+// A complete calculation of a new document of range(0) floors.
+void Calculation(benchmark::State& state, void (*fill)(TFrmCalculo*, int)) {
     const int floors = static_cast<int>(state.range(0));
     auto* doc = new TFrmCalculo(Application);
     doc->AfterConstruction();
     doc->NovoCalculo(1);
-    FillDocument(doc, floors);
+    fill(doc, floors);
     for (auto _ : state) doc->CalcularLajes(doc->Cross1);
     state.counters["slabs"] = floors * 25;
+    if (FrmEnquantoCalcula) state.counters["log lines"] = FrmEnquantoCalcula->Output->Lines()->Count();
     delete doc;
 }
+
+void CompleteCalculation(benchmark::State& state) { Calculation(state, FillDocument); }
 BENCHMARK(CompleteCalculation)->Arg(1)->Arg(4)->Arg(10)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A building of many floors, to show that a run's cost follows its size: floors of 25 simple
+// slabs, every fifth floor with a two-span beam in place of its last two slabs.
+void FillBuilding(TFrmCalculo* doc, int floors) {
+    for (int f = 1; f <= floors; ++f) {
+        const QString piso = QString::number(f);
+        const bool beam = f % 5 == 0;
+        for (int s = 1; s <= 25; ++s) {
+            QVariant left, right;
+            if (beam && s == 24) right = SlabName(25);
+            if (beam && s == 25) left = SlabName(24);
+            doc->CDSDados->AppendRecord({piso, SlabName(s), SimpleSpan(s), Live(s), 1.5, 1.0, {}, {}, {}, {}, {},
+                                         {}, {}, left, right});
+        }
+    }
+}
+
+void CompleteCalculationOfBuilding(benchmark::State& state) { Calculation(state, FillBuilding); }
+BENCHMARK(CompleteCalculationOfBuilding)
+    ->Arg(40)->Arg(100)->Arg(200)->Arg(400)->Arg(600)->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The progress window's log as a run writes it: per slab a line, a dot for every third row
+// tried and its height, so that its cost beside the run's own can be seen.
+void ProgressLog(benchmark::State& state) {
+    if (!FrmEnquantoCalcula) {
+        state.SkipWithError("no progress window");
+        return;
+    }
+    const int slabs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        FrmEnquantoCalcula->Output->Lines()->Clear();
+        FrmEnquantoCalcula->Show();
+        for (int s = 0; s < slabs; ++s) {
+            FrmEnquantoCalcula->AcrescentaLinha(QStringLiteral("Piso %1; Laje %2").arg(s / 25 + 1).arg(SlabName(s % 25 + 1)));
+            for (int dot = 0; dot < 3; ++dot) FrmEnquantoCalcula->AcrescentaTexto(QStringLiteral("."));
+            FrmEnquantoCalcula->AcrescentaTexto(QStringLiteral(" Altura: 20"));
+        }
+        FrmEnquantoCalcula->Hide();
+    }
+    state.counters["lines"] = slabs;
+}
+BENCHMARK(ProgressLog)->Arg(25000)->Arg(250000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The formulae alone, on plain records: a complete calculation of the same document is
 // recorded once, then every evaluation it made (each simple slab on each table row tried, each

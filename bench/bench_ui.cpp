@@ -1,4 +1,6 @@
-// The window layer's hot paths: repainting a full form, and one key through the pipeline.
+// The window layer's hot paths: repainting a full form, one key through the pipeline, and a memo
+// that a log is written into line by line.
+#include "platform/ui/stdctrls/edit.h"
 #include "platform/ui/window/forms.h"
 
 #include <QGuiApplication>
@@ -73,6 +75,29 @@ void KeyThroughThePipeline(benchmark::State& state) {
     if (seen != static_cast<int>(state.iterations())) state.SkipWithError("the key did not arrive");
 }
 BENCHMARK(KeyThroughThePipeline)->Unit(benchmark::kMicrosecond);
+
+// A log written into a memo line by line: each line should cost the line, however long the
+// memo already is. Second argument: word wrap (the progress window's log does not wrap).
+void MemoAddLines(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto form = std::make_unique<TForm>();
+        form->SetBounds(0, 0, 382, 286);
+        auto* memo = new TMemo(form.get());
+        memo->SetParent(form.get());
+        memo->SetAlign(TAlign::alClient);
+        memo->SetScrollBars(ssVertical);
+        memo->SetWordWrap(state.range(1) != 0);
+        form->Show();
+        for (int i = 0; i < lines; ++i)
+            memo->Lines()->Add(QStringLiteral("Piso %1; Laje L%2 Altura: 20").arg(i / 25 + 1).arg(i % 25 + 1));
+        benchmark::DoNotOptimize(memo->GetTextLen());
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(MemoAddLines)
+    ->Args({5000, 0})->Args({50000, 0})->Args({5000, 1})->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -47,5 +47,6 @@ bool TdaClientDataSet::IsSequenced() const { return !FOnFilter && TClientDataSet
 
 void TdaClientDataSet::DoBeforePost() {
     TClientDataSet::DoBeforePost();
-    if (FValidateWithMask) daValidateFieldMasks(this, OnInvalidValue);
+    // Its own masks are the ones the check would find: none, nothing to check.
+    if (FValidateWithMask && FPictureMasks->Count() > 0) daValidateFieldMasks(this, OnInvalidValue);
 }

@@ -292,6 +292,7 @@ void TFrmCalculo::FreePisos() {
     if (!FPisos) return;
     for (int i = 0; i < FPisos->Count(); ++i) delete FPisos->Objects(i);
     FPisos.reset();
+    FIndicePisos.clear();
 }
 
 // ---------------------------------------------------------------- lifecycle

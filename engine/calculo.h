@@ -19,6 +19,7 @@
 #include "platform/ui/window/forms.h"
 #include "platform/ui/menus/menus.h"
 
+#include <QHash>
 #include <array>
 #include <map>
 #include <unordered_map>
@@ -213,11 +214,22 @@ private:
     void CrossPiso(int Passo, const QString& Piso);
     void AcertaAlturas(int Passo, int Indice);
     // False when the slab cannot be designed (ErroNaLaje).
-    bool EscolheLaje(int Passo, int i);
+    bool EscolheLaje(int Passo, int i, const TEntradaLaje& Entrada);
     void GravaResultados(int Passo, const QString& Piso);
+    // A simple slab's input row, read once per run: the input does not change while it runs.
+    struct TLinhaLaje {
+        TBookmark Marca;
+        QString Piso;  // as the row holds it
+        QString Laje;
+        QString TipoLaje;
+        TEntradaLaje Entrada;
+        int Resultado;  // its row in the result tables (LinhaResultado), -1 when none
+    };
     // The simple slabs of each floor (no link on either side), floors compared trimmed.
     void ListaLajesSimples();
-    const std::vector<TBookmark>& LajesSimples(const QString& Piso) const;
+    const std::vector<TLinhaLaje>& LajesSimples(const QString& Piso) const;
+    // The floor's position in the floor list (letter case ignored), -1 when absent.
+    int IndicePiso(const QString& Nome) const;
     // The floor name as a slab's row holds it (surrounding blanks and all), for key searches.
     QString PisoGuardado(const QString& Piso, const QString& Laje) const;
     // The floor-list name of a row's floor (trimmed, letter case ignored): the one rule by which
@@ -228,6 +240,8 @@ private:
     TParametrosAco ParametrosAco() const;
     // The slab table's current row, read from the copy made at the start of the run.
     const TLinhaTabela& LinhaTabela() const;
+    // The rows the slab table shows under its present filter, in order.
+    const std::vector<const TLinhaTabela*>& LinhasDaVista();
     void LeLinhasTabela();
     // A field by a name written in the code, found once per run.
     TField* Campo(TDataSet* ds, const char* name);
@@ -235,6 +249,30 @@ private:
     static IRegistoFormulas* Registo();
     // The first span of a beam in the beam table; false when the beam has none.
     bool VaiParaBarra(const QString& Piso, int Barra);
+    // A slab's row (LinhaResultado) in a result table; false when there is none.
+    bool VaiParaResultado(TClientDataSet* Tabela, int Linha);
+    // The row of the result tables that a key search for (floor as held, slab) finds, -1 when none.
+    int LinhaResultado(const QString& Piso, const QString& Laje) const;
+    // The result fields the engine writes, found once per table and run.
+    enum TCampoEscrito : int {
+        ceTipoLaje, ceAlturaLaje, ceHt, ceQt, ceQa, ceMfctk, ceMsdMeio, ceMsdEsq, ceMsdDir, ceVsdEsq, ceVsdDir,
+        ceFlecha, ceLPrazo, ceL400, ceNTar, ceFerroTar, ceArmDist, ceFaq, ceSeccao, ceArmEsqSeccao, ceArmEsqArm,
+        ceArmDirSeccao, ceArmDirArm, ceMacApoioEsq, ceMacApoioDir, ceDH_P_PROPRIO, ceDH_Mrd, ceDH_Vrd, ceDH_Mfctk,
+        ceDH_EI, ceLc, ceNumCampos
+    };
+    using TCamposEscritos = std::array<TField*, ceNumCampos>;
+    const TCamposEscritos& CamposEscritos(TDataSet* Tabela);
+    // Writes result fields into the current row of a table in edit.
+    struct TEscrita {
+        const TCamposEscritos& Campos;
+        void Valor(TCampoEscrito c, double v) const { Campos[c]->SetAsFloat(v); }
+        // 0 is written as no value.
+        void ValorOuNada(TCampoEscrito c, double v) const {
+            if (v != 0) Campos[c]->SetAsFloat(v);
+            else Campos[c]->Clear();
+        }
+        void Texto(TCampoEscrito c, const QString& v) const { Campos[c]->SetAsString(v); }
+    };
     bool NaBarra(const QString& Piso, int Barra) const;
     // The slab table by exact height, else by minimum height, else unfiltered.
     void FiltraAlturas(double AlturaExacta, double AlturaMinima);
@@ -244,6 +282,8 @@ private:
     double ProcuraLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima);
     void GravaResultadosCross(int Passo, int k);
     void EnableAllControls();
+    // Makes FLinhaDadosFinal the input's current row.
+    void VaiParaLinhaFinal();
     void CreateInputFields();
     void Save(const QString& fileName);
     void PostaLinhaPendente();
@@ -267,8 +307,36 @@ private:
     std::vector<TDataSet*> FControlled;  // datasets whose controls a run has disabled
     QString FPisoActual, FLajeActual;    // where the run is, for its error message
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated
-    std::map<QString, std::vector<TBookmark>> FLajesSimples;  // per trimmed floor name
-    std::unordered_map<qint64, TLinhaTabela> FLinhasTabela;  // the slab table's rows by bookmark
+    QHash<QString, std::vector<TLinhaLaje>> FLajesSimples;  // per trimmed floor name
+    QHash<QString, int> FIndicePisos;    // the floor list's positions by case-folded name
+    // The rows of each result table in input order, the input row of each (floor as its row
+    // holds it, slab), and the first row of each beam by (floor, beam): a key search costs more
+    // than going to a row already known.
+    std::map<const TDataSet*, std::vector<TBookmark>> FLinhasResultado;
+    QHash<std::pair<QString, QString>, int> FIndiceResultado;  // the first of equal keys
+    std::map<const TDataSet*, TCamposEscritos> FCamposEscritos;
+    std::map<std::pair<QString, int>, TBookmark> FLinhasBarras;
+    QHash<std::pair<QString, int>, int> FAlturasBarras;  // each beam's Altura as last written
+    // The spans of each beam as loaded from the input (which a run does not change), and the
+    // input row where the loading left the cursor.
+    struct TBarraCarregada {
+        std::vector<TVaoBarra> Vaos;
+        std::vector<int> Resultados;  // each span's row in the result tables
+        TBookmark Linha;
+    };
+    std::vector<int> FResultadosVaos;  // the result rows of the spans in FVaos
+    std::map<std::pair<QString, int>, TBarraCarregada> FBarrasCarregadas;
+    // The input row that the run leaves current: the last one it visited, as when every pass
+    // walked the input table.
+    TBookmark FLinhaDadosFinal;
+    // The last height filter's text, to spare writing it again for every slab of a floor.
+    std::pair<double, double> FAlturasFiltro{-1, -1};
+    QString FTextoFiltro;
+    // The slab table's rows by bookmark (less the first row's), and which of them are rows.
+    std::vector<TLinhaTabela> FLinhasTabela;
+    std::vector<bool> FTemLinhaTabela;
+    qint64 FPrimeiraLinhaTabela = 0;
+    std::map<QString, std::vector<const TLinhaTabela*>> FVistasTabela;  // by filter
     std::set<double> FAlturasGama;       // the heights and types the slab table has
     std::set<QString> FTiposGama;
     struct THashCampo {
@@ -278,8 +346,9 @@ private:
     };
     // Campo's memory, by dataset and the address of the name written in the code.
     std::unordered_map<std::pair<const TDataSet*, const char*>, TField*, THashCampo> FCampos;
-    std::map<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
+    QHash<std::pair<QString, QString>, QString> FPisosGuardados;  // (trimmed floor, slab) -> stored floor
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
+    TDadosLaje FDadosLaje;               // the formulae's input, its steel as FParametros
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
     std::pair<QString, int> FBarraCarregada;  // floor and number of the beam in FVaos
     std::set<std::pair<QString, QString>> FSemCalculo;     // (trimmed floor, slab) left undesigned

@@ -16,7 +16,15 @@ TFrmEnquantoCalcula* Progress() { return FrmEnquantoCalcula; }
 
 bool TFrmCalculo::VaiParaBarra(const QString& Piso, int Barra) {
     // The beam table is indexed on floor, beam and slab: a beam's spans follow its first one.
-    return CDSBarras->FindKey({Piso, Barra});
+    // Its rows stay for the whole run once chained, so the first row is searched for once.
+    const auto it = FLinhasBarras.find({Piso, Barra});
+    if (it != FLinhasBarras.end()) {
+        CDSBarras->GotoBookmark(it->second);
+        return true;
+    }
+    if (!CDSBarras->FindKey({Piso, Barra})) return false;
+    FLinhasBarras.emplace(std::pair(Piso, Barra), CDSBarras->GetBookmark());
+    return true;
 }
 
 bool TFrmCalculo::NaBarra(const QString& Piso, int Barra) const {
@@ -25,8 +33,18 @@ bool TFrmCalculo::NaBarra(const QString& Piso, int Barra) const {
 }
 
 int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
-    FVaos.clear();
     FBarraCarregada = {Piso, Barra};
+    if (const auto it = FBarrasCarregadas.find(FBarraCarregada); it != FBarrasCarregadas.end()) {
+        FVaos = it->second.Vaos;
+        FResultadosVaos = it->second.Resultados;
+        if (!FVaos.empty()) {
+            FPisoActual = FVaos.back().Piso;
+            FLajeActual = FVaos.back().Laje;
+        }
+        FLinhaDadosFinal = it->second.Linha;
+        return static_cast<int>(FVaos.size());
+    }
+    FVaos.clear();
     for (bool found = VaiParaBarra(Piso, Barra); found && NaBarra(Piso, Barra); CDSBarras->Next()) {
         TVaoBarra v;
         v.Laje = CDSBarras->FieldByName("Laje")->AsString();
@@ -38,11 +56,14 @@ int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
         FVaos.push_back(v);
     }
     // The slabs' own loads, read from the input table by floor and slab: one key search finds
-    // the row for all its fields; a slab that is missing is reported field by field as usual.
+    // the row for all its fields; a slab that is missing is reported field by field as usual,
+    // every time, while a beam whose slabs are all there is loaded once per run.
+    bool todas = true;
     for (TVaoBarra& v : FVaos) {
         FPisoActual = v.Piso;
         FLajeActual = v.Laje;
         const bool existe = CDSDados->FindKey({v.Piso, v.Laje});
+        todas = todas && existe;
         auto valor = [&](const char* name) {
             return existe ? Campo(CDSDados, name)->AsFloat() : ValorLaje(v.Piso, v.Laje, QLatin1String(name));
         };
@@ -57,6 +78,10 @@ int TFrmCalculo::CarregaBarra(const QString& Piso, int Barra) {
         v.FlechaDada = flecha && !flecha->IsNull();
         v.Flecha = flecha ? flecha->AsFloat() : 0;
     }
+    FResultadosVaos.clear();
+    for (const TVaoBarra& v : FVaos) FResultadosVaos.push_back(LinhaResultado(v.Piso, v.Laje));
+    FLinhaDadosFinal = CDSDados->GetBookmark();
+    if (todas) FBarrasCarregadas[FBarraCarregada] = {FVaos, FResultadosVaos, FLinhaDadosFinal};
     return static_cast<int>(FVaos.size());
 }
 
@@ -73,7 +98,7 @@ double TFrmCalculo::ProcuraLajeBarra(int Passo, const QString& Piso, int n, doub
     TDataSet* tabela = FrmTabela->Tabela;
     FiltraAlturas(AlturaExacta, AlturaMinima);
     tabela->First();
-    const int index = FPisos->IndexOf(Piso);
+    const int index = IndicePiso(Piso);
     const bool verificaCorte = index >= 0 && static_cast<TValor*>(FPisos->Objects(index))->VerificaCorte;
     if (tabela->IsEmpty() || n == 0) {
         for (TVaoBarra& v : FVaos) v.TipoLaje = QStringLiteral("NÃO EXISTE");
@@ -142,7 +167,7 @@ double TFrmCalculo::ProcuraLajeBarra(int Passo, const QString& Piso, int n, doub
 void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     TClientDataSet* t = TabelaPasso(Passo);
     TVaoBarra& v = FVaos[static_cast<size_t>(k - 1)];
-    if (!t->FindKey({v.Piso, v.Laje})) {
+    if (!VaiParaResultado(t, FResultadosVaos[static_cast<size_t>(k - 1)])) {
         MessageDlg("Erro. Não existe a laje.", mtError, mbOK, 0);
         return;
     }
@@ -150,12 +175,7 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     FLajeActual = v.Laje;
     const TTramo& u = v.Tramo;
     const TTramoServico& s = v.TramoServico;
-    auto set = [this, t](const char* f, double x) { Campo(t, f)->SetAsFloat(x); };
-    auto setOrClear = [this, t](const char* f, double x) {
-        if (x != 0) Campo(t, f)->SetAsFloat(x);
-        else Campo(t, f)->Clear();
-    };
-    auto text = [this, t](const char* f, const QString& x) { Campo(t, f)->SetAsString(x); };
+    const TEscrita escrita{CamposEscritos(t)};
 
     // Support steel over each support, from its moment.
     const double tensao = TensaoAco(FParametros.Aco);
@@ -177,41 +197,41 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
                                 ? ProcuraArmadura(FParametros.ArmDistribuicao, [seccao](double a) { return a > seccao; })
                                 : ProcuraArmadura(FParametros.Armaduras, [seccao](double a) { return a > seccao; });
     t->Edit();
-    set("VsdEsq", u.VL);
-    set("VsdDir", u.VR);
-    set("MsdMeio", u.M);
-    set("MsdEsq", u.ML);
-    set("MsdDir", u.MR);
-    setOrClear("MacApoioEsq", u.MacEsq);
-    setOrClear("MacApoioDir", u.MacDir);
-    set("Qt", u.q);
-    set("Qa", s.q);
-    set("Mfctk", s.M);
-    set("Flecha", s.Delta);
-    set("LPrazo", s.DeltaLP);
-    set("L400", s.L400);
-    set("NTar", ntar);
-    text("FerroTar", ferro);
-    text("ArmDist", armDist);
-    set("Faq", s.Faq);
-    set("Seccao", seccao);
-    setOrClear("ArmEsqSeccao", areaEsq);
-    text("ArmEsqArm", armEsq);
-    setOrClear("ArmDirSeccao", areaDir);
-    text("ArmDirArm", armDir);
-    text("TipoLaje", v.TipoLaje);
-    set("AlturaLaje", u.ESP_TOTAL);
-    set("DH_P_PROPRIO", u.P_PROPRIO);
-    set("DH_Mrd", u.Mrd);
-    set("DH_Vrd", u.Vrd);
-    set("DH_Mfctk", u.Mfctk);
-    set("DH_EI", u.EI);
-    set("Lc", u.L_COMPRES);
+    escrita.Valor(ceVsdEsq, u.VL);
+    escrita.Valor(ceVsdDir, u.VR);
+    escrita.Valor(ceMsdMeio, u.M);
+    escrita.Valor(ceMsdEsq, u.ML);
+    escrita.Valor(ceMsdDir, u.MR);
+    escrita.ValorOuNada(ceMacApoioEsq, u.MacEsq);
+    escrita.ValorOuNada(ceMacApoioDir, u.MacDir);
+    escrita.Valor(ceQt, u.q);
+    escrita.Valor(ceQa, s.q);
+    escrita.Valor(ceMfctk, s.M);
+    escrita.Valor(ceFlecha, s.Delta);
+    escrita.Valor(ceLPrazo, s.DeltaLP);
+    escrita.Valor(ceL400, s.L400);
+    escrita.Valor(ceNTar, ntar);
+    escrita.Texto(ceFerroTar, ferro);
+    escrita.Texto(ceArmDist, armDist);
+    escrita.Valor(ceFaq, s.Faq);
+    escrita.Valor(ceSeccao, seccao);
+    escrita.ValorOuNada(ceArmEsqSeccao, areaEsq);
+    escrita.Texto(ceArmEsqArm, armEsq);
+    escrita.ValorOuNada(ceArmDirSeccao, areaDir);
+    escrita.Texto(ceArmDirArm, armDir);
+    escrita.Texto(ceTipoLaje, v.TipoLaje);
+    escrita.Valor(ceAlturaLaje, u.ESP_TOTAL);
+    escrita.Valor(ceDH_P_PROPRIO, u.P_PROPRIO);
+    escrita.Valor(ceDH_Mrd, u.Mrd);
+    escrita.Valor(ceDH_Vrd, u.Vrd);
+    escrita.Valor(ceDH_Mfctk, u.Mfctk);
+    escrita.Valor(ceDH_EI, u.EI);
+    escrita.Valor(ceLc, u.L_COMPRES);
     t->Post();
 }
 
 void TFrmCalculo::CrossPiso(int Passo, const QString& Piso) {
-    const int index = FPisos->IndexOf(Piso);
+    const int index = IndicePiso(Piso);
     if (index < 0) return;
     auto* valor = static_cast<TValor*>(FPisos->Objects(index));
     double h = valor->AlturaAdoptada;
@@ -221,11 +241,13 @@ void TFrmCalculo::CrossPiso(int Passo, const QString& Piso) {
         const int n = CarregaBarra(Piso, b);
         const double hb = EscolheLajeBarra(Passo, Piso, n, 0, h);
         if (VaiParaBarra(Piso, b)) {
+            const int altura = static_cast<int>(std::llround(hb));
             CDSBarras->Edit();
-            CDSBarras->FieldByName("Altura")->SetAsInteger(static_cast<int>(std::llround(hb)));
+            CDSBarras->FieldByName("Altura")->SetAsInteger(altura);
             CDSBarras->Post();
+            FAlturasBarras.insert({Piso, b}, altura);
         }
-        if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(QStringLiteral(" Altura: %1").arg(std::llround(hb)));
+        if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(QStringLiteral(" Altura: ") + QString::number(std::llround(hb)));
         if (hb > h) h = hb;  // the next beam starts its search at this height
     }
 }
@@ -237,17 +259,22 @@ void TFrmCalculo::AcertaAlturas(int Passo, int Indice) {
         p->MostraPisoLaje(piso, "-", "Acerto das alturas.");
         p->AcrescentaLinha(QStringLiteral("Acerto das alturas das lajes do piso ") + piso);
     }
+    // A beam's height as its first row holds it: written by CrossPiso, remembered there.
+    const auto altura = [&](int n) -> std::optional<int> {
+        if (const auto it = FAlturasBarras.constFind({piso, n}); it != FAlturasBarras.constEnd()) return *it;
+        if (!VaiParaBarra(piso, n)) return std::nullopt;
+        return CDSBarras->FieldByName("Altura")->AsInteger();
+    };
     const int hs = static_cast<int>(std::llround(valor->AlturaAdoptada));
     int hm = hs;
     for (int n = 1; n <= valor->NumBarras; ++n) {
         if (BarraSemCalculo(piso, n)) continue;
-        if (VaiParaBarra(piso, n) && CDSBarras->FieldByName("Altura")->AsInteger() > hm)
-            hm = CDSBarras->FieldByName("Altura")->AsInteger();
+        if (const auto h = altura(n); h && *h > hm) hm = *h;
     }
     if (hs < hm) CalculaPiso(Passo, piso, hm, 0);
     for (int n = 1; n <= valor->NumBarras; ++n) {
         if (BarraSemCalculo(piso, n)) continue;
-        if (VaiParaBarra(piso, n) && CDSBarras->FieldByName("Altura")->AsInteger() < hm) {
+        if (const auto h = altura(n); h && *h < hm) {
             const int spans = CarregaBarra(piso, n);
             EscolheLajeBarra(Passo, piso, spans, hm, 0);
         }

@@ -121,10 +121,15 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
                 GravaResultados(passo, piso);
             }
         }
+        VaiParaLinhaFinal();
         TerminaCalculo(simple);
     } catch (...) {
         // Whatever ended the run (our errors, a failed allocation), the windows come back usable.
         QString motivo = ExceptionText(std::current_exception());
+        try {
+            VaiParaLinhaFinal();
+        } catch (...) {
+        }
         if (!FPisoActual.isEmpty()) motivo += QStringLiteral(" (piso %1, laje %2)").arg(FPisoActual, FLajeActual);
         InterrompeCalculo(simple, motivo);
         MessageDlg(motivo, mtError, mbOK, 0);
@@ -144,15 +149,56 @@ void TFrmCalculo::IniciaCalculo() {
         for (TDataSet* t : std::initializer_list<TDataSet*>{FrmTabela->Tabela, FrmTabela->CDSArmaduras,
                                                           FrmTabela->CDSArmDistribuicao, FrmTabela->CDSFerroTarugos})
             FControlled.push_back(t);
+    // The beam table's grid is never shown: it rests as well, instead of following every span.
+    FControlled.push_back(CDSBarras);
     for (TDataSet* t : FControlled) t->DisableControls();
     for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) t->EmptyDataSet();
     FParametros = ParametrosAco();
+    FDadosLaje.Parametros = FParametros;
     FCampos.clear();
+    FCamposEscritos.clear();
     if (FrmTabela) LeLinhasTabela();
     FPisoActual.clear();
     FLajeActual.clear();
     FSemCalculo.clear();
     FBarrasSemCalculo.clear();
+    FLinhasResultado.clear();
+    FIndiceResultado.clear();
+    FLinhasBarras.clear();
+    FAlturasBarras.clear();
+    FBarrasCarregadas.clear();
+    FLinhaDadosFinal = TBookmark{};
+    FAlturasFiltro = {-1, -1};
+}
+
+void TFrmCalculo::VaiParaLinhaFinal() {
+    if (FLinhaDadosFinal && CDSDados->BookmarkValid(FLinhaDadosFinal) && CDSDados->GetBookmark() != FLinhaDadosFinal)
+        CDSDados->GotoBookmark(FLinhaDadosFinal);
+}
+
+int TFrmCalculo::LinhaResultado(const QString& Piso, const QString& Laje) const {
+    return FIndiceResultado.value({Piso, Laje}, -1);
+}
+
+bool TFrmCalculo::VaiParaResultado(TClientDataSet* Tabela, int Linha) {
+    const auto linhas = FLinhasResultado.find(Tabela);
+    if (linhas == FLinhasResultado.end() || Linha < 0 || Linha >= static_cast<int>(linhas->second.size())) return false;
+    Tabela->GotoBookmark(linhas->second[static_cast<size_t>(Linha)]);
+    return true;
+}
+
+
+const TFrmCalculo::TCamposEscritos& TFrmCalculo::CamposEscritos(TDataSet* Tabela) {
+    static const char* const nomes[ceNumCampos] = {
+        "TipoLaje", "AlturaLaje", "Ht", "Qt", "Qa", "Mfctk", "MsdMeio", "MsdEsq", "MsdDir", "VsdEsq", "VsdDir",
+        "Flecha", "LPrazo", "L400", "NTar", "FerroTar", "ArmDist", "Faq", "Seccao", "ArmEsqSeccao", "ArmEsqArm",
+        "ArmDirSeccao", "ArmDirArm", "MacApoioEsq", "MacApoioDir", "DH_P_PROPRIO", "DH_Mrd", "DH_Vrd", "DH_Mfctk",
+        "DH_EI", "Lc",
+    };
+    auto [it, novo] = FCamposEscritos.try_emplace(Tabela);
+    if (novo)
+        for (int c = 0; c < ceNumCampos; ++c) it->second[static_cast<size_t>(c)] = Campo(Tabela, nomes[c]);
+    return it->second;
 }
 
 void TFrmCalculo::EnableAllControls() {
@@ -169,13 +215,26 @@ void TFrmCalculo::CopiaDados() {
     TField* destino[tabelas.size()][n];
     for (size_t t = 0; t < tabelas.size(); ++t)
         for (size_t k = 0; k < n; ++k) destino[t][k] = Campo(tabelas[t], kCopiedFields[k]);
-    QVariant valores[n];
+    // The input is read once, then copied table by table, so that each table's rows lie
+    // together as the steps visit them.
+    std::vector<std::array<QVariant, n>> valores;
+    valores.reserve(static_cast<size_t>(CDSDados->RecordCount()));
+    FIndiceResultado.reserve(CDSDados->RecordCount());
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
-        for (size_t k = 0; k < n; ++k) valores[k] = origem[k]->Value();
-        for (size_t t = 0; t < tabelas.size(); ++t) {
+        std::array<QVariant, n>& v = valores.emplace_back();
+        for (size_t k = 0; k < n; ++k) v[k] = origem[k]->Value();
+        // A key search finds the first of equal keys: so does the first row kept here.
+        const std::pair<QString, QString> chave{v[0].toString(), v[1].toString()};
+        if (!FIndiceResultado.contains(chave)) FIndiceResultado.insert(chave, static_cast<int>(valores.size()) - 1);
+    }
+    for (size_t t = 0; t < tabelas.size(); ++t) {
+        std::vector<TBookmark>& linhas = FLinhasResultado[tabelas[t]];
+        linhas.reserve(valores.size());
+        for (const std::array<QVariant, n>& v : valores) {
             tabelas[t]->Append();
-            for (size_t k = 0; k < n; ++k) destino[t][k]->SetValue(valores[k]);
+            for (size_t k = 0; k < n; ++k) destino[t][k]->SetValue(v[k]);
             tabelas[t]->Post();
+            linhas.push_back(tabelas[t]->GetBookmark());
         }
     }
 }
@@ -196,23 +255,27 @@ void TFrmCalculo::LimpaResultados(const QString& Piso, const QString& Laje) {
 }
 
 void TFrmCalculo::MontaPisos(TDataSet* Dataset) {
+    FIndicePisos.clear();
     Dataset->SetFilter(QString());
     Dataset->SetFiltered(false);
+    TField* piso = Dataset->FieldByName("Piso");
+    TField* alturaLaje = Dataset->FieldByName("AlturaLaje");
+    TField* testaVsd = Dataset->FieldByName("TestaVsd");
     for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) {
-        const QString name = Dataset->FieldByName("Piso")->AsString().trimmed();
+        const QString name = piso->AsString().trimmed();
         // A height the range lacks would leave every slab of the floor without a type: the check
         // of the input names it, and the floor is designed without it.
-        double altura = Dataset->FieldByName("AlturaLaje")->AsFloat();
+        double altura = alturaLaje->AsFloat();
         if (!AlturaNaGama(altura)) altura = 0;
-        const bool testa = Dataset->FieldByName("TestaVsd")->AsBoolean();
-        const int index = FPisos->IndexOf(name);
+        const bool testa = testaVsd->AsBoolean();
+        const int index = IndicePiso(name);
         if (index < 0) {
             auto* v = new TValor;
             v->AlturaMaxima = altura;
             v->AlturaDada = altura != 0;
             v->VerificaCorte = testa;
             v->NumBarras = 0;
-            FPisos->AddObject(name, v);
+            FIndicePisos.insert(name.toCaseFolded(), FPisos->AddObject(name, v));
         } else {
             auto* v = static_cast<TValor*>(FPisos->Objects(index));
             if (altura > v->AlturaMaxima) {
@@ -258,6 +321,8 @@ void TFrmCalculo::IdentificaLajesLigadas() {
         CDSDados->SetFilter(QString());
         CDSDados->SetFiltered(false);
         CDSBarras->EmptyDataSet();
+        FLinhasBarras.clear();
+        FAlturasBarras.clear();
         for (int i = 0; i < FPisos->Count(); ++i) static_cast<TValor*>(FPisos->Objects(i))->NumBarras = 0;
         FLigacaoErrada = true;
     };
@@ -270,7 +335,7 @@ void TFrmCalculo::IdentificaLajesLigadas() {
     for (heads->First(); !heads->Eof(); heads->Next()) {
         const QString piso = NomePiso(heads->FieldByName("Piso")->AsString());
         const QString head = heads->FieldByName("Laje")->AsString();
-        const int index = FPisos->IndexOf(piso);
+        const int index = IndicePiso(piso);
         if (index < 0) continue;
         std::vector<QVariantList> spans{span(piso, heads.get())};
         QStringList chain{head};

@@ -5,6 +5,7 @@
 #include "app/tabela.h"
 #include "platform/rtl/sysutils.h"
 
+#include <QStringBuilder>
 #include <cmath>
 
 namespace {
@@ -21,11 +22,14 @@ QString FilterText(const QString& text) {
 
 void TFrmCalculo::FiltraAlturas(double AlturaExacta, double AlturaMinima) {
     TDataSet* tabela = FrmTabela->Tabela;
-    if (AlturaExacta > 0) {
-        tabela->SetFilter(QStringLiteral("ESP_TOTAL=") + FilterNumber(AlturaExacta));
-        tabela->SetFiltered(true);
-    } else if (AlturaMinima > 0) {
-        tabela->SetFilter(QStringLiteral("ESP_TOTAL>=") + FilterNumber(AlturaMinima));
+    if (AlturaExacta > 0 || AlturaMinima > 0) {
+        const std::pair<double, double> alturas = AlturaExacta > 0 ? std::pair(AlturaExacta, 0.0) : std::pair(0.0, AlturaMinima);
+        if (alturas != FAlturasFiltro) {
+            FAlturasFiltro = alturas;
+            FTextoFiltro = AlturaExacta > 0 ? QStringLiteral("ESP_TOTAL=") + FilterNumber(AlturaExacta)
+                                            : QStringLiteral("ESP_TOTAL>=") + FilterNumber(AlturaMinima);
+        }
+        tabela->SetFilter(FTextoFiltro);
         tabela->SetFiltered(true);
     } else {
         tabela->SetFiltered(false);
@@ -40,19 +44,28 @@ void TFrmCalculo::ListaLajesSimples() {
     FPisosGuardados.clear();
     TField* piso = CDSDados->FieldByName("Piso");
     TField* laje = CDSDados->FieldByName("Laje");
+    TField* tipo = CDSDados->FieldByName("TipoLaje");
     TField* esq = CDSDados->FieldByName("LigacaoApoioEsq");
     TField* dir = CDSDados->FieldByName("LigacaoApoioDir");
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
         const QString stored = piso->AsString();
         const QString nome = NomePiso(stored);
         FPisosGuardados[{nome, laje->AsString()}] = stored;
-        if (esq->IsNull() && dir->IsNull()) FLajesSimples[nome].push_back(CDSDados->GetBookmark());
+        if (esq->IsNull() && dir->IsNull())
+            FLajesSimples[nome].push_back({CDSDados->GetBookmark(), stored, laje->AsString(), tipo->AsString(), EntradaDados(),
+                                           LinhaResultado(stored, laje->AsString())});
     }
+}
+
+int TFrmCalculo::IndicePiso(const QString& Nome) const {
+    // The list ignores letter case as case folding does, one character at a time.
+    const auto it = FIndicePisos.constFind(Nome.toCaseFolded());
+    return it == FIndicePisos.constEnd() ? -1 : *it;
 }
 
 QString TFrmCalculo::NomePiso(const QString& Guardado) const {
     const QString nome = Guardado.trimmed();
-    const int i = FPisos ? FPisos->IndexOf(nome) : -1;
+    const int i = FPisos ? IndicePiso(nome) : -1;
     return i < 0 ? nome : FPisos->Strings(i);
 }
 
@@ -61,14 +74,14 @@ bool TFrmCalculo::AlturaNaGama(double Altura) const {
 }
 
 QString TFrmCalculo::PisoGuardado(const QString& Piso, const QString& Laje) const {
-    auto it = FPisosGuardados.find({Piso, Laje});
-    return it == FPisosGuardados.end() ? Piso : it->second;
+    const auto it = FPisosGuardados.constFind({Piso, Laje});
+    return it == FPisosGuardados.constEnd() ? Piso : *it;
 }
 
-const std::vector<TBookmark>& TFrmCalculo::LajesSimples(const QString& Piso) const {
-    static const std::vector<TBookmark> none;
-    auto it = FLajesSimples.find(Piso);
-    return it == FLajesSimples.end() ? none : it->second;
+const std::vector<TFrmCalculo::TLinhaLaje>& TFrmCalculo::LajesSimples(const QString& Piso) const {
+    static const std::vector<TLinhaLaje> none;
+    const auto it = FLajesSimples.constFind(Piso);
+    return it == FLajesSimples.constEnd() ? none : *it;
 }
 
 TParametrosAco TFrmCalculo::ParametrosAco() const {
@@ -124,6 +137,8 @@ void TFrmCalculo::LeLinhasTabela() {
     // The slab table is read-only and its controls are off for the whole run: each row is read
     // once here, and the thousands of rows tried later are found by their bookmark.
     FLinhasTabela.clear();
+    FTemLinhaTabela.clear();
+    FVistasTabela.clear();
     FAlturasGama.clear();
     FTiposGama.clear();
     TDataSet* t = FrmTabela->Tabela;
@@ -147,7 +162,21 @@ void TFrmCalculo::LeLinhasTabela() {
         l.A500 = f[10]->AsFloat();
         FAlturasGama.insert(l.ESP_TOTAL);
         FTiposGama.insert(l.LAJE);
-        FLinhasTabela[t->GetBookmark().Id] = l;
+        const qint64 id = t->GetBookmark().Id;
+        if (FTemLinhaTabela.empty()) FPrimeiraLinhaTabela = id;
+        if (id < FPrimeiraLinhaTabela) {
+            const size_t antes = static_cast<size_t>(FPrimeiraLinhaTabela - id);
+            FLinhasTabela.insert(FLinhasTabela.begin(), antes, TLinhaTabela{});
+            FTemLinhaTabela.insert(FTemLinhaTabela.begin(), antes, false);
+            FPrimeiraLinhaTabela = id;
+        }
+        const size_t i = static_cast<size_t>(id - FPrimeiraLinhaTabela);
+        if (i >= FLinhasTabela.size()) {
+            FLinhasTabela.resize(i + 1);
+            FTemLinhaTabela.resize(i + 1, false);
+        }
+        FLinhasTabela[i] = l;
+        FTemLinhaTabela[i] = true;
     }
     t->SetFiltered(filtrada);
     if (mark && t->BookmarkValid(mark)) t->GotoBookmark(mark);
@@ -155,8 +184,10 @@ void TFrmCalculo::LeLinhasTabela() {
 
 const TLinhaTabela& TFrmCalculo::LinhaTabela() const {
     static const TLinhaTabela nenhuma;
-    const auto it = FLinhasTabela.find(FrmTabela->Tabela->GetBookmark().Id);
-    return it == FLinhasTabela.end() ? nenhuma : it->second;
+    const qint64 i = FrmTabela->Tabela->GetBookmark().Id - FPrimeiraLinhaTabela;
+    return i >= 0 && i < static_cast<qint64>(FTemLinhaTabela.size()) && FTemLinhaTabela[static_cast<size_t>(i)]
+               ? FLinhasTabela[static_cast<size_t>(i)]
+               : nenhuma;
 }
 
 TEntradaLaje TFrmCalculo::EntradaDados() const {
@@ -180,7 +211,7 @@ TEntradaLaje TFrmCalculo::EntradaDados() const {
     return e;
 }
 
-bool TFrmCalculo::EscolheLaje(int Passo, int i) {
+bool TFrmCalculo::EscolheLaje(int Passo, int i, const TEntradaLaje& Entrada) {
     TResultadoLaje& r = EntradaLaje(FResultados, i);
     TDataSet* tabela = FrmTabela->Tabela;
     if (tabela->IsEmpty()) {
@@ -189,19 +220,34 @@ bool TFrmCalculo::EscolheLaje(int Passo, int i) {
         r.Texto[txTipoLaje] = QStringLiteral("NÃO EXISTE");
         return true;
     }
-    TDadosLaje dados{EntradaDados(), {}, FParametros};
-    const auto erro = [](const QString& m) { MessageDlg(m, mtError, mbOK, 0); };
+    TDadosLaje& dados = FDadosLaje;
+    dados.Entrada = Entrada;
+    static const TMensagemErro erro = [](const QString& m) { MessageDlg(m, mtError, mbOK, 0); };
     tabela->First();
+    // The rows are tried from the copy of the table's view; the table itself is moved once, to
+    // where the search stops (m: past the last row, which is then tried once more).
+    const std::vector<const TLinhaTabela*>& linhas = LinhasDaVista();
+    const size_t m = linhas.size();
+    size_t onde = 0, alvo = 0;
+    const auto vai = [&] {
+        if (alvo > onde) tabela->MoveBy(static_cast<int>(alvo - onde));
+        onde = alvo;
+    };
     for (int n = 1;; ++n) {
+        alvo = std::min(static_cast<size_t>(n - 1), m);
         if (n % 3 == 0)
             if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(".");
-        dados.Linha = LinhaTabela();
+        dados.Linha = *linhas[std::min(alvo, m - 1)];
         if (IRegistoFormulas* registo = Registo()) registo->Laje(dados);
         try {
             CalculaLaje(dados, r, erro);
         } catch (const EMathError& e) {
+            vai();
             if (!ErroNaLaje(dados, FPisoActual, FLajeActual, e)) throw;
             return false;
+        } catch (...) {
+            vai();
+            throw;
         }
         const double vrd = dados.Linha.VRD;
         const bool corte = !dados.Entrada.TestaVsd || (vrd >= r.Valor[slVsdEsq] && vrd >= r.Valor[slVsdDir]);
@@ -217,39 +263,52 @@ bool TFrmCalculo::EscolheLaje(int Passo, int i) {
         case 6: aceite = passo3 && flecha; break;
         default: break;
         }
-        if (aceite) return true;
-        if (tabela->Eof()) {
-            r.Texto[txTipoLaje] = QStringLiteral("NÃO EXISTE");
+        if (aceite || alvo == m) {
+            vai();
+            if (!aceite) r.Texto[txTipoLaje] = QStringLiteral("NÃO EXISTE");
             return true;
         }
-        tabela->Next();
     }
+}
+
+const std::vector<const TLinhaTabela*>& TFrmCalculo::LinhasDaVista() {
+    // The slab table is read-only during a run, so each filter shows the same rows.
+    TDataSet* tabela = FrmTabela->Tabela;
+    const QString filtro = tabela->Filtered() ? tabela->Filter() : QString();
+    auto it = FVistasTabela.find(filtro);
+    if (it == FVistasTabela.end()) {
+        std::vector<const TLinhaTabela*> linhas;
+        for (tabela->First(); !tabela->Eof(); tabela->Next()) linhas.push_back(&LinhaTabela());
+        tabela->First();
+        it = FVistasTabela.emplace(filtro, std::move(linhas)).first;
+    }
+    return it->second;
 }
 
 int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta, double AlturaMinima) {
     TDataSet* tabela = FrmTabela->Tabela;
     FResultados.clear();
-    const std::vector<TBookmark>& lajes = LajesSimples(Piso);
+    const std::vector<TLinhaLaje>& lajes = LajesSimples(Piso);
     double hmax = 0;
     for (int i = 1; i <= static_cast<int>(lajes.size()); ++i) {
-        CDSDados->GotoBookmark(lajes[static_cast<size_t>(i - 1)]);
-        const QString laje = CDSDados->FieldByName("Laje")->AsString();
+        const TLinhaLaje& linha = lajes[static_cast<size_t>(i - 1)];
+        const QString& laje = linha.Laje;
         if (SemCalculo(Piso, laje)) continue;
         FPisoActual = Piso;
         FLajeActual = laje;
-        const QString tipo = CDSDados->FieldByName("TipoLaje")->AsString();
+        const QString& tipo = linha.TipoLaje;
         if (!tipo.trimmed().isEmpty()) {
             tabela->SetFilter(QStringLiteral("LAJE=") + FilterText(TrimLeft(tipo)));
             tabela->SetFiltered(true);
         } else {
             FiltraAlturas(AlturaExacta, AlturaMinima);
         }
-        if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaLinha(QStringLiteral("Piso ") + Piso + QStringLiteral("; Laje ") + laje);
-        if (!EscolheLaje(Passo, i)) continue;
+        if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaLinha(QStringLiteral("Piso ") % Piso % QStringLiteral("; Laje ") % laje);
+        if (!EscolheLaje(Passo, i, linha.Entrada)) continue;
         TResultadoLaje& r = EntradaLaje(FResultados, i);
         if (r.Valor[slAltura] > hmax) hmax = r.Valor[slAltura];
         if (TFrmEnquantoCalcula* p = Progress())
-            p->AcrescentaTexto(QStringLiteral(" Altura: %1").arg(std::llround(r.Valor[slAltura])));
+            p->AcrescentaTexto(QStringLiteral(" Altura: ") + QString::number(std::llround(r.Valor[slAltura])));
         if (!tabela->Eof() && !tabela->IsEmpty()) {
             const TLinhaTabela& l = LinhaTabela();
             r.Valor[slDHPProprio] = l.P_PROPRIO;
@@ -268,52 +327,48 @@ int TFrmCalculo::CalculaPiso(int Passo, const QString& Piso, double AlturaExacta
 
 void TFrmCalculo::GravaResultados(int Passo, const QString& Piso) {
     TClientDataSet* t = TabelaPasso(Passo);
-    const std::vector<TBookmark>& lajes = LajesSimples(Piso);
-    auto set = [this, t](const char* field, double v) { Campo(t, field)->SetAsFloat(v); };
-    auto setOrClear = [this, t](const char* field, double v) {
-        if (v != 0) Campo(t, field)->SetAsFloat(v);
-        else Campo(t, field)->Clear();
-    };
-    auto text = [this, t](const char* field, const QString& v) { Campo(t, field)->SetAsString(v); };
+    const std::vector<TLinhaLaje>& lajes = LajesSimples(Piso);
+    const TEscrita escrita{CamposEscritos(t)};
     for (int i = 1; i <= static_cast<int>(lajes.size()); ++i) {
-        CDSDados->GotoBookmark(lajes[static_cast<size_t>(i - 1)]);
-        if (SemCalculo(Piso, CDSDados->FieldByName("Laje")->AsString())) continue;
-        if (t->FindKey({CDSDados->FieldByName("Piso")->Value(), CDSDados->FieldByName("Laje")->Value()})) {
+        const TLinhaLaje& linha = lajes[static_cast<size_t>(i - 1)];
+        if (SemCalculo(Piso, linha.Laje)) continue;
+        if (VaiParaResultado(t, linha.Resultado)) {
             const TResultadoLaje& r = EntradaLaje(FResultados, i);
             const double* v = r.Valor;
             t->Edit();
-            text("TipoLaje", r.Texto[txTipoLaje]);
-            set("AlturaLaje", v[slAltura]);
-            set("Ht", v[slAltura]);
-            set("Qt", v[slQt]);
-            set("Qa", v[slQa]);
-            set("Mfctk", v[slMfctk]);
-            set("MsdMeio", v[slMsdMeio]);
-            set("MsdEsq", v[slMsdEsq]);
-            set("MsdDir", v[slMsdDir]);
-            set("VsdEsq", v[slVsdEsq]);
-            set("VsdDir", v[slVsdDir]);
-            set("Flecha", v[slFlecha]);
-            set("LPrazo", v[slLPrazo]);
-            set("L400", v[slL400]);
-            set("NTar", v[slNTar]);
-            text("FerroTar", r.Texto[txFerroTar]);
-            text("ArmDist", r.Texto[txArmDist]);
-            set("Faq", v[slFaq]);
-            set("Seccao", v[slSeccao]);
-            setOrClear("ArmEsqSeccao", v[slArmEsqSeccao]);
-            text("ArmEsqArm", r.Texto[txArmEsqArm]);
-            setOrClear("ArmDirSeccao", v[slArmDirSeccao]);
-            text("ArmDirArm", r.Texto[txArmDirArm]);
-            setOrClear("MacApoioEsq", v[slMacApoioEsq]);
-            setOrClear("MacApoioDir", v[slMacApoioDir]);
-            set("DH_P_PROPRIO", v[slDHPProprio]);
-            set("DH_Mrd", v[slDHMrd]);
-            set("DH_Vrd", v[slDHVrd]);
-            set("DH_Mfctk", v[slDHMfctk]);
-            set("DH_EI", v[slDHEI]);
-            set("Lc", v[slLc]);
+            escrita.Texto(ceTipoLaje, r.Texto[txTipoLaje]);
+            escrita.Valor(ceAlturaLaje, v[slAltura]);
+            escrita.Valor(ceHt, v[slAltura]);
+            escrita.Valor(ceQt, v[slQt]);
+            escrita.Valor(ceQa, v[slQa]);
+            escrita.Valor(ceMfctk, v[slMfctk]);
+            escrita.Valor(ceMsdMeio, v[slMsdMeio]);
+            escrita.Valor(ceMsdEsq, v[slMsdEsq]);
+            escrita.Valor(ceMsdDir, v[slMsdDir]);
+            escrita.Valor(ceVsdEsq, v[slVsdEsq]);
+            escrita.Valor(ceVsdDir, v[slVsdDir]);
+            escrita.Valor(ceFlecha, v[slFlecha]);
+            escrita.Valor(ceLPrazo, v[slLPrazo]);
+            escrita.Valor(ceL400, v[slL400]);
+            escrita.Valor(ceNTar, v[slNTar]);
+            escrita.Texto(ceFerroTar, r.Texto[txFerroTar]);
+            escrita.Texto(ceArmDist, r.Texto[txArmDist]);
+            escrita.Valor(ceFaq, v[slFaq]);
+            escrita.Valor(ceSeccao, v[slSeccao]);
+            escrita.ValorOuNada(ceArmEsqSeccao, v[slArmEsqSeccao]);
+            escrita.Texto(ceArmEsqArm, r.Texto[txArmEsqArm]);
+            escrita.ValorOuNada(ceArmDirSeccao, v[slArmDirSeccao]);
+            escrita.Texto(ceArmDirArm, r.Texto[txArmDirArm]);
+            escrita.ValorOuNada(ceMacApoioEsq, v[slMacApoioEsq]);
+            escrita.ValorOuNada(ceMacApoioDir, v[slMacApoioDir]);
+            escrita.Valor(ceDH_P_PROPRIO, v[slDHPProprio]);
+            escrita.Valor(ceDH_Mrd, v[slDHMrd]);
+            escrita.Valor(ceDH_Vrd, v[slDHVrd]);
+            escrita.Valor(ceDH_Mfctk, v[slDHMfctk]);
+            escrita.Valor(ceDH_EI, v[slDHEI]);
+            escrita.Valor(ceLc, v[slLc]);
             t->Post();
         }
     }
+    if (!lajes.empty()) FLinhaDadosFinal = lajes.back().Marca;
 }

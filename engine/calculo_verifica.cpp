@@ -233,8 +233,8 @@ void TFrmCalculo::VerificaDados() {
     TField* campoPiso = CDSDados->FieldByName("Piso");
     TField* campoLaje = CDSDados->FieldByName("Laje");
     // The spellings of each (floor, slab), and the rows of each floor.
-    std::map<std::pair<QString, QString>, QStringList> grafias;
-    std::map<QString, int> linhasDoPiso;
+    QHash<std::pair<QString, QString>, QStringList> grafias;
+    QHash<QString, int> linhasDoPiso;
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
         const QString piso = NomePiso(campoPiso->AsString());
         grafias[{piso, campoLaje->AsString()}] << campoPiso->AsString().trimmed();
@@ -244,8 +244,7 @@ void TFrmCalculo::VerificaDados() {
     for (CDSDados->First(); !CDSDados->Eof(); CDSDados->Next()) {
         const QString piso = NomePiso(campoPiso->AsString());
         const QString laje = campoLaje->AsString();
-        const bool simples = CDSDados->FieldByName("LigacaoApoioEsq")->IsNull() &&
-                             CDSDados->FieldByName("LigacaoApoioDir")->IsNull();
+        const bool simples = Campo(CDSDados, "LigacaoApoioEsq")->IsNull() && Campo(CDSDados, "LigacaoApoioDir")->IsNull();
         const auto emVigas = vigasDaLaje.find({piso, laje});
         if (!simples && emVigas == vigasDaLaje.end()) continue;  // named by the check of the links
         const auto semViga = [&](QString& m) {
@@ -255,7 +254,7 @@ void TFrmCalculo::VerificaDados() {
                 m += Viga(vigas.at({piso, b}));
             }
         };
-        const QStringList& escritas = grafias.at({piso, laje});
+        const QStringList& escritas = *grafias.constFind({piso, laje});
         if (escritas.size() > 1) {
             // Rows of one slab would be designed over each other, and a link could reach either.
             if (!repetidas.insert({piso, laje}).second) continue;
@@ -269,21 +268,21 @@ void TFrmCalculo::VerificaDados() {
             MessageDlg(m, mtError, mbOK, 0);
             continue;
         }
-        const double vao = CDSDados->FieldByName("Vao")->AsFloat();
+        const double vao = Campo(CDSDados, "Vao")->AsFloat();
         QStringList problemas;
         for (const TTextoCampo& t : kTextosCampos) {
-            const TField* f = CDSDados->FieldByName(QLatin1String(t.Nome));
+            const TField* f = Campo(CDSDados, t.Nome);
             const QString porque = Problema(t.Campo, f, vao, simples);
             if (!porque.isEmpty())
                 problemas << QString::fromUtf8(t.Frase) + (t.Feminino ? QStringLiteral(" inválida (") : QStringLiteral(" inválido (")) +
                                  TextoValor(f) + QStringLiteral("). ") + porque;
         }
         // A height or a type the range lacks leaves the slab with no row of the table to try.
-        const double altura = CDSDados->FieldByName("AlturaLaje")->AsFloat();
+        const double altura = Campo(CDSDados, "AlturaLaje")->AsFloat();
         const bool semAltura = !AlturaNaGama(altura);
         if (semAltura) problemas << QStringLiteral("a altura ") + FloatToStr(altura) + QStringLiteral(", que ") + NaGama(FAlturasGama);
         // A beam's spans take no typed type.
-        const QString tipo = TrimLeft(CDSDados->FieldByName("TipoLaje")->AsString());
+        const QString tipo = TrimLeft(Campo(CDSDados, "TipoLaje")->AsString());
         if (simples && !tipo.trimmed().isEmpty() && !FTiposGama.count(tipo))
             problemas << QStringLiteral("o tipo \"") + tipo + QStringLiteral("\", que a gama de lajes não tem.");
         if (problemas.isEmpty()) continue;

@@ -224,6 +224,11 @@ bool TClientDataSet::SyncView() {
 int TClientDataSet::ViewPosOf(qint64 id) const {
     if (FViewHint < FView.size() && FView[FViewHint] == id) return static_cast<int>(FViewHint);
     if (!RowData(id)) return -1;
+    // Rows added in key order and neither filtered nor deleted stand where they were added.
+    if (const size_t added = static_cast<size_t>(id - FData->Base); added < FView.size() && FView[added] == id) {
+        FViewHint = added;
+        return static_cast<int>(added);
+    }
     auto it = std::lower_bound(FView.begin(), FView.end(), id,
                                [this](qint64 a, qint64 b) { return RowLess(a, b); });
     if (it != FView.end() && *it == id) {
@@ -236,8 +241,10 @@ int TClientDataSet::ViewPosOf(qint64 id) const {
 }
 
 void TClientDataSet::InsertSorted(std::vector<qint64>& list, qint64 id) const {
-    auto it = std::upper_bound(list.begin(), list.end(), id,
-                               [this](qint64 a, qint64 b) { return RowLess(a, b); });
+    // Rows are most often added in key order: then the new one goes last, with no search.
+    auto it = !list.empty() && !RowLess(id, list.back())
+                  ? list.end()
+                  : std::upper_bound(list.begin(), list.end(), id, [this](qint64 a, qint64 b) { return RowLess(a, b); });
     it = list.insert(it, id);
     if (&list == &FView) FViewHint = static_cast<size_t>(it - list.begin());
 }

@@ -442,7 +442,7 @@ QVariant TDataSet::LookupFieldValue(const TField* field) const {
     return lookup->Lookup(field->LookupKeyFields(), keys, field->LookupResultField());
 }
 
-void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
+void TDataSet::SetFieldValue(TField* field, QVariant value) {
     QVariant* slot = nullptr;
     if (field->FFieldKind == TFieldKind::fkData) {
         if (FState == DS::dsSetKey) {
@@ -460,12 +460,12 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()));
     }
     if (FState == DS::dsCalcFields) {
-        *slot = value;
+        *slot = std::move(value);
         return;
     }
     if (field->OnValidate && FState != DS::dsSetKey) {
         const QVariant old = *slot;
-        *slot = value;
+        *slot = std::move(value);
         try {
             field->OnValidate(field);
         } catch (...) {
@@ -473,7 +473,7 @@ void TDataSet::SetFieldValue(TField* field, const QVariant& value) {
             throw;
         }
     } else {
-        *slot = value;
+        *slot = std::move(value);
     }
     DataEvent(TDataEvent::deFieldChange, reinterpret_cast<intptr_t>(field));
     if (field->OnChange && FState != DS::dsSetKey) field->OnChange(field);

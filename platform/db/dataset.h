@@ -144,7 +144,8 @@ public:
 
     // --- used by TField
     const QVariant* FieldSlot(const TField* field) const;
-    void SetFieldValue(TField* field, const QVariant& value);
+    // Taken by value: a converted value moves into its slot instead of being copied there.
+    void SetFieldValue(TField* field, QVariant value);
     QVariant LookupFieldValue(const TField* field) const;
 
 protected:

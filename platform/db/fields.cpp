@@ -187,9 +187,28 @@ bool TField::IsNull() const {
     return !ReadRaw().isValid();
 }
 
+namespace {
+
+// A value that is already what a field of this kind keeps, so no conversion would change it.
+bool KeptAsIs(TFieldType dataType, int size, const QVariant& value) {
+    switch (dataType) {
+    case TFieldType::ftFloat: return value.typeId() == QMetaType::Double && std::isfinite(value.toDouble());
+    case TFieldType::ftBoolean: return value.typeId() == QMetaType::Bool;
+    case TFieldType::ftString: {
+        if (value.typeId() != QMetaType::QString) return false;
+        const auto* s = static_cast<const QString*>(value.constData());
+        return !s->isEmpty() && (size <= 0 || s->size() <= size);
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
 void TField::SetValue(const QVariant& value) {
     if (!FDataSet) throw EDatabaseError(QStringLiteral("Field '%1' has no dataset").arg(FFieldName));
-    FDataSet->SetFieldValue(this, Coerce(value));
+    // Copying rows between tables of one kind sets thousands of these.
+    FDataSet->SetFieldValue(this, KeptAsIs(FDataType, FSize, value) ? value : Coerce(value));
 }
 
 [[noreturn]] void TField::AccessError(const char* typeName) const {

@@ -35,8 +35,19 @@ void TStringList::EndUpdate() {
     if (FUpdateCount == 0) return;
     if (--FUpdateCount == 0 && FChangingSent) {
         FChangingSent = false;
-        if (OnChange) OnChange(this);
+        NotifyChange();
     }
+}
+
+void TStringList::ChangingFrom(int index) {
+    FFirstChanged = std::min(FFirstChanged, index);
+    Changing();
+}
+
+void TStringList::NotifyChange() {
+    FChangedFrom = std::min(FFirstChanged, Count());
+    FFirstChanged = std::numeric_limits<int>::max();
+    if (OnChange) OnChange(this);
 }
 
 void TStringList::Changing() {
@@ -48,7 +59,7 @@ void TStringList::Changing() {
 }
 
 void TStringList::Changed() {
-    if (FUpdateCount == 0 && OnChange) OnChange(this);
+    if (FUpdateCount == 0) NotifyChange();
 }
 
 // --- Items ----------------------------------------------------------------------------------
@@ -70,7 +81,7 @@ QString TStringList::Strings(int index) const {
 void TStringList::SetStrings(int index, const QString& s) {
     CheckUnsorted();
     CheckIndex(index);
-    Changing();
+    ChangingFrom(index);
     FItems[static_cast<size_t>(index)].Str = s;
     Changed();
 }
@@ -82,7 +93,7 @@ TObject* TStringList::Objects(int index) const {
 
 void TStringList::SetObjects(int index, TObject* object) {
     CheckIndex(index);
-    Changing();
+    ChangingFrom(index);
     FItems[static_cast<size_t>(index)].Obj = object;
     Changed();
 }
@@ -110,21 +121,21 @@ void TStringList::InsertObject(int index, const QString& s, TObject* object) {
 }
 
 void TStringList::InsertItem(int index, const QString& s, TObject* object) {
-    Changing();
+    ChangingFrom(index);
     FItems.insert(FItems.begin() + index, TItem{s, object});
     Changed();
 }
 
 void TStringList::Delete(int index) {
     CheckIndex(index);
-    Changing();
+    ChangingFrom(index);
     FItems.erase(FItems.begin() + index);
     Changed();
 }
 
 void TStringList::Clear() {
     if (FItems.empty()) return;
-    Changing();
+    ChangingFrom(0);
     FItems.clear();
     Changed();
 }
@@ -133,7 +144,7 @@ void TStringList::Exchange(int index1, int index2) {
     CheckUnsorted();
     CheckIndex(index1);
     CheckIndex(index2);
-    Changing();
+    ChangingFrom(std::min(index1, index2));
     std::swap(FItems[static_cast<size_t>(index1)], FItems[static_cast<size_t>(index2)]);
     Changed();
 }
@@ -143,7 +154,7 @@ void TStringList::Move(int curIndex, int newIndex) {
     CheckUnsorted();
     CheckIndex(curIndex);
     CheckIndex(newIndex);
-    Changing();
+    ChangingFrom(std::min(curIndex, newIndex));
     const TItem item = FItems[static_cast<size_t>(curIndex)];
     FItems.erase(FItems.begin() + curIndex);
     FItems.insert(FItems.begin() + newIndex, item);
@@ -357,7 +368,7 @@ void TStringList::SetCommaText(const QString& text) { SplitDelimited(text, u',',
 
 void TStringList::SortItems() {
     if (Count() < 2) return;
-    Changing();
+    ChangingFrom(0);
     std::stable_sort(FItems.begin(), FItems.end(), [this](const TItem& a, const TItem& b) {
         return CompareStrings(a.Str, b.Str) < 0;
     });
@@ -390,7 +401,7 @@ void TStringList::CustomSort(const std::function<int(TStringList*, int, int)>& c
     std::vector<TItem> sorted;
     sorted.reserve(FItems.size());
     for (int i : order) sorted.push_back(FItems[static_cast<size_t>(i)]);
-    Changing();
+    ChangingFrom(0);
     FItems = std::move(sorted);
     Changed();
 }

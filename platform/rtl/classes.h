@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <limits>
 #include <vector>
 
 enum class TDuplicates { dupIgnore, dupAccept, dupError };
@@ -22,6 +23,10 @@ public:
     // Fired before and after each change; under BeginUpdate, once for the whole batch.
     TNotifyEvent OnChanging;
     TNotifyEvent OnChange;
+    // In OnChange: the first line that the change touched; the lines before it are as they
+    // were at the previous OnChange, so a copy of the lines kept elsewhere (the memo's text)
+    // redoes only the rest.
+    int ChangedFrom() const { return FChangedFrom; }
 
     int Count() const { return static_cast<int>(FItems.size()); }
     QString Strings(int index) const;
@@ -111,6 +116,8 @@ private:
 
     void CheckIndex(int index) const;
     void CheckUnsorted() const;
+    void ChangingFrom(int index);
+    void NotifyChange();
     void InsertItem(int index, const QString& s, TObject* object);
     void ReplaceLine(int index, const QString& line);
     void SortItems();
@@ -127,6 +134,8 @@ private:
     bool FStrictDelimiter = false;
     int FUpdateCount = 0;
     bool FChangingSent = false;  // OnChanging already fired in this update
+    int FFirstChanged = std::numeric_limits<int>::max();  // since the last OnChange
+    int FChangedFrom = 0;
 };
 
 using TStrings = TStringList;

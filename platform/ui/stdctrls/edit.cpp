@@ -463,16 +463,45 @@ void TCustomEdit::SetUserText(const QString& text) {
     FUserEdit = false;
 }
 
+void TCustomEdit::SetTextEnd(int from, const QString& tail) {
+    QString& text = TextBuffer();
+    from = std::clamp(from, 0, static_cast<int>(text.size()));
+    if (text.size() - from == tail.size() && QStringView(text).sliced(from) == tail) return;
+    ClearUndo();  // a copy of the text kept for undo would make the change copy all of it
+    text.truncate(from);
+    text.append(tail);
+    FTextEndFrom = from;
+    try {
+        Perform(CM_TEXTCHANGED);
+    } catch (...) {
+        FTextEndFrom = -1;
+        throw;
+    }
+    FTextEndFrom = -1;
+}
+
 void TCustomEdit::HandleTextChanged() {
     const bool byUser = FUserEdit;
+    const int from = FTextEndFrom;
     FUserEdit = false;
-    FLinesValid = false;
+    FTextEndFrom = -1;
+    if (from >= 0 && FLinesValid) {
+        // The lines before the change stay as they are, and so do their widths.
+        const auto kept = std::lower_bound(FVisual.begin(), FVisual.end(), from,
+                                           [](const TEditLine& l, int p) { return l.Start < p; });
+        FVisual.erase(kept, FVisual.end());
+        if (FWidestUpTo.size() > FVisual.size()) FWidestUpTo.resize(FVisual.size());
+        BuildLinesFrom(FVisual, from);
+        if (FVisual.empty()) FVisual.push_back({0, 0, 0});
+    } else {
+        FLinesValid = false;
+    }
     if (byUser) {
         FModified = true;
         FAnchor = ClampPosition(FAnchor);
         FCaret = ClampPosition(FCaret);
     } else {
-        const QString adjusted = AdjustText(Text());
+        const QString adjusted = from >= 0 ? Text() : AdjustText(Text());
         if (adjusted != Text()) {
             SetText(adjusted);  // the message of that change does the rest
             return;
@@ -636,11 +665,18 @@ void TCustomEdit::BuildLines(std::vector<TEditLine>& lines) const {
     lines.push_back({0, n, n});
 }
 
-void TCustomEdit::WrapLines(std::vector<TEditLine>& lines, bool wrap) const {
+void TCustomEdit::BuildLinesFrom(std::vector<TEditLine>& lines, int from) const {
+    (void)from;
+    lines.clear();
+    FWidestUpTo.clear();
+    BuildLines(lines);
+}
+
+void TCustomEdit::WrapLines(std::vector<TEditLine>& lines, bool wrap, int from) const {
     const QString text = Text();
     const int n = static_cast<int>(text.size());
     const int width = TextAreaWidth() - 1;  // room for the caret after a full line
-    int start = 0;
+    int start = from;
     for (;;) {
         const int breakAt = static_cast<int>(text.indexOf(QLatin1String("\r\n"), start));
         const int stop = breakAt < 0 ? n : breakAt;
@@ -683,7 +719,7 @@ void TCustomEdit::WrapLines(std::vector<TEditLine>& lines, bool wrap) const {
 const std::vector<TCustomEdit::TEditLine>& TCustomEdit::VisualLines() const {
     if (!FLinesValid) {
         FVisual.clear();
-        FWidest = -1;
+        FWidestUpTo.clear();
         BuildLines(FVisual);
         if (FVisual.empty()) FVisual.push_back({0, 0, 0});
         FLinesValid = true;
@@ -740,13 +776,15 @@ int TCustomEdit::VisibleLineCount() const {
 
 int TCustomEdit::WidestLine() const {
     const auto& lines = VisualLines();
-    // Measuring every line is slow on a long text: once per layout is enough.
-    if (FWidest >= 0) return FWidest;
-    const QString display = DisplayText();
-    int widest = 0;
-    for (const TEditLine& l : lines) widest = std::max(widest, TextWidth(display.mid(l.Start, l.Length)));
-    FWidest = widest;
-    return widest;
+    // Measuring every line is slow on a long text: each line once per layout is enough.
+    if (FWidestUpTo.size() < lines.size()) {
+        const QString display = DisplayText();
+        for (size_t i = FWidestUpTo.size(); i < lines.size(); ++i) {
+            const int width = TextWidth(display.mid(lines[i].Start, lines[i].Length));
+            FWidestUpTo.push_back(i > 0 ? std::max(FWidestUpTo.back(), width) : width);
+        }
+    }
+    return FWidestUpTo.empty() ? 0 : FWidestUpTo.back();
 }
 
 void TCustomEdit::SetTopLine(int line) {
@@ -894,13 +932,33 @@ TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), FLines(std::ma
         // The lines are already what the text will say: no need to split it again.
         FSyncingLines = true;
         try {
-            SetText(FLines->Text());
+            LinesChanged();
         } catch (...) {
             FSyncingLines = false;
             throw;
         }
         FSyncingLines = false;
     };
+}
+
+void TCustomMemo::LinesChanged() {
+    // Each line is followed by a line break; the lines before the first that changed keep
+    // their text, so a log that grows line by line costs each line, not the whole text.
+    const int first =
+        FLineStarts.empty() ? 0 : std::clamp(FLines->ChangedFrom(), 0, static_cast<int>(FLineStarts.size()) - 1);
+    FLineStarts.resize(static_cast<size_t>(first) + 1);
+    const int from = FLineStarts.back();
+    int end = from;
+    QString tail;
+    for (int i = first; i < FLines->Count(); ++i) {
+        tail += AdjustText(FLines->Strings(i));
+        tail += QStringLiteral("\r\n");
+        end = static_cast<int>(tail.size()) + from;
+        FLineStarts.push_back(end);
+    }
+    if (first == 0) SetText(tail);
+    else SetTextEnd(from, tail);
+    if (GetTextLen() != end) FLineStarts.clear();  // the text is not what the lines make
 }
 
 TCustomMemo::~TCustomMemo() { FLines->OnChange = nullptr; }
@@ -912,6 +970,7 @@ void TCustomMemo::SetLines(const TStringList* lines) {
 void TCustomMemo::TextChanged(bool byUser) {
     (void)byUser;
     if (FSyncingLines) return;
+    FLineStarts.clear();
     FSyncingLines = true;
     try {
         FLines->SetText(Text());
@@ -959,6 +1018,8 @@ TRect TCustomMemo::BorderInsets() const {
 }
 
 void TCustomMemo::BuildLines(std::vector<TEditLine>& lines) const { WrapLines(lines, Wraps()); }
+
+void TCustomMemo::BuildLinesFrom(std::vector<TEditLine>& lines, int from) const { WrapLines(lines, Wraps(), from); }
 
 TPoint TCustomMemo::CaretPos() const {
     const QString text = Text();

@@ -227,8 +227,16 @@ protected:
     // Splits the display text into visual lines: one for a single-line edit.
     virtual void BuildLines(std::vector<TEditLine>& lines) const;
     // The text's paragraphs (ended by CR LF) as lines and, with wrap, broken between words to
-    // fit the text area: what a multi-line edit shows.
-    void WrapLines(std::vector<TEditLine>& lines, bool wrap) const;
+    // fit the text area: what a multi-line edit shows. From a paragraph start on, appended to
+    // the lines of the paragraphs before it.
+    void WrapLines(std::vector<TEditLine>& lines, bool wrap, int from = 0) const;
+    // Lays out the text from a paragraph start on, after the lines before it, which stay; by
+    // default the whole text again.
+    virtual void BuildLinesFrom(std::vector<TEditLine>& lines, int from) const;
+    // Text set from code that keeps its first `from` characters (a paragraph start) and puts
+    // `tail`, already as AdjustText makes it, in place of the rest: only the lines from there
+    // on are laid out again, so a long text grows at the cost of what is added.
+    void SetTextEnd(int from, const QString& tail);
     bool EditKeyDown(unsigned short key, TShiftState shift) override;
     void EditChar(QChar ch) override;
     // Replaces the selection with text (pasting, SetSelText); false when MaxLength cut it short.
@@ -312,7 +320,9 @@ private:
     int FTopLine = 0;
     mutable std::vector<TEditLine> FVisual;
     mutable bool FLinesValid = false;
-    mutable int FWidest = -1;  // the widest visual line, -1 until measured
+    // The widest of the visual lines up to each one, for those measured so far.
+    mutable std::vector<int> FWidestUpTo;
+    int FTextEndFrom = -1;  // while SetTextEnd's notice goes round: where the new text starts
     mutable std::optional<QFont> FFontCache;
 
 protected:
@@ -366,8 +376,11 @@ protected:
     void EditChar(QChar ch) override;
     void TextChanged(bool byUser) override;
     void PaintNonClient(TCanvas& canvas) override;
+    void BuildLinesFrom(std::vector<TEditLine>& lines, int from) const override;
 
 private:
+    // The text follows the lines: only from the first line that changed.
+    void LinesChanged();
     bool Wraps() const;
     bool HasVerticalBar() const { return FScrollBars == ssVertical || FScrollBars == ssBoth; }
     bool HasHorizontalBar() const { return FScrollBars == ssHorizontal || FScrollBars == ssBoth; }
@@ -379,6 +392,9 @@ private:
 
     std::unique_ptr<TStringList> FLines;
     bool FSyncingLines = false;
+    // Where each line starts in the text, and the text's end, while the text is made of the
+    // lines; empty otherwise.
+    std::vector<int> FLineStarts;
     bool FWordWrap = true;
     TScrollStyle FScrollBars = ssNone;
     bool FWantReturns = true;

@@ -155,6 +155,9 @@ public:
 
 protected:
     virtual QString GetText() const { return FText; }
+    // The text itself, for a control that changes a long text in place (a memo's log); a
+    // change made here sends no notice.
+    QString& TextBuffer() { return FText; }
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);

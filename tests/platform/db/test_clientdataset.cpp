@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(ClientDataSet, CursorFlagsAtTheEndsAndOnAnEmptyTable) {
     auto t = MakeSlabTable();
@@ -338,4 +340,55 @@ TEST(ClientDataSet, FieldValuesConvertAndFormat) {
     EXPECT_EQ(t.FieldByName("M")->DisplayText(), "(MEMO)");
     EXPECT_EQ(i->Alignment(), TAlignment::taRightJustify);
     EXPECT_EQ(s->Alignment(), TAlignment::taLeftJustify);
+}
+
+TEST(ClientDataSet, RowsAddedInKeyOrderStayInOrderAndAreFoundByBookmark) {
+    auto t = MakeSlabTable();
+    t->AddIndex("idx_pisoLaje", "Piso;Laje");
+    t->SetIndexName("idx_pisoLaje");
+    std::vector<TBookmark> marks;
+    for (const char* laje : {"L1", "L2", "L2", "L3", "L4"}) {
+        AddSlab(*t, "1", laje, static_cast<double>(marks.size()));
+        marks.push_back(t->GetBookmark());
+    }
+    AddSlab(*t, "0", "L9", 5);  // one out of order
+    marks.push_back(t->GetBookmark());
+    EXPECT_EQ(Column(*t, "Vao"), QStringList({"5", "0", "1", "2", "3", "4"}));  // equal keys in entry order
+    const auto vaoAt = [&](size_t i) {
+        t->GotoBookmark(marks[i]);
+        return t->FieldByName("Vao")->AsFloat();
+    };
+    for (size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(vaoAt(i), static_cast<double>(i));
+    t->GotoBookmark(marks[1]);
+    t->Delete();
+    for (size_t i : {0, 2, 3, 4, 5}) EXPECT_EQ(vaoAt(i), static_cast<double>(i)) << i;
+    t->SetFilter("Vao > 2");
+    t->SetFiltered(true);
+    EXPECT_EQ(vaoAt(4), 4.0);
+    EXPECT_THROW(t->GotoBookmark(marks[2]), EDatabaseError);  // hidden by the filter
+}
+
+TEST(ClientDataSet, AValueAlreadyOfTheFieldsKindStillKeepsItsRules) {
+    auto t = MakeSlabTable();
+    t->Append();
+    struct Case {
+        const char* field;
+        QVariant value;
+        QVariant stored;  // invalid: no value
+    };
+    const Case cases[] = {
+        {"Laje", QString("L1"), QString("L1")},
+        {"Laje", QString("L123456"), QString("L12345")},  // cut to the field's size
+        {"Laje", QString(""), QVariant()},                 // an empty text is no value
+        {"Vao", 4.5, 4.5},
+        {"Vao", QString("4.5"), 4.5},
+    };
+    for (const Case& c : cases) {
+        TField* f = t->FieldByName(c.field);
+        f->SetValue(c.value);
+        EXPECT_EQ(f->Value(), c.stored) << c.field << " " << c.value.toString().toStdString();
+    }
+    EXPECT_THROW(t->FieldByName("Vao")->SetValue(std::numeric_limits<double>::infinity()), EOverflow);
+    EXPECT_THROW(t->FieldByName("Vao")->SetValue(std::nan("")), EInvalidOp);
+    EXPECT_EQ(t->FieldByName("Vao")->AsFloat(), 4.5);  // refused values leave the field as it was
 }

@@ -3,6 +3,7 @@
 #include "rtl_test_support.h"
 
 #include <QFile>
+#include <functional>
 #include <QTemporaryDir>
 
 namespace {
@@ -235,6 +236,41 @@ TEST_F(StringList, ChangeEventsFireOncePerChangeOrOncePerUpdate) {
     empty.Clear();
     EXPECT_EQ(changing, 5);
     EXPECT_EQ(changed, 5);
+}
+
+TEST_F(StringList, EachChangeNamesTheFirstLineItTouched) {
+    for (const char* s : {"a", "b", "c", "d", "e"}) List.Add(s);
+    int from = -1;
+    List.OnChange = [&](TObject*) { from = List.ChangedFrom(); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int from;
+    };
+    const Case cases[] = {
+        {"add", [&] { List.Add("f"); }, 5},
+        {"replace", [&] { List.SetStrings(3, "D"); }, 3},
+        {"insert", [&] { List.Insert(1, "a2"); }, 1},
+        {"delete the last", [&] { List.Delete(List.Count() - 1); }, 6},
+        {"an object", [&] { List.SetObjects(4, nullptr); }, 4},
+        {"exchange", [&] { List.Exchange(5, 2); }, 2},
+        {"move", [&] { List.Move(4, 3); }, 3},
+        {"a batch: the lowest", [&] {
+             List.BeginUpdate();
+             List.SetStrings(5, "x");
+             List.Add("y");
+             List.Delete(2);
+             List.EndUpdate();
+         }, 2},
+        {"sort", [&] { List.Sort(); }, 0},
+        {"clear", [&] { List.Clear(); }, 0},
+        {"text", [&] { List.SetText("p\r\nq"); }, 0},
+    };
+    for (const Case& c : cases) {
+        from = -1;
+        c.change();
+        EXPECT_EQ(from, c.from) << c.name;
+    }
 }
 
 TEST_F(StringList, AttachedObjectsAreNotOwned) {

@@ -383,6 +383,64 @@ TEST_F(MemoFixture, LinesFollowTheTextAndTheTextFollowsTheLines) {
     EXPECT_EQ(memo->Text(), "ab");
 }
 
+TEST_F(MemoFixture, ChangingTheLinesShowsWhatSettingTheWholeTextWould) {
+    // Lines that change anywhere, one at a time or in a batch, against a memo given the same
+    // text at once: the text, and where every position of it is shown.
+    auto* whole = new TMemo(form.get());
+    whole->SetParent(form.get());
+    whole->SetBounds(140, 80, 120, 60);
+    struct Step {
+        const char* name;
+        std::function<void(TStringList&)> change;
+    };
+    const Step steps[] = {
+        {"first line", [](TStringList& l) { l.Add("one"); }},
+        {"more lines", [](TStringList& l) { for (const char* s : {"two words", "a rather long line that wraps", "four"}) l.Add(s); }},
+        {"insert in the middle", [](TStringList& l) { l.Insert(1, "inserted"); }},
+        {"change the first", [](TStringList& l) { l.SetStrings(0, "first changed"); }},
+        {"grow the last", [](TStringList& l) { l.SetStrings(l.Count() - 1, l.Strings(l.Count() - 1) + " grown"); }},
+        {"a widest last", [](TStringList& l) { l.Add("the widest line of all of them, by far"); }},
+        {"delete the last", [](TStringList& l) { l.Delete(l.Count() - 1); }},
+        {"delete in the middle", [](TStringList& l) { l.Delete(1); }},
+        {"exchange", [](TStringList& l) { l.Exchange(0, 2); }},
+        {"a batch", [](TStringList& l) {
+             l.BeginUpdate();
+             l.Add("batch 1");
+             l.SetStrings(1, "straße");
+             l.Add("batch 2");
+             l.EndUpdate();
+         }},
+        {"breaks inside lines", [](TStringList& l) { l.Add("lone\nfeed"); l.Add("ends in\r"); l.Add("after"); }},
+        {"clear and start again", [](TStringList& l) { l.Clear(); l.Add("again"); }},
+    };
+    for (const bool wrap : {true, false})
+        for (const TEditCharCase charCase : {ecNormal, ecUpperCase}) {
+            for (TMemo* m : {memo, whole}) {
+                m->SetWordWrap(wrap);
+                m->SetScrollBars(wrap ? ssVertical : ssBoth);
+                m->SetCharCase(charCase);
+            }
+            memo->Lines()->Clear();
+            memo->SetText("typed\r\nfirst");  // text set from code before the lines change
+            for (const Step& step : steps) {
+                step.change(*memo->Lines());
+                whole->SetText(memo->Lines()->Text());
+                const std::string where = std::string(step.name) + (wrap ? ", wrapped" : "") +
+                                          (charCase == ecUpperCase ? ", upper case" : "");
+                ASSERT_EQ(memo->Text().toStdString(), whole->Text().toStdString()) << where;
+                for (int i = 0; i <= whole->GetTextLen(); ++i)
+                    ASSERT_EQ(PointOf(memo, i), PointOf(whole, i)) << where << ", position " << i;
+                // As far right as the widest line allows.
+                for (TMemo* m : {memo, whole}) m->Perform(WM_HSCROLL, SB_BOTTOM, 0);
+                ASSERT_EQ(memo->ScrollX(), whole->ScrollX()) << where;
+            }
+        }
+    // Typing goes on from the text the lines made.
+    memo->SetSelStart(memo->GetTextLen());
+    Type("x");
+    EXPECT_EQ(memo->Lines()->Strings(memo->Lines()->Count() - 1), "X");
+}
+
 TEST_F(MemoFixture, UpAndDownKeepTheColumnAcrossShortLines) {
     memo->SetText("abcdef\r\nab\r\nabcdef");
     memo->SetCaretPos(Point(5, 0));
