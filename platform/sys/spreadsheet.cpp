@@ -324,16 +324,18 @@ bool TSpreadsheetServer::ShowWorkbooks(const QString& application) {
         const bool named = !book->FileName.isEmpty();
         if (!named) book->FileName = UniqueFileName(OutputFolder(), book->Name);
         if (book->FileName.isEmpty()) return false;
-        // Made in a scratch file, then committed whole: the file is never seen half-written.
-        QTemporaryFile part(QFileInfo(book->FileName).absolutePath() + QStringLiteral("/.XXXXXX.xlsx.part"));
+        // Made in a scratch file, then committed whole: the file is never seen half-written. The
+        // scratch file goes before anything is said or opened.
         QString error;
-        QByteArray bytes;
-        const bool opened = part.open();
-        if (!opened) error = part.errorString();
-        part.close();
-        const bool written = opened && WriteWorkbook(*book, part.fileName(), error) &&
-                             ReadRegularFile(part.fileName(), bytes, error) &&
-                             WriteFileAtomically(book->FileName, bytes, error);
+        const bool written = [&] {
+            QTemporaryFile part(QFileInfo(book->FileName).absolutePath() + QStringLiteral("/.XXXXXX.xlsx.part"));
+            QByteArray bytes;
+            const bool opened = part.open();
+            if (!opened) error = part.errorString();
+            part.close();
+            return opened && WriteWorkbook(*book, part.fileName(), error) &&
+                   ReadRegularFile(part.fileName(), bytes, error) && WriteFileAtomically(book->FileName, bytes, error);
+        }();
         if (!written) {
             const QString fileName = book->FileName;
             // The name taken for it goes back.

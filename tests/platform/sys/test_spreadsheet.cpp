@@ -223,7 +223,12 @@ TEST_F(SpreadsheetFixture, NamesAreUniqueAndAProgramThatWillNotStartLeavesItToTh
 
 TEST_F(SpreadsheetFixture, AWorkbookNoProgramOpensIsToldWithItsFile) {
     QStringList told;
-    server.OnNotOpened = [&](const QString& file) { told << file; };
+    server.OnNotOpened = [&](const QString& file) {
+        told << file;
+        // Said while the user looks at the folder: no scratch file beside the workbook.
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList({"*.part"}, QDir::Files | QDir::Hidden),
+                  QStringList{});
+    };
     ASSERT_TRUE(Run(R"([NEW(1)][FORMULA(1, "R1C1")][APP.RESTORE()])"));
     EXPECT_TRUE(told.isEmpty());  // the desktop took the first one
     launcher.OpensDocuments = false;
