@@ -816,17 +816,21 @@ int TdaCustomDBGrid::MoveBy(int distance) {
     if (distance == 0 || !FDataLink->Active()) return 0;
     if (!UntouchedInsert()) return FDataLink->MoveBy(distance);
     // The dataset drops a new row nobody typed into before it moves, and the rows below it move
-    // up: the distance is counted from a record of the window on the target's side, found again
-    // by its bookmark once the row is gone.
+    // up: the distance is counted from another record of the window, found again by its
+    // bookmark once the row is gone.
     TDataSet* ds = FDataLink->DataSet();
-    const int row = FDataLink->ActiveRecord();
+    const int row = FDataLink->ActiveRecord(), count = FDataLink->RecordCount();
     const int target = row + distance;
-    int anchor = std::clamp(target, 0, FDataLink->RecordCount() - 1);
+    int anchor = std::clamp(target, 0, count - 1);
     if (anchor == row) anchor += distance < 0 ? -1 : 1;
-    if (anchor < 0 || anchor >= FDataLink->RecordCount()) {
-        // No other record in view on that side: the one that takes the new row's place counts.
+    if (anchor < 0 || anchor >= count) anchor = anchor < 0 ? row + 1 : row - 1;  // the other side
+    if (anchor < 0 || anchor >= count) {
+        // The new row alone in view: the record that takes its place is the one below it, or the
+        // one above when it stood at the end.
+        const bool atEnd = FAppendedRow;
         ds->Cancel();
-        return FDataLink->MoveBy(distance > 0 ? distance - 1 : distance);
+        if (distance > 0) return 1 + FDataLink->MoveBy(distance - 1);
+        return atEnd ? FDataLink->MoveBy(distance + 1) - 1 : FDataLink->MoveBy(distance);
     }
     FDataLink->SetActiveRecord(anchor);
     const TBookmark mark = ds->GetBookmark();
@@ -841,7 +845,9 @@ int TdaCustomDBGrid::MoveBy(int distance) {
     FDataLink->SetActiveRecord(current);
     if (found >= 0) FDataLink->MoveBy(found - current);
     else if (ds->BookmarkValid(mark)) ds->GotoBookmark(mark);
-    FDataLink->MoveBy(target - anchor);
+    // Counted in the rows left once the new one went.
+    const auto left = [row](int r) { return r > row ? r - 1 : r; };
+    FDataLink->MoveBy(left(target) - left(anchor));
     return distance;
 }
 

@@ -193,6 +193,12 @@ struct NewRowFixture : InputGridForm {
         ASSERT_EQ(table->State(), DS::dsInsert);
         ASSERT_EQ(Column(), icLaje);
     }
+    // The same in a grid one row high: the new row is all there is in view.
+    void AppendRowAlone() {
+        grid->SetHeight(grid->RowHeights(0) + 1 + grid->DefaultRowHeight() + 1);
+        Settle();
+        AppendRow();
+    }
     // Insert on L3: a new row in its place, L3 below it.
     void InsertRow() {
         GoTo(3, icVao);
@@ -253,6 +259,10 @@ TEST_F(NewRowFixture, TheRowClickedOrTheOneBeforeIsTheOneReached) {
          [](NewRowFixture& f) { f.ClickUpArrow(); }, "L8", icLaje},
         {"the scroll bar's up arrow from an inserted row", &NewRowFixture::InsertRow,
          [](NewRowFixture& f) { f.ClickUpArrow(); }, "L2", icVao},
+        {"Shift+Tab from an appended row alone in view", &NewRowFixture::AppendRowAlone,
+         [](NewRowFixture&) { Press(VK_TAB, ssShift); }, "L8", icNota},
+        {"Page Up from an appended row alone in view", &NewRowFixture::AppendRowAlone,
+         [](NewRowFixture&) { Press(VK_PRIOR); }, "L8", icLaje},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
