@@ -118,7 +118,7 @@ TCustomEdit* TdaDBGrid::FindEditControl(const QString& name) const {
         const TDataSet* ds = DataLink()->DataSet();
         where = ds ? ds->Owner() : nullptr;
     } else {
-        where = (FEditControlOptions & ecoSearchOwnerForm) ? daGetOwnerForm(this) : ParentForm();
+        where = ControlsForm();
     }
     if (!where || own.isEmpty()) return nullptr;
     auto* control = dynamic_cast<TCustomEdit*>(where->FindComponent(own));
@@ -132,7 +132,16 @@ TCustomEdit* TdaDBGrid::CellControl(int dataCol) const {
     return FindEditControl(control.Parameters.section(u';', 0, 0));
 }
 
-void TdaDBGrid::BindControl(TCustomEdit* control, const QString& fieldName) {
+const TComponent* TdaDBGrid::ControlsForm() const {
+    return (FEditControlOptions & ecoSearchOwnerForm) ? daGetOwnerForm(this) : ParentForm();
+}
+
+TCustomRichEdit* TdaDBGrid::FindRichEditControl(const QString& name) const {
+    const TComponent* where = ControlsForm();
+    return where && !name.isEmpty() ? dynamic_cast<TCustomRichEdit*>(where->FindComponent(name)) : nullptr;
+}
+
+void TdaDBGrid::BindControl(TCustomTextControl* control, const QString& fieldName) {
     daSetDataSource(control, DataSource());
     if (daGetDataField(control).compare(fieldName, Qt::CaseInsensitive) != 0) daSetDataField(control, fieldName);
     if (control->Parent() != this) control->SetParent(this);
@@ -145,9 +154,12 @@ void TdaDBGrid::PrepareCustomControls() {
     const TStringList* lines = ds ? daGetControlType(ds) : nullptr;
     for (int i = 0; lines && i < lines->Count(); ++i) {
         const QStringList parts = lines->Strings(i).split(u';');
-        if (parts.size() >= 3 && parts[1] == QLatin1String("RichEdit")) PrepareRichEditControl(parts[0], parts[2]);
-        if (parts.size() < 3 || !daIsCustomControlKind(parts[1])) continue;
-        TCustomEdit* control = FindEditControl(parts[2]);
+        if (parts.size() < 3) continue;
+        // A rich-text control waits hidden under the grid, bound to the cell's field: F2 opens
+        // its editor on the record.
+        TCustomTextControl* control = nullptr;
+        if (parts[1] == QLatin1String("RichEdit")) control = FindRichEditControl(parts[2]);
+        else if (daIsCustomControlKind(parts[1])) control = FindEditControl(parts[2]);
         if (!control || Designing()) continue;
         control->Hide();
         BindControl(control, parts[0]);
@@ -449,24 +461,7 @@ void TdaDBGrid::OpenMemo() {
 
 TCustomRichEdit* TdaDBGrid::RichEditControl(int dataCol) const {
     const TdaColumnControl& control = ColumnControl(dataCol);
-    if (control.Kind != TdaCellKind::ckRichEdit) return nullptr;
-    const TComponent* where = (FEditControlOptions & ecoSearchOwnerForm) ? daGetOwnerForm(this) : ParentForm();
-    const QString name = control.Parameters.section(u';', 0, 0);
-    return where && !name.isEmpty() ? dynamic_cast<TCustomRichEdit*>(where->FindComponent(name)) : nullptr;
-}
-
-void TdaDBGrid::PrepareRichEditControl(const QString& fieldName, const QString& controlName) {
-    const TComponent* where = (FEditControlOptions & ecoSearchOwnerForm) ? daGetOwnerForm(this) : ParentForm();
-    auto* control = where ? dynamic_cast<TCustomRichEdit*>(where->FindComponent(controlName)) : nullptr;
-    if (!control || Designing()) return;
-    // Hidden under the grid, bound to the cell's field: F2 opens its editor on the record.
-    control->Hide();
-    daSetDataSource(control, DataSource());
-    if (daGetDataField(control).compare(fieldName, Qt::CaseInsensitive) != 0) daSetDataField(control, fieldName);
-    if (control->Parent() != this) control->SetParent(this);
-    control->SetCtl3D(false);
-    control->SetBorderStyle(bsNone);
-    control->SetFont(Font());
+    return control.Kind == TdaCellKind::ckRichEdit ? FindRichEditControl(control.Parameters.section(u';', 0, 0)) : nullptr;
 }
 
 bool TdaDBGrid::OpenRichEdit(int dataCol) {

@@ -104,9 +104,12 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // Where the controls a ControlType line names are looked for: the owner form or the parent.
+    const TComponent* ControlsForm() const;
     TCustomEdit* FindEditControl(const QString& name) const;
+    TCustomRichEdit* FindRichEditControl(const QString& name) const;
     void PrepareCustomControls();
-    void BindControl(TCustomEdit* control, const QString& fieldName);
+    void BindControl(TCustomTextControl* control, const QString& fieldName);
     // Lays the current cell's control over it when the grid is active; true when it did.
     bool PlaceCustomControl(int col, int row, const TRect& rect, TGridDrawState state);
     bool IsSelectionColumn(int dataCol) const;
@@ -121,7 +124,6 @@ private:
     void ToggleCheckBox();
     void OpenMemo();
     // --- rich-text and lookup cells
-    void PrepareRichEditControl(const QString& fieldName, const QString& controlName);
     // F2 to the cell's rich-text control, which opens its editor; false for a cell without one.
     bool OpenRichEdit(int dataCol);
     // The plain text of a rich-text cell, the looked-up text of a lookup cell of an engine
