@@ -187,7 +187,6 @@ bool TFrmCalculo::VaiParaResultado(TClientDataSet* Tabela, int Linha) {
     return true;
 }
 
-
 const TFrmCalculo::TCamposEscritos& TFrmCalculo::CamposEscritos(TDataSet* Tabela) {
     static const char* const nomes[ceNumCampos] = {
         "TipoLaje", "AlturaLaje", "Ht", "Qt", "Qa", "Mfctk", "MsdMeio", "MsdEsq", "MsdDir", "VsdEsq", "VsdDir",

@@ -192,7 +192,7 @@ public:
     TRect FrameExtents() const override {
         if (FPopup) return TRect{};
         const TRect own = isVisible() ? NoteFrame() : TRect{};
-        return own.Left > 0 || own.Top > 0 || own.Right > 0 || own.Bottom > 0 ? own : LastFrameSeen();
+        return Framed(own) ? own : LastFrameSeen();
     }
 
 protected:
@@ -358,6 +358,9 @@ private:
     }
     // The window manager frames its windows alike: one not yet framed is placed with the last
     // frame seen on another, so that it can stand wholly on the screen when it first shows.
+    static bool Framed(const TRect& extents) {
+        return extents.Left > 0 || extents.Top > 0 || extents.Right > 0 || extents.Bottom > 0;
+    }
     static TRect& LastFrameSeen() {
         static TRect seen;
         return seen;
@@ -366,7 +369,7 @@ private:
         const QRect frame = frameGeometry(), inner = geometry();
         const TRect seen{inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                          frame.bottom() - inner.bottom()};
-        if (seen.Left > 0 || seen.Top > 0 || seen.Right > 0 || seen.Bottom > 0) LastFrameSeen() = seen;
+        if (Framed(seen)) LastFrameSeen() = seen;
         return seen;
     }
     void UpdateCursor() {
