@@ -432,7 +432,7 @@ bool TdaDBCustomEdit::PassKeyToGrid(unsigned short& key, TShiftState shift) {
     case VK_PRIOR: case VK_NEXT: case VK_UP: case VK_DOWN: toGrid = !(shift & ssAlt); break;
     case VK_END: case VK_RIGHT: toGrid = always && (ctrl || CaretAtEnd()); break;
     case VK_HOME: case VK_LEFT: toGrid = always && (ctrl || CaretAtStart()); break;
-    case VK_INSERT: toGrid = !(shift & ssShift); break;
+    case VK_INSERT: toGrid = shift == 0; break;
     case VK_DELETE: toGrid = ctrl; break;
     case VK_F2:
         if (grid->OnKeyDown) grid->OnKeyDown(grid, key, shift);
@@ -456,7 +456,7 @@ bool TdaDBCustomEdit::PassKeyToGrid(unsigned short& key, TShiftState shift) {
 void TdaDBCustomEdit::KeyDown(unsigned short& key, TShiftState shift) {
     if (PassKeyToGrid(key, shift) || key == 0) return;
     TdaCustomMaskEdit::KeyDown(key, shift);
-    if (key == VK_DELETE || (key == VK_INSERT && (shift & ssShift))) {
+    if (ChangesText(key, shift)) {
         if (FDataLink->DataSource()) {
             FDataLink->Edit();
             SetModified(true);

@@ -591,7 +591,7 @@ bool TdaDBCustomLookupCombo::PassKeyToGrid(unsigned short& key, TShiftState shif
     case VK_PRIOR: case VK_NEXT: case VK_UP: case VK_DOWN: toGrid = !(shift & ssAlt); break;
     case VK_END: case VK_RIGHT: toGrid = always && (ctrl || (start + length >= size && (length == 0 || start == 0))); break;
     case VK_HOME: case VK_LEFT: toGrid = always && (ctrl || (start == 0 && (length == 0 || length == size))); break;
-    case VK_INSERT: toGrid = true; break;
+    case VK_INSERT: toGrid = shift == 0; break;  // Shift+Insert pastes, Ctrl+Insert copies
     case VK_DELETE: toGrid = ctrl; break;
     case VK_F2:
         if (grid->OnKeyDown) grid->OnKeyDown(grid, key, shift);
@@ -618,13 +618,11 @@ void TdaDBCustomLookupCombo::KeyDown(unsigned short& key, TShiftState shift) {
     TCustomEdit::KeyDown(key, shift);
     if (key == 0) return;
     const bool bound = DataSource() && DataSource()->DataSet();
-    switch (key) {
-    case VK_BACK:
-    case VK_INSERT:
-    case VK_DELETE:
+    if (key == VK_BACK || key == VK_INSERT || ChangesText(key, shift)) {
         if (TextEditable() && bound) FFieldLink->Edit();
         if (!CanEdit()) key = 0;
-        break;
+    }
+    switch (key) {
     case VK_END:
     case VK_HOME:
     case VK_LEFT:

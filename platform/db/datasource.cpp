@@ -160,7 +160,7 @@ void TDataLink::UpdateRange() {
 }
 
 bool TDataLink::Edit() {
-    if (!FReadOnly && FDataSource) FDataSource->Edit();
+    if (!FReadOnly && FDataSource && CanEditData()) FDataSource->Edit();
     return FEditing;
 }
 
@@ -178,7 +178,7 @@ void TDataLink::UpdateRecord() {
 void TDataLink::UpdateState() {
     SetActive(FDataSource && FDataSource->State() != DS::dsInactive);
     const DS s = FDataSource ? FDataSource->State() : DS::dsInactive;
-    SetEditing(FActive && !FReadOnly &&
+    SetEditing(FActive && !FReadOnly && CanEditData() &&
                (s == DS::dsEdit || s == DS::dsInsert || s == DS::dsSetKey));
 }
 
@@ -249,6 +249,7 @@ void TFieldDataLink::SetFieldName(const QString& name) {
 void TFieldDataLink::SetField(TField* field) {
     if (field == FField) return;
     FField = field;
+    UpdateState();  // a read-only field is never edited through its link
     if (OnDataChange) OnDataChange(this);
 }
 
@@ -266,6 +267,9 @@ void TFieldDataLink::Reset() {
 bool TFieldDataLink::CanModify() const {
     return !ReadOnly() && FField && FField->CanModify();
 }
+
+// A control without a field yet edits as its data source does.
+bool TFieldDataLink::CanEditData() const { return !FField || FField->CanModify(); }
 
 void TFieldDataLink::ActiveChanged() {
     UpdateField();

@@ -85,6 +85,8 @@ public:
     void UpdateState();
 
 protected:
+    // Whether this link may put its data into edit at all (a link to a read-only field may not).
+    virtual bool CanEditData() const { return true; }
     virtual void ActiveChanged() {}
     virtual void CheckBrowseMode() {}
     virtual void DataSetChanged() { RecordChanged(nullptr); }
@@ -128,6 +130,7 @@ public:
     TNotifyEvent OnActiveChange;
 
 protected:
+    bool CanEditData() const override;
     void ActiveChanged() override;
     void EditingChanged() override;
     void FocusControl(TField** field) override;

@@ -97,7 +97,6 @@ void TInplaceEdit::KeyDown(unsigned short& key, TShiftState shift) {
         break;
     case VK_INSERT:
         if (shift == 0) sendToGrid();
-        else if (shift == ssShift && !FGrid->CanEditModify()) key = 0;
         break;
     case VK_LEFT: case VK_HOME:
         if (forward && (ctrl || leftSide)) sendToGrid();
@@ -118,11 +117,12 @@ void TInplaceEdit::KeyDown(unsigned short& key, TShiftState shift) {
     case VK_DELETE:
         // Ctrl+Delete deletes the record, never the text after the caret.
         if (ctrl) sendToGrid();
-        else if (!FGrid->CanEditModify()) key = 0;
         break;
     default:
         break;
     }
+    // Whatever changes the text puts the record into edit first, or changes nothing.
+    if (key != 0 && ChangesText(key, shift) && !FGrid->CanEditModify()) key = 0;
     if (key != 0) {
         gridEvent();
         if (key != 0) TCustomEdit::KeyDown(key, shift);

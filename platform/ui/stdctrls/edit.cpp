@@ -210,6 +210,17 @@ void TCustomTextControl::Dispatch(TMessage& m) {
     TWinControl::Dispatch(m);
 }
 
+bool TCustomTextControl::ChangesText(unsigned short key, TShiftState shift) {
+    if (shift & ssAlt) return false;
+    const bool ctrl = shift & ssCtrl;
+    switch (key) {
+    case VK_DELETE: return true;
+    case VK_INSERT: return (shift & ssShift) && !ctrl;
+    case 'V': case 'X': case 'Z': return ctrl;
+    default: return false;
+    }
+}
+
 bool TCustomTextControl::ClipboardKey(unsigned short key, TShiftState shift, const std::function<void()>& deleteForward) {
     const bool ctrl = shift & ssCtrl, extend = shift & ssShift;
     switch (key) {

@@ -104,6 +104,10 @@ public:
     // After every change of the text.
     TNotifyEvent OnChange;
 
+    // A key whose native handling changes the text: Delete (Shift: cut), Shift+Insert and
+    // Ctrl+V, X, Z. A control bound to data puts its record into edit before letting one through.
+    static bool ChangesText(unsigned short key, TShiftState shift);
+
     TRect BorderInsets() const override;
     void Dispatch(TMessage& message) override;
     void DefaultHandler(TMessage& message) override;
