@@ -384,7 +384,8 @@ void TdaDBCustomLookupCombo::DoSearch() {
         return;
     }
     FList->ReadTexts();
-    if (!ListVisible()) FList->SetFoundRow(-1);
+    // The keys that move in the list move on from the row found.
+    FList->SetFoundRow(ListVisible() ? FList->DataLink()->ActiveRecord() : -1);
     if (FShowMatchText && FFound && FLastSearched != QLatin1String(SdaNoCompletion)) {
         const int caret = CaretIndex();
         const QString prefix = caret == 0 ? Text() : Text().left(caret);
@@ -436,6 +437,8 @@ void TdaDBCustomLookupCombo::DropDown() {
     }
     if (ListVisible() || Width() <= 20) return;
     FList->SetFoundRow(-1);
+    // A text typed with the list closed: the list opens on the first row that text begins.
+    const bool typedFirst = !FPendingDrop && TextEditable() && Modified() && !Text().isEmpty();
     if (Selected()->Count() == 0)
         if (const TField* field = table->FindField(LookupField().section(u';', 0, 0)))
             Selected()->Add(field->FieldName() + u'\t' + IntToStr(field->DisplayWidth()) + u'\t' + field->DisplayLabel());
@@ -473,12 +476,16 @@ void TdaDBCustomLookupCombo::DropDown() {
 
     if (LookupField().isEmpty()) FList->SetLookupText(Text());
     FLastSearched = FList->DisplayText();
+    if (typedFirst) {
+        FLastSearched.clear();
+        DoSearch();
+    }
     if (!Focused() && CanFocus()) SetFocus();
     ShowCaret();
     TCustomEdit::SetReadOnly(!CanEdit());
     // A query has no index to keep its place by: the list finds the value again.
     if (dynamic_cast<TdaQuery*>(table)) FList->MoveToCurrentValue(false);
-    if (!FPendingDrop && TextEditable()) SelectAll();
+    if (!FPendingDrop && !typedFirst && TextEditable()) SelectAll();
     Invalidate();
 }
 

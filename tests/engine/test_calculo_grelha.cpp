@@ -7,6 +7,7 @@
 #include "tests/platform/sys/isolateddesktop.h"
 #include "tests/platform/rtl/rtl_test_support.h"
 #include "tests/platform/ui/uitestutil.h"
+#include "platform/rtl/services.h"
 #include "platform/ui/window/beep.h"
 #include "tests/engine/watch.h"
 
@@ -481,4 +482,70 @@ TEST_F(TypeComboFixture, ATypeTypedWithTheListNeverOpenedIsFoundByKeyAndAnUnknow
     EXPECT_EQ(Column(), "Continuidade");
     EXPECT_EQ(Field("TipoLaje").toString(), tenth);
     EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(tenth).toDouble());
+}
+
+TEST_F(TypeComboFixture, TheListMovesOnFromTheRowATypedPrefixFound) {
+    TFakeClock clock;
+    clock.Ticks = 5000;
+    SetClock(&clock);
+    QStringList types;
+    for (TDataSet* clone = doc->CDSCloneTabela; types.isEmpty() || !clone->Eof(); clone->Next())
+        if (types.isEmpty()) clone->First(), types << clone->FieldByName("LAJE")->AsString();
+        else types << clone->FieldByName("LAJE")->AsString();
+    types.removeDuplicates();
+    const int found = types.indexOf("Q15-4 1V1");
+    ASSERT_GT(found, 0);
+    const int page = 8;  // the rows the list shows
+    struct Case {
+        const char* name;
+        unsigned short key;
+        int row;    // the row the key leads to, which Enter stores
+        int caret;  // -1: the row's type shows in the edit; else the typed text stays, caret there
+    };
+    const Case cases[] = {
+        {"Down", VK_DOWN, found + 1, -1},        {"Up", VK_UP, found - 1, -1},
+        {"PageDown", VK_NEXT, found + page, -1}, {"PageUp", VK_PRIOR, std::max(0, found - page), -1},
+        // The text is the user's to edit: Home and End move its caret and leave the list's row.
+        {"Home", VK_HOME, found, 0},             {"End", VK_END, found, 3},
+    };
+    for (bool open : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (open ? " in the open list" : " with the prefix typed before the list opened"));
+            grid->SetFocus();
+            Settle();
+            ASSERT_EQ(Column(), "TipoLaje");
+            if (open) {
+                AltDown();
+                TypeType("Q15");
+                clock.Advance(333);
+                Settle();
+            } else {
+                TypeType("Q15");
+                AltDown();
+            }
+            ASSERT_TRUE(lookup->ListVisible());
+            EXPECT_EQ(lookup->List()->LookupText().toStdString(), types[found].toStdString()) << "the prefix's row is highlighted";
+            TypeKey(c.key);
+            Settle();
+            if (c.caret < 0) {
+                EXPECT_EQ(lookup->Text().toStdString(), types[c.row].toStdString());
+            } else {
+                EXPECT_EQ(lookup->Text(), "Q15");
+                EXPECT_EQ(lookup->CaretIndex(), c.caret);
+            }
+            EXPECT_EQ(lookup->List()->LookupText().toStdString(), types[c.row].toStdString()) << "highlighted";
+            TypeKey(VK_RETURN, u'\r');
+            Settle();
+            EXPECT_FALSE(lookup->ListVisible());
+            EXPECT_EQ(Field("TipoLaje").toString().toStdString(), types[c.row].toStdString());
+            TypeKey(VK_TAB, u'\t');
+            Settle();
+            EXPECT_EQ(Field("TipoLaje").toString().toStdString(), types[c.row].toStdString());
+            EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(types[c.row]).toDouble());
+            doc->CDSDados->Cancel();
+            Enter("TipoLaje");
+            Settle();
+        }
+    }
+    SetClock(nullptr);
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/window/appcore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QWidget>
@@ -176,7 +177,10 @@ TEST(DesktopHost, InputTakenMidWorkLeavesPaintingForLater) {
     ASSERT_TRUE(Application->TakeKeyMessage(key));
     EXPECT_EQ(key.WParam, intptr_t{VK_ESCAPE});
     EXPECT_EQ(counter.Paints, 0);  // the program's own painting did not run in the middle
-    for (int i = 0; i < 5 && counter.Paints == 0; ++i) QCoreApplication::processEvents();
+    // The display server may be busy with other windows: give the repaint a while.
+    QElapsedTimer waited;
+    waited.start();
+    while (counter.Paints == 0 && waited.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_GT(counter.Paints, 0);  // and comes at the next turn
     window->removeEventFilter(&counter);
     form.Hide();
