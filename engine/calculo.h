@@ -289,6 +289,10 @@ private:
     void PostaLinhaPendente();
     // Leaving a typed slab type: the type's height, or the type refused and cleared.
     void AlturaDoTipo(const QString& Tipo);
+    // A column's exit rule fires only when the user changed its value on that visit, never for
+    // moving through: the value the current cell had as the user reached it.
+    void GuardaValorVisitado();
+    bool AlteradoNaVisita(const TField* Campo) const;
     // Refuses a document file whose columns are not the input table's, by name and type, or
     // whose texts would not fit their fields.
     void VerificaColunas(TDataSet& Ficheiro, const QString& FileName);
@@ -304,6 +308,8 @@ private:
     const TPagina* PaginaVisivel() const;
 
     QString FNomeFicheiro;
+    QString FCampoVisitado;   // the current cell's field as the user reached it
+    QVariant FValorVisitado;  // and its value then
     std::vector<TDataSet*> FControlled;  // datasets whose controls a run has disabled
     QString FPisoActual, FLajeActual;    // where the run is, for its error message
     TResultadosLaje FResultados;         // the simple slabs of the floor being calculated

@@ -1,5 +1,5 @@
 // The input grid's rules: the hint and the field help of the column entered, and the columns
-// that exclude each other, cleared as the user leaves one of them.
+// that exclude each other, cleared as the user leaves one of them after changing it.
 #include "calculo.h"
 #include "app/helpontop.h"
 #include "platform/ui/window/beep.h"
@@ -46,7 +46,21 @@ bool TemTexto(const TField* f) { return !f->IsNull() && !f->AsString().trimmed()
 
 }  // namespace
 
+void TFrmCalculo::GuardaValorVisitado() {
+    const TField* campo = GridDados->SelectedField();
+    FCampoVisitado = campo ? campo->FieldName() : QString();
+    FValorVisitado = campo && !campo->IsNull() ? campo->Value() : QVariant();
+}
+
+bool TFrmCalculo::AlteradoNaVisita(const TField* Campo) const {
+    // A cell reached some way no event told of counts as changed, as before.
+    if (Campo->FieldName() != FCampoVisitado) return true;
+    if (Campo->IsNull() || !FValorVisitado.isValid()) return Campo->IsNull() != !FValorVisitado.isValid();
+    return Campo->Value() != FValorVisitado;
+}
+
 void TFrmCalculo::GridDadosColEnter(TObject*) {
+    GuardaValorVisitado();
     const TField* campo = GridDados->SelectedField();
     const QString nome = campo ? campo->FieldName() : QString();
     const bool caixa = nome == u"SemiEncastraEsq" || nome == u"SemiEncastraDir" || nome == u"TestaVsd";
@@ -56,11 +70,14 @@ void TFrmCalculo::GridDadosColEnter(TObject*) {
 }
 
 void TFrmCalculo::GridDadosEnter(TObject*) {
+    if (CDSDados->State() == TDataSetState::dsBrowse) GuardaValorVisitado();
     const TField* campo = GridDados->SelectedField();
     MostraAjuda(campo ? campo->FieldName() : QString(), PontoAjuda(GridDados));
 }
 
 void TFrmCalculo::DSDadosDataChange(TObject*, TField* Field) {
+    // Another record reached (or the same one read again): its cell's value as it stands.
+    if (!Field && CDSDados->State() == TDataSetState::dsBrowse) GuardaValorVisitado();
     // The help follows the current cell to another record too, so that it never stands over the
     // cell being typed into.
     if (Field || !FrmHelpOnTop || !FrmHelpOnTop->Visible() || ts->ActivePage() != Dados) return;
@@ -74,7 +91,7 @@ void TFrmCalculo::GridDadosColExit(TObject*) {
     // Only while a stored row is edited, not while a new one is typed.
     if (CDSDados->State() != TDataSetState::dsEdit) return;
     const TField* campo = GridDados->SelectedField();
-    if (!campo) return;
+    if (!campo || !AlteradoNaVisita(campo)) return;
     const QString nome = campo->FieldName();
     auto limpa = [this](std::initializer_list<const char*> campos) {
         for (const char* c : campos) CDSDados->FieldByName(QLatin1String(c))->Clear();

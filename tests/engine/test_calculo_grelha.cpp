@@ -143,8 +143,8 @@ TEST_F(GridRulesFixture, LeavingAColumnClearsTheColumnsItExcludes) {
         }
         for (const char* f : all) d->FieldByName(f)->SetValue(QString(f).startsWith("Ligacao") || QString(f) == "TipoLaje"
                                                                    ? QVariant("X") : QVariant(5.0));
-        d->FieldByName(c.field)->SetValue(c.value);
         Enter(c.field);
+        d->FieldByName(c.field)->SetValue(c.value);  // changed on this visit
         Enter("Vao");  // leaving the column
         for (const char* f : all) {
             if (QString(f) == c.field) continue;
@@ -548,4 +548,88 @@ TEST_F(TypeComboFixture, TheListMovesOnFromTheRowATypedPrefixFound) {
         }
     }
     SetClock(nullptr);
+}
+
+TEST_F(TypeComboFixture, MovingAcrossTheHeightAndTheTypeOfAnEditedRowChangesNeither) {
+    // A stored slab whose height and type disagree, so that either rule, fired, shows.
+    const QString tipo = NthType(5);
+    ASSERT_NE(Height(tipo).toDouble(), 20.0);
+    doc->CDSDados->Edit();
+    doc->CDSDados->FieldByName("AlturaLaje")->SetAsFloat(20);
+    doc->CDSDados->FieldByName("TipoLaje")->SetAsString(tipo);
+    doc->CDSDados->Post();
+    auto clickInto = [&](const char* field) {
+        const TRect cell = grid->CellRect(grid->IndicatorOffset() + GridRulesFixture::Column(field), grid->Row());
+        const TPoint onForm = doc->ScreenToClient(grid->ClientToScreen({cell.Left + 3, cell.Top + 3}));
+        ClickOn(doc, onForm.X, onForm.Y);
+        Settle();
+        ASSERT_EQ(Column(), field);
+    };
+    auto keys = [](unsigned short key, TShiftState shift, int times) {
+        for (int i = 0; i < times; ++i) {
+            TypeKeyWith(key, shift, key == VK_TAB ? QChar(u'\t') : QChar());
+            Settle();
+        }
+    };
+    struct Case {
+        const char* name;
+        const char* from;  // the column typed into first, which puts the row into edit
+        std::function<void()> move;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"Shift+Tab back to the floor", "Continuidade", [&] { keys(VK_TAB, ssShift, GridRulesFixture::Column("Continuidade")); }, "Piso"},
+        {"Tab on from the loads", "Revestimento",
+         [&] { keys(VK_TAB, 0, GridRulesFixture::Column("Continuidade") - GridRulesFixture::Column("Revestimento")); }, "Continuidade"},
+        {"clicks through both cells", "Vao",
+         [&] {
+             clickInto("AlturaLaje");
+             clickInto("TipoLaje");
+             clickInto("AlturaLaje");
+             clickInto("Continuidade");
+         },
+         "Continuidade"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(c.from);
+        grid->SetFocus();
+        Settle();
+        TypeType("9");
+        ASSERT_EQ(doc->CDSDados->State(), TDataSetState::dsEdit);
+        c.move();
+        EXPECT_EQ(Column(), c.to);
+        EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsEdit);
+        EXPECT_EQ(Field("AlturaLaje").toDouble(), 20.0);
+        EXPECT_EQ(Field("TipoLaje").toString(), tipo);
+        doc->CDSDados->Cancel();
+        Settle();
+    }
+
+    // What the user changes still rules: a typed height clears the type...
+    Enter("AlturaLaje");
+    grid->SetFocus();
+    Settle();
+    TypeText("25");
+    TypeKey(VK_TAB, u'\t');
+    Settle();
+    EXPECT_EQ(Column(), "TipoLaje");
+    EXPECT_EQ(Field("AlturaLaje").toDouble(), 25.0);
+    EXPECT_TRUE(Field("TipoLaje").isNull());
+    // ...a type picked gives the slab its height, and moving back across both keeps the pair.
+    AltDown();
+    TypeKey(VK_DOWN);
+    TypeKey(VK_DOWN);
+    const QString picked = lookup->Text();
+    TypeKey(VK_RETURN, u'\r');
+    TypeKeyWith(VK_TAB, ssShift, u'\t');
+    Settle();
+    EXPECT_EQ(Column(), "AlturaLaje");
+    EXPECT_EQ(Field("TipoLaje").toString(), picked);
+    EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(picked).toDouble());
+    TypeKeyWith(VK_TAB, ssShift, u'\t');
+    Settle();
+    EXPECT_EQ(Field("TipoLaje").toString(), picked);
+    EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(picked).toDouble());
+    doc->CDSDados->Cancel();
 }
