@@ -310,15 +310,16 @@ private:
         const bool alt = e->modifiers() & Qt::AltModifier;
         const intptr_t keyData = (alt ? KF_ALTDOWN : 0) | (e->isAutoRepeat() ? 0x40000000 : 0) | 1;
         if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) SetKeyPressed(vk, down);
-        QChar ch;
-        if (down && !e->text().isEmpty() && !(e->modifiers() & Qt::ControlModifier)) ch = e->text().at(0);
-        if (down && vk == VK_RETURN) ch = u'\r';
-        if (down && vk == VK_ESCAPE) ch = QChar(27);
-        if (down && vk == VK_BACK) ch = QChar(8);
-        if (down && vk == VK_TAB) ch = u'\t';
+        // All the key typed: a character beyond the basic plane is two UTF-16 units.
+        QString typed;
+        if (down && !e->text().isEmpty() && !(e->modifiers() & Qt::ControlModifier)) typed = e->text();
+        if (down && vk == VK_RETURN) typed = QStringLiteral("\r");
+        if (down && vk == VK_ESCAPE) typed = QString(QChar(27));
+        if (down && vk == VK_BACK) typed = QString(QChar(8));
+        if (down && vk == VK_TAB) typed = QStringLiteral("\t");
         const unsigned msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-        const QChar typed = ch.isNull() && !e->text().isEmpty() ? e->text().at(0) : ch;
-        Application->PostKey(msg, vk ? vk : VirtualKeyFromChar(typed), keyData, ch);
+        const QChar first = !typed.isEmpty() ? typed.at(0) : (!e->text().isEmpty() ? e->text().at(0) : QChar());
+        Application->PostKeyText(msg, vk ? vk : VirtualKeyFromChar(first), keyData, typed);
     }
     // The window manager sizes the window within the limits the form gives when asked as the
     // desktop asks a window, and not at all when the form says its lower-right corner is no

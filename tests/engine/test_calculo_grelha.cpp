@@ -209,6 +209,48 @@ TEST_F(GridRulesFixture, ARowDeletedFromTheGridIsAChangeTheDocumentAsksToSave) {
     delete reopened;
 }
 
+TEST_F(GridRulesFixture, CharactersBeyondTheBasicPlaneAreTypedSavedAndReadBackWhole) {
+    // Each is one key whose text the desktop sends as two UTF-16 units, with the key code it
+    // gives characters outside the keyboard's own.
+    auto typeAsDesktop = [](const QString& text) {
+        for (int i = 0; i < text.size(); ++i) {
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+            const QString typed = pair ? text.mid(i, 2) : text.mid(i, 1);
+            const unsigned short vk = pair ? 0xE5 : text[i].toUpper().unicode();
+            Application->PostKeyText(WM_KEYDOWN, vk, 0, typed);
+            Application->PostKeyText(WM_KEYUP, vk, 0, QString());
+            Application->ProcessMessages();
+            if (pair) ++i;
+        }
+    };
+    const QString piso = QString::fromUtf8("a\U0001F600"), laje = QString::fromUtf8("\U0001F600\U0001F600");
+    ASSERT_EQ(piso.size(), 3);
+    doc->GridDados->SetFocus();
+    Application->ProcessMessages();
+    TypeKey(VK_DOWN);  // a new row
+    ASSERT_EQ(doc->CDSDados->State(), TDataSetState::dsInsert);
+    typeAsDesktop(piso);
+    TypeKey(VK_TAB, u'\t');
+    typeAsDesktop(laje);
+    TypeKey(VK_TAB, u'\t');
+    TypeText("4");
+    TypeKey(VK_UP);  // the row is posted
+    ASSERT_EQ(doc->CDSDados->State(), TDataSetState::dsBrowse);
+    ASSERT_TRUE(doc->CDSDados->FindKey({piso, laje}));
+    const QString file = dir.filePath("largos.qzl");
+    files.ChooseFile(file);
+    ASSERT_TRUE(doc->Gravar());
+    EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+
+    TFrmCalculo* reopened = new TFrmCalculo(Application);
+    reopened->AfterConstruction();
+    reopened->AbrirCalculo(file);
+    EXPECT_TRUE(reopened->CDSDados->FindKey({piso, laje}));
+    EXPECT_EQ(reopened->CDSDados->FieldByName("Piso")->AsString().toStdU32String(), piso.toStdU32String());
+    EXPECT_EQ(reopened->CDSDados->FieldByName("Laje")->AsString().toStdU32String(), laje.toStdU32String());
+    delete reopened;
+}
+
 TEST_F(GridRulesFixture, TheHelpGoesBesideTheCellClickedOrReachedByKey) {
     AddRow(doc, {"1", "L2", 5.0, 2.0});
     AddRow(doc, {"1", "L3", 6.0, 2.0});

@@ -154,6 +154,7 @@ protected:
     int SelAnchor() const override;
     bool EditKeyDown(unsigned short key, TShiftState shift) override;
     void EditChar(QChar ch) override;
+    void EditWideChar(const QString& character) override { Typed(character); }
     void Resize() override;
     void PaintWindow(TCanvas& canvas) override;
     void PaintNonClient(TCanvas& canvas) override;

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -257,9 +258,18 @@ TCustomTextControl::TTextMessage TCustomTextControl::TextMessage(TMessage& m) {
     case WM_KEYDOWN:
         EditKeyDown(static_cast<unsigned short>(m.WParam), KeyDataToShiftState(m.LParam));
         return TTextMessage::tmMoved;
-    case WM_CHAR:
-        EditChar(QChar(static_cast<char16_t>(m.WParam)));
+    case WM_CHAR: {
+        // The desktop sends a character beyond the basic plane as two messages, one unit each.
+        const QChar unit(static_cast<char16_t>(m.WParam));
+        const QChar high = std::exchange(FHighSurrogate, QChar());
+        if (unit.isHighSurrogate()) FHighSurrogate = unit;
+        else if (unit.isLowSurrogate()) {
+            if (!high.isNull()) EditWideChar(QString(high) + unit);
+        } else {
+            EditChar(unit);
+        }
         return TTextMessage::tmMoved;
+    }
     case WM_LBUTTONDOWN:
         if (!Focused() && CanFocus()) SetFocus();
         if (!Focused()) return TTextMessage::tmHandled;
@@ -307,8 +317,11 @@ TCustomEdit::~TCustomEdit() = default;
 int TCustomEdit::ClampPosition(int position) const {
     const QString text = Text();
     position = std::clamp(position, 0, static_cast<int>(text.size()));
-    // Never between the two characters of a line break.
-    if (position > 0 && position < text.size() && text[position - 1] == u'\r' && text[position] == u'\n') --position;
+    // Never between the two characters of a line break, nor the two units of one character.
+    if (position > 0 && position < text.size() &&
+        ((text[position - 1] == u'\r' && text[position] == u'\n') ||
+         (text[position - 1].isHighSurrogate() && text[position].isLowSurrogate())))
+        --position;
     return position;
 }
 
@@ -427,7 +440,7 @@ bool TCustomEdit::InsertText(const QString& text) {
         const int room = FMaxLength - (GetTextLen() - SelLength());
         if (room < piece.size()) {
             piece.truncate(std::max(0, room));
-            if (piece.endsWith(u'\r')) piece.chop(1);
+            if (piece.endsWith(u'\r') || (!piece.isEmpty() && piece.back().isHighSurrogate())) piece.chop(1);
             complete = false;
         }
     }
@@ -542,14 +555,18 @@ void TCustomEdit::DeleteForward() {
 int TCustomEdit::PrevPosition(int position) const {
     const QString text = Text();
     if (position <= 0) return 0;
-    if (position >= 2 && text[position - 1] == u'\n' && text[position - 2] == u'\r') return position - 2;
+    if (position >= 2 && ((text[position - 1] == u'\n' && text[position - 2] == u'\r') ||
+                          (text[position - 1].isLowSurrogate() && text[position - 2].isHighSurrogate())))
+        return position - 2;
     return position - 1;
 }
 
 int TCustomEdit::NextPosition(int position) const {
     const QString text = Text();
     if (position >= text.size()) return static_cast<int>(text.size());
-    if (position + 1 < text.size() && text[position] == u'\r' && text[position + 1] == u'\n') return position + 2;
+    if (position + 1 < text.size() && ((text[position] == u'\r' && text[position + 1] == u'\n') ||
+                                       (text[position].isHighSurrogate() && text[position + 1].isLowSurrogate())))
+        return position + 2;
     return position + 1;
 }
 

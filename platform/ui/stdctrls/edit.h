@@ -135,6 +135,8 @@ protected:
     bool ClipboardKey(unsigned short key, TShiftState shift, const std::function<void()>& deleteForward);
     // The native handling of a character that the KeyPress event let through.
     virtual void EditChar(QChar ch) = 0;
+    // A character beyond the basic plane, both its UTF-16 units together: never one alone.
+    virtual void EditWideChar(const QString& character) = 0;
     // Moves the caret, extending the selection from the anchor.
     virtual void MoveCaret(int position, bool extend) = 0;
     // The word at a position, or the blanks there.
@@ -156,6 +158,7 @@ private:
     bool FHideSelection = true;
     TBorderStyle FBorderStyle = bsSingle;
     bool FMouseSelecting = false;
+    QChar FHighSurrogate;  // the first unit of a character beyond the basic plane, until the second
 };
 
 class TCustomEdit : public TCustomTextControl {
@@ -243,6 +246,7 @@ protected:
     void SetTextEnd(int from, const QString& tail);
     bool EditKeyDown(unsigned short key, TShiftState shift) override;
     void EditChar(QChar ch) override;
+    void EditWideChar(const QString& character) override { TypeText(character); }
     // Replaces the selection with text (pasting, SetSelText); false when MaxLength cut it short.
     virtual bool InsertText(const QString& text);
     // Types text at the caret as keys do: refused with the warning sound when read-only or past

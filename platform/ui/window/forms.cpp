@@ -683,18 +683,22 @@ void TApplication::SetHint(const QString& hint) {
     if (OnHint) OnHint(this);
 }
 
-void TApplication::PostMessage(TControl* target, const TMessage& message, bool input, QChar ch) {
-    TQueued q{target, message, ch, nullptr};
+void TApplication::PostMessage(TControl* target, const TMessage& message, bool input) {
+    TQueued q{target, message, QString(), nullptr};
     (input ? FInput : FPosted).push_back(q);
 }
 
 void TApplication::PostKey(unsigned msg, unsigned short virtualKey, intptr_t keyData, QChar ch) {
-    TQueued q{nullptr, TMessage{msg, virtualKey, keyData, 0}, ch, nullptr};
+    PostKeyText(msg, virtualKey, keyData, ch.isNull() ? QString() : QString(ch));
+}
+
+void TApplication::PostKeyText(unsigned msg, unsigned short virtualKey, intptr_t keyData, const QString& typed) {
+    TQueued q{nullptr, TMessage{msg, virtualKey, keyData, 0}, typed, nullptr};
     FInput.push_back(q);
 }
 
 void TApplication::PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys) {
-    TQueued q{nullptr, TMessage{msg, keys, MakeLParam(x, y), 0}, QChar(), form};
+    TQueued q{nullptr, TMessage{msg, keys, MakeLParam(x, y), 0}, QString(), form};
     FInput.push_back(q);
 }
 
@@ -789,9 +793,10 @@ void TApplication::DispatchQueued(TQueued& q) {
         if (win) {
             // The control hears the key as a notification first; handled there, it goes no further.
             if (win->Perform(CN_BASE + m.Msg, m.WParam, m.LParam) != 0) return;
-            if ((m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) && !q.Char.isNull())
-                PostMessage(win, TMessage{m.Msg == WM_KEYDOWN ? unsigned(WM_CHAR) : unsigned(WM_SYSCHAR),
-                                          q.Char.unicode(), m.LParam, 0});
+            if (m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN)
+                for (QChar unit : q.Typed)
+                    PostMessage(win, TMessage{m.Msg == WM_KEYDOWN ? unsigned(WM_CHAR) : unsigned(WM_SYSCHAR),
+                                              unit.unicode(), m.LParam, 0});
         }
     }
     target->WindowProc(m);

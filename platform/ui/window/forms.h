@@ -393,9 +393,13 @@ public:
     }
 
     // --- the queue
-    void PostMessage(TControl* target, const TMessage& message, bool input = false, QChar ch = QChar());
-    // Keyboard input as the host delivers it (to the focused window when it is processed).
+    void PostMessage(TControl* target, const TMessage& message, bool input = false);
+    // Keyboard input as the host delivers it (to the focused window when it is processed), with
+    // the character a key-down types.
     void PostKey(unsigned msg, unsigned short virtualKey, intptr_t keyData, QChar ch = QChar());
+    // The same with all a key-down types: a character beyond the basic plane is two UTF-16
+    // units, each reaching the focused window as a character message of its own.
+    void PostKeyText(unsigned msg, unsigned short virtualKey, intptr_t keyData, const QString& typed);
     // Mouse input at a point of a form's client area; a wheel turn (WM_MOUSEWHEEL, the keys held
     // in the low word, the delta in the high one) reaches the window under the point.
     void PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys);
@@ -457,7 +461,7 @@ private:
     struct TQueued {
         TControl* Target;
         TMessage Message;
-        QChar Char;
+        QString Typed;
         TCustomForm* Form;
     };
     void DispatchQueued(TQueued& q);

@@ -1,5 +1,6 @@
 #include "platform/host/host.h"
 #include "platform/ui/window/appcore.h"
+#include "platform/ui/stdctrls/edit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -52,6 +53,39 @@ TEST(DesktopHost, AFormOpensAsARealWindowAndTakesTheKeyboard) {
     EXPECT_EQ(shown.pixel(150, 150), ours.pixel(150, 150));
     form.Hide();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(DesktopHost, ACharacterBeyondTheBasicPlaneReachesTheEditWhole) {
+    if (!gDisplay) GTEST_SKIP() << "no display";
+    TForm form;
+    form.SetBounds(50, 50, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 200, 21);
+    form.Show();
+    edit->SetFocus();
+    Application->ProcessMessages();
+    auto* window = dynamic_cast<QWidget*>(form.Host());
+    ASSERT_NE(window, nullptr);
+    const QString smile = QString::fromUtf8("\U0001F600"), han = QString::fromUtf8("\U00020000");
+    for (const QString& typed : {QStringLiteral("a"), smile, han, smile}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+        Application->ProcessMessages();
+    }
+    EXPECT_EQ(edit->Text().toStdU32String(), (QStringLiteral("a") + smile + han + smile).toStdU32String());
+    // Backspace and the arrows take the character whole, never one of its halves.
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
+    QCoreApplication::sendEvent(window, &back);
+    Application->ProcessMessages();
+    EXPECT_EQ(edit->Text().toStdU32String(), (QStringLiteral("a") + smile + han).toStdU32String());
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &left);
+    Application->ProcessMessages();
+    EXPECT_EQ(edit->CaretIndex(), 3);
+    form.Hide();
 }
 
 namespace {
