@@ -84,13 +84,15 @@ bool IsPopup(const TCustomForm* form) {
 // What the window manager is told the window has: a title bar with the boxes the form's border
 // icons ask for, where its border style has them at all. Dialogs and tool windows have no
 // minimize or maximize box, and no box shows without the system menu.
-Qt::WindowFlags FrameFlags(const TCustomForm* form) {
+Qt::WindowFlags FrameFlags(const TCustomForm* form, bool overModal) {
     const TFormBorderStyle style = form->BorderStyle();
     const bool tool = style == TFormBorderStyle::bsToolWindow || style == TFormBorderStyle::bsSizeToolWin;
     Qt::WindowFlags flags = style == TFormBorderStyle::bsDialog ? Qt::Dialog : tool ? Qt::Tool : Qt::Window;
     // A modal box must never open under a stay-on-top window such as the progress window, where
-    // nobody could see what it waits for.
-    if (form->IsModal() || form->FormStyle() == TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    // nobody could see what it waits for; nor may a window shown while a modal one runs (the
+    // editor's find dialog) open under that one.
+    if (form->IsModal() || form->FormStyle() == TFormStyle::fsStayOnTop || overModal)
+        flags |= Qt::WindowStaysOnTopHint;
     if (style == TFormBorderStyle::bsNone) return flags | Qt::FramelessWindowHint;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     const TBorderIcons icons = form->BorderIcons();
@@ -118,7 +120,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         // A popup must not take the activation, or a click elsewhere could not close it.
         if (FPopup) setAttribute(Qt::WA_ShowWithoutActivating);
-        SetFlags(FPopup ? Qt::ToolTip | Qt::FramelessWindowHint : FrameFlags(form));
+        SetFlags(FPopup ? Qt::ToolTip | Qt::FramelessWindowHint : FrameFlags(form, false));
         CaptionChanged();
         BoundsChanged();
     }
@@ -127,10 +129,15 @@ public:
         if (visible) {
             setWindowModality(FForm->IsModal() ? Qt::ApplicationModal : Qt::NonModal);
             setAttribute(Qt::WA_ShowWithoutActivating, FPopup || !FForm->ActivateOnShow());
-            if (!FPopup) SetFlags(FrameFlags(FForm));
-            else BelongTo(ModalForm());
+            // Shown while a modal form runs, a window belongs to it: the window manager keeps it
+            // above that form, and the modal form leaves it the keyboard and the mouse.
+            TCustomForm* modal = ModalForm(FForm);
+            if (!FPopup) SetFlags(FrameFlags(FForm, modal != nullptr));
+            BelongTo(modal);
             BoundsChanged();
+            FShowing = true;
             show();
+            FShowing = false;
             // Shown again, a popup must come above whatever was raised meanwhile.
             if (FPopup) raise();
         } else {
@@ -210,7 +217,10 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override {
         Follow();
-        Application->ProcessMessages();
+        // Only a size the desktop gave runs what waits in the queue. One the program asked for,
+        // placing or showing a window in the middle of a handler (a menu dropping down on Alt+E),
+        // would run the next key inside that handler.
+        if (!FSyncing && !FShowing) Application->ProcessMessages();
     }
     void moveEvent(QMoveEvent*) override {
         if (!FPopup) NoteFrame();
@@ -269,17 +279,21 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }  // Tab is ours
 
 private:
-    // A modal window blocks the mouse of every other window but its own, and those that belong
-    // to it: a popup shown while a form is modal is that form's (its list, its menu, its hint).
-    static TCustomForm* ModalForm() {
-        TCustomForm* active = Application->ActiveWindow();
-        if (active && active->IsModal() && active->Visible()) return active;
+    // A modal window blocks the keyboard and the mouse of every other window but its own, and
+    // those that belong to it: a window shown while a form is modal is that form's (its list,
+    // its menu, its hint, its find dialog, a box it asks).
+    static TCustomForm* ModalForm(const TCustomForm* besides) {
+        const auto modal = [besides](TCustomForm* f) {
+            return f && f != besides && f->IsModal() && f->Visible() && f->Host();
+        };
+        if (TCustomForm* active = Application->ActiveWindow(); modal(active)) return active;
         for (int i = Screen->FormCount() - 1; i >= 0; --i)
-            if (TCustomForm* f = Screen->Forms(i); f->IsModal() && f->Visible() && f->Host()) return f;
+            if (TCustomForm* f = Screen->Forms(i); modal(f)) return f;
         return nullptr;
     }
     void BelongTo(TCustomForm* owner) {
         auto* window = owner ? dynamic_cast<QWidget*>(owner->Host()) : nullptr;
+        if (!window && !windowHandle()) return;  // a window never made belongs to nobody yet
         create();
         if (QWindow* own = windowHandle()) own->setTransientParent(window ? window->windowHandle() : nullptr);
     }
@@ -390,6 +404,7 @@ private:
     Qt::WindowFlags FFlags;
     int FWheelRest = 0;
     bool FSyncing = false;
+    bool FShowing = false;
     bool FApplyingLimits = false;
     bool FInPaint = false;
 };

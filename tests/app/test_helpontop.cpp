@@ -1,8 +1,12 @@
 #include "app/helpontop.h"
 #include "apptestutil.h"
 #include "platform/ui/richtext/rtf.h"
+#include "tests/platform/ui/uitestutil.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -174,6 +178,29 @@ TEST_F(ShippedHelpFixture, TheHelpOfAFieldShowsFormattedInTheTooltipColour) {
     EXPECT_EQ(around->Dialogs.Texts(), QStringList{"Campo veio vazio..."});
     EXPECT_TRUE(text->Text().startsWith(QString::fromUtf8("Aço\r\n")));
     EXPECT_EQ(help->Caption(), "");
+}
+
+// Ctrl+C in the field help: the desktop got the lines ended with "\r\n" as plain text.
+TEST_F(ShippedHelpFixture, CtrlCPutsTheHelpOnTheClipboardWithTheDesktopsLineEnds) {
+    help->MostraAjuda("Piso", {100, 100});
+    help->Show();
+    TdaDBRichEdit* text = help->DBREHelp;
+    text->SetFocus();
+    TypeKeyWith(VK_HOME, ssCtrl);
+    TypeKeyWith(VK_END, ssCtrl | ssShift);
+    TypeKeyWith('C', ssCtrl);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    const QString plain = copied->text();
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Piso\nNome do piso"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(u'\r'));
+    EXPECT_EQ(plain.toStdString(), text->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
+    // The rich text beside it keeps the bold title.
+    ASSERT_TRUE(copied->hasFormat("text/rtf"));
+    const auto doc = ReadRichText(copied->data("text/rtf"), QFont());
+    EXPECT_EQ(doc->toPlainText().toStdString(), plain.toStdString());
+    EXPECT_GE(doc->firstBlock().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    help->Hide();
 }
 
 TEST_F(ShippedHelpFixture, EveryInputFieldHasABoldTitleAndAFewSentences) {

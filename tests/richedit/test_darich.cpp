@@ -14,7 +14,11 @@
 #include "richedittestutil.h"
 #include "tests/platform/print/printtestutil.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextCursor>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -428,6 +432,26 @@ TEST_F(EditorFixture, CtrlZUndoesOnceForEachPress) {
         e->Exit1->Click();
     }});
     EXPECT_EQ(texts, QStringList({"ba", "a"}));
+}
+
+// Ctrl+A and Ctrl+C in the editor: the desktop got the lines ended with "\r\n" as plain text.
+TEST_F(EditorFixture, CtrlCPutsPlainTextWithTheDesktopsLineEndsBesideTheRichText) {
+    rich->LoadFromText(QStringLiteral(
+        "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Piso\\par Nome do \\b piso\\b0\\line da laje\\par}"));
+    rich->SetReadOnly(true);
+    const QMimeData* copied = nullptr;
+    Edit({[&](TdaRichEditForm*) {
+        TypeKeyWith('A', ssCtrl);
+        TypeKeyWith('C', ssCtrl);
+        copied = QGuiApplication::clipboard()->mimeData();
+    }});
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text().toStdString(), "Piso\nNome do piso\nda laje");
+    // The rich text beside it is the text with its formatting, as before.
+    ASSERT_TRUE(copied->hasFormat("text/rtf"));
+    const auto doc = ReadRichText(copied->data("text/rtf"), QFont());
+    EXPECT_EQ(doc->toPlainText().toStdString(), "Piso\nNome do piso\nda laje");
+    EXPECT_GE(doc->find(QStringLiteral("piso"), 10).charFormat().fontWeight(), QFont::Bold);
 }
 
 namespace {

@@ -341,7 +341,10 @@ void TCustomRichEdit::DoCopy() {
     QClipboard* clipboard = Clipboard();
     if (!clipboard || !FCursor->hasSelection()) return;
     auto data = std::make_unique<QMimeData>();
-    data->setText(SelText());
+    // The desktop's plain text ends its lines with "\n" alone, whatever the control's own text says.
+    QString plain = FCursor->selectedText();
+    plain.replace(QChar(QChar::ParagraphSeparator), u'\n').replace(QChar(QChar::LineSeparator), u'\n');
+    data->setText(plain);
     if (!FPlainText) data->setData(QLatin1String(kRtfMime), WriteRichText(FCursor->selection(), FDoc->defaultFont()));
     clipboard->setMimeData(data.release());
 }

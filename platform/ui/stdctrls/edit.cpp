@@ -388,7 +388,9 @@ void TCustomEdit::ClearUndo() { FUndo.reset(); FTypingEnd = -1; }
 
 void TCustomEdit::DoCopy() {
     if (!FPasswordChar.isNull() || SelLength() == 0) return;
-    if (QClipboard* clipboard = Clipboard()) clipboard->setText(SelText());
+    // The desktop's plain text ends its lines with "\n" alone; a memo's own text says "\r\n".
+    if (QClipboard* clipboard = Clipboard())
+        clipboard->setText(SelText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TCustomEdit::DoCut() {

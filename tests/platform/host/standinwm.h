@@ -13,6 +13,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -205,7 +206,78 @@ public:
         return p;
     }
 
+    // The window the display gives the keyboard to.
+    xcb_window_t InputFocus() {
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(FConn, xcb_get_input_focus(FConn), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : static_cast<xcb_window_t>(XCB_NONE);
+        std::free(reply);
+        return focus;
+    }
+
+    // The window a window says it belongs to, which a window manager keeps it above.
+    xcb_window_t TransientFor(xcb_window_t window) {
+        const std::vector<uint32_t> v = Property(window, XCB_ATOM_WM_TRANSIENT_FOR, 1);
+        return v.empty() ? static_cast<xcb_window_t>(XCB_NONE) : v[0];
+    }
+
+    // Whether a window says it is in a state (its _NET_WM_STATE names it): "_NET_WM_STATE_ABOVE".
+    bool HasState(xcb_window_t window, const char* state) {
+        const std::vector<uint32_t> v = Property(window, Atom("_NET_WM_STATE"), 16);
+        const xcb_atom_t wanted = Atom(state);
+        return std::find(v.begin(), v.end(), wanted) != v.end();
+    }
+
+    // Whether one window of the screen stands above another.
+    bool StackedAbove(xcb_window_t upper, xcb_window_t lower) {
+        xcb_query_tree_reply_t* reply = xcb_query_tree_reply(FConn, xcb_query_tree(FConn, FRoot), nullptr);
+        if (!reply) return false;
+        const xcb_window_t* children = xcb_query_tree_children(reply);  // from the bottom up
+        const int count = xcb_query_tree_children_length(reply);
+        int up = -1, low = -1;
+        for (int i = 0; i < count; ++i) {
+            if (children[i] == upper) up = i;
+            if (children[i] == lower) low = i;
+        }
+        std::free(reply);
+        return up >= 0 && low >= 0 && up > low;
+    }
+
+    // A press and release of a key, as the desktop delivers them: to the window that has the
+    // keyboard, with the modifiers held (state: 4 Control, 8 Alt). The key is named by its
+    // symbol (0x66 'f', 0xff1b Escape).
+    void Key(uint32_t keysym, uint16_t state = 0) {
+        const xcb_window_t to = InputFocus();
+        const xcb_keycode_t code = KeyCode(keysym);
+        for (const bool press : {true, false}) {
+            xcb_key_press_event_t e{};
+            e.response_type = press ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+            e.detail = code;
+            e.root = FRoot;
+            e.event = to;
+            e.child = XCB_NONE;
+            e.state = state;
+            e.same_screen = 1;
+            xcb_send_event(FConn, 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&e));
+        }
+        xcb_flush(FConn);
+    }
+
 private:
+    xcb_keycode_t KeyCode(uint32_t keysym) {
+        const xcb_setup_t* setup = xcb_get_setup(FConn);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            FConn, xcb_get_keyboard_mapping(FConn, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
+        xcb_keycode_t code = 0;
+        if (reply) {
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply);
+            for (int i = 0; i < count && !code; ++i)
+                if (syms[i * reply->keysyms_per_keycode] == keysym)
+                    code = static_cast<xcb_keycode_t>(setup->min_keycode + i);
+        }
+        std::free(reply);
+        return code;
+    }
     void Poll() {
         while (xcb_generic_event_t* e = xcb_poll_for_event(FConn)) {
             const uint8_t type = e->response_type & 0x7f;
@@ -279,6 +351,11 @@ inline QWidget* Window(TCustomForm* form) { return dynamic_cast<QWidget*>(form->
 
 // The display's own window of a desktop window (the toolkit may make it anew as it shows).
 inline xcb_window_t XWindow(QWidget* window) { return static_cast<xcb_window_t>(window->windowHandle()->winId()); }
+
+// The window has the keyboard, as the display and the toolkit both see it.
+inline bool HasKeyboard(TStandInWindowManager& wm, QWidget* window) {
+    return window->isVisible() && window->isActiveWindow() && wm.InputFocus() == XWindow(window);
+}
 
 // What the user does with the mouse over a real window, as the desktop delivers it.
 inline void MouseOver(QWidget* window, QPoint p, QEvent::Type type = QEvent::MouseMove) {

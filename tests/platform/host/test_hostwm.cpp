@@ -10,6 +10,7 @@
 #include "platform/ui/menus/menutrack.h"
 #include "platform/ui/stdctrls/stdctrls.h"
 
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -316,6 +317,38 @@ TEST(DesktopHostMouse, AQuickPressAndReleaseOnAMenuTitleRunsNothing) {
     form.Hide();
 }
 
+// Alt+E and F typed ahead, both waiting in the queue: showing the drop-down on Alt+E ran the F
+// in the middle of opening it, which closed the menu under the opening, and the program crashed.
+TEST(DesktopHostKeys, AKeyTypedAheadOfAMenuDroppingDownChoosesFromItOnceItIsOpen) {
+    if (!OnX11()) GTEST_SKIP() << "no X display";
+    TForm form;
+    form.SetBounds(40, 40, 360, 240);
+    auto* menu = new TMainMenu(&form);
+    int ran = 0;
+    auto* edit = new TMenuItem(&form);
+    edit->SetCaption(QStringLiteral("&Edit"));
+    menu->Items()->Add(edit);
+    auto* find = new TMenuItem(&form);
+    find->SetCaption(QStringLiteral("&Find"));
+    find->OnClick = [&ran](TObject*) { ++ran; };
+    edit->Add(find);
+    form.SetMenu(menu);
+    form.Show();
+    Application->ProcessMessages();
+    QWidget* window = Window(&form);
+    const auto key = [window](Qt::Key k, Qt::KeyboardModifiers held, const char* text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(window, new QKeyEvent(type, k, held, QString::fromLatin1(text)));
+    };
+    key(Qt::Key_E, Qt::AltModifier, "e");
+    key(Qt::Key_F, Qt::NoModifier, "f");
+    QCoreApplication::processEvents();  // both reach the queue before the program runs either
+    Application->ProcessMessages();
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(TMenuTracker::Get().IsOpen());
+    form.Hide();
+}
+
 // A modal window blocks the mouse of every other window: the rich-text editor's lists and menus
 // opened, and ignored the mouse.
 TEST(DesktopHostMouse, AModalFormsListTakesTheMouse) {
@@ -348,6 +381,74 @@ TEST(DesktopHostMouse, AModalFormsListTakesTheMouse) {
     TModalScope scope(&step);
     dialog.ShowModal();
     EXPECT_EQ(combo->Text(), QStringLiteral("Right"));
+}
+
+// A window shown while a form runs modally (the rich-text editor's find dialog, any modeless
+// form shown from a modal one) opened under that form, and the modal form kept the keyboard and
+// the mouse from it.
+TEST(DesktopHostModal, AWindowShownWhileAFormIsModalOpensAboveItTakesKeysAndClicksAndGivesThemBack) {
+    if (!OnX11()) GTEST_SKIP() << "no X display";
+    TStandInWindowManager wm;
+    ASSERT_TRUE(wm.Ok());
+    if (wm.AnotherRuns()) GTEST_SKIP() << "a window manager runs on this display";
+    struct Case {
+        const char* Name;
+        TFormBorderStyle Style;
+        TFormStyle FormStyle;
+    };
+    const Case cases[] = {
+        {"a dialog that stays on top, as the find dialog", TFormBorderStyle::bsDialog, TFormStyle::fsStayOnTop},
+        {"a plain sizeable form", TFormBorderStyle::bsSizeable, TFormStyle::fsNormal},
+        {"a tool window", TFormBorderStyle::bsToolWindow, TFormStyle::fsNormal},
+    };
+    const auto until = [](const std::function<bool()>& done) {
+        return WaitFor([&] {
+            Application->ProcessMessages();
+            return done();
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm modal;
+        modal.SetBorderStyle(TFormBorderStyle::bsSizeable);
+        modal.SetBounds(80, 80, 500, 360);
+        TForm shown;
+        shown.SetBorderStyle(c.Style);
+        shown.SetFormStyle(c.FormStyle);
+        shown.SetBounds(160, 140, 300, 160);
+        auto* button = new TButton(&shown);
+        button->SetParent(&shown);
+        button->SetBounds(100, 60, 90, 25);
+        int clicks = 0;
+        button->OnClick = [&clicks](TObject*) { ++clicks; };
+        TModalStep step;
+        step.Step = [&](TCustomForm*) {
+            QWidget* modalWindow = Window(&modal);
+            EXPECT_TRUE(until([&] { return HasKeyboard(wm, modalWindow); }));
+            shown.Show();
+            QWidget* window = Window(&shown);
+            EXPECT_TRUE(until([&] { return HasKeyboard(wm, window); })) << "the window did not take the keyboard";
+            EXPECT_EQ(Application->ActiveWindow(), &shown);
+            EXPECT_TRUE(wm.HasState(XWindow(window), "_NET_WM_STATE_ABOVE"));
+            EXPECT_TRUE(wm.StackedAbove(XWindow(window), XWindow(modalWindow)));
+            const QPoint at = InWindow(button, Point(45, 12));
+            wm.Click(XWindow(window), at, window->mapToGlobal(at));
+            EXPECT_TRUE(until([&] { return clicks == 1; })) << "the click did not reach the window";
+            shown.Hide();
+            EXPECT_EQ(Application->ActiveWindow(), &modal);
+            EXPECT_TRUE(until([&] { return HasKeyboard(wm, modalWindow); }))
+                << "the modal form did not get the keyboard back";
+            return mrOk;
+        };
+        TModalScope scope(&step);
+        modal.ShowModal();
+        // Shown again with no modal form, it is what its own style says.
+        shown.Show();
+        Application->ProcessMessages();
+        SyncProgram();
+        EXPECT_EQ(wm.HasState(XWindow(Window(&shown)), "_NET_WM_STATE_ABOVE"), c.FormStyle == TFormStyle::fsStayOnTop);
+        shown.Hide();
+    }
 }
 
 TEST(DesktopHostMouse, AWheelTurnScrollsTheControlUnderThePointer) {

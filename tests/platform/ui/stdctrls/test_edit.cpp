@@ -383,6 +383,19 @@ TEST_F(MemoFixture, LinesFollowTheTextAndTheTextFollowsTheLines) {
     EXPECT_EQ(memo->Text(), "ab");
 }
 
+// The memo's own text ends its lines with "\r\n"; the desktop got them so as plain text.
+TEST_F(MemoFixture, CtrlCPutsTheLinesOnTheClipboardWithTheDesktopsLineEnds) {
+    memo->SetText("Piso 1\r\nLaje L1\r\n");
+    Press({VK_HOME, kCtrl});
+    Press({VK_END, kCtrl | kShift});
+    Press({'C', kCtrl});
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "Piso 1\nLaje L1\n");
+    // Pasted back, the lines are the memo's own again.
+    Press({'V', kCtrl});
+    Press({'V', kCtrl});
+    EXPECT_EQ(memo->Text(), "Piso 1\r\nLaje L1\r\nPiso 1\r\nLaje L1\r\n");
+}
+
 TEST_F(MemoFixture, ChangingTheLinesShowsWhatSettingTheWholeTextWould) {
     // Lines that change anywhere, one at a time or in a batch, against a memo given the same
     // text at once: the text, and where every position of it is shown.
