@@ -566,6 +566,10 @@ void TDataSet::Post() {
     // A posted row the filter hides leaves the cursor on its neighbour.
     if (DisplayPosOf(id) >= 0) ResyncOn(id, TResyncMode::Keep);
     else ResyncAtPos(pos, TResyncMode::Keep);
+    // A row the index moved away from an end no longer stands at it: the next move goes on.
+    const int now = FTop + FActiveRecord;
+    if (now > 0) FBof = false;
+    if (now < DisplayCount() - 1) FEof = false;
     SetState(DS::dsBrowse);
     DataEvent(TDataEvent::deDataSetChange, 0);
     RunEvent(AfterPost);

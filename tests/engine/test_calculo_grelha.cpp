@@ -675,3 +675,32 @@ TEST_F(TypeComboFixture, MovingAcrossTheHeightAndTheTypeOfAnEditedRowChangesNeit
     EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(picked).toDouble());
     doc->CDSDados->Cancel();
 }
+
+TEST_F(GridRulesFixture, UpMovesOnFromARowTheIndexMovedWhereverItWasTypedFirst) {
+    // A slab typed at the end sorts to the top; renamed, it sorts between the others, and Up
+    // from there reaches the slab above it.
+    AddRow(doc, {"1", "L2", 5.0, 2.0});
+    doc->CDSDados->Last();
+    Enter("Piso");
+    doc->GridDados->SetFocus();
+    Application->ProcessMessages();
+    TypeKey(VK_DOWN);
+    ASSERT_EQ(doc->CDSDados->State(), TDataSetState::dsInsert);
+    TypeText("1");
+    TypeKey(VK_TAB, u'\t');
+    TypeText("L0");
+    TypeKey(VK_TAB, u'\t');
+    TypeText("3");
+    TypeKey(VK_UP);  // posted: first in the table, and Up there goes nowhere
+    ASSERT_EQ(doc->CDSDados->FieldByName("Laje")->AsString(), "L0");
+    TypeKeyWith(VK_TAB, ssShift, u'\t');
+    TypeText("L15");
+    TypeKey(VK_TAB, u'\t');
+    TypeKey(VK_UP);
+    Application->ProcessMessages();
+    EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(doc->CDSDados->FieldByName("Laje")->AsString(), "L1");
+    TypeKey(VK_DOWN);
+    TypeKey(VK_DOWN);
+    EXPECT_EQ(doc->CDSDados->FieldByName("Laje")->AsString(), "L2");
+}

@@ -392,3 +392,40 @@ TEST(ClientDataSet, AValueAlreadyOfTheFieldsKindStillKeepsItsRules) {
     EXPECT_THROW(t->FieldByName("Vao")->SetValue(std::nan("")), EInvalidOp);
     EXPECT_EQ(t->FieldByName("Vao")->AsFloat(), 4.5);  // refused values leave the field as it was
 }
+
+TEST(ClientDataSet, ARowAPostMovesAwayFromAnEndIsNoLongerAtIt) {
+    struct Case {
+        const char* what;
+        bool fromFirst;     // the cursor went past the first row (Bof), else past the last (Eof)
+        const char* laje;   // the row's new key
+        int move;           // the next move
+        const char* lands;  // where it lands
+    };
+    const Case cases[] = {
+        {"the first row sorted into the middle, then back", true, "L15", -1, "L1"},
+        {"the last row sorted into the middle, then on", false, "L15", 1, "L2"},
+        {"the first row still first", true, "K1", -1, "K1"},
+        {"the last row still last", false, "L9", 1, "L9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = MakeSlabTable();
+        for (const char* l : {"L0", "L1", "L2", "L3"}) AddSlab(*t, "1", l, 5);
+        t->AddIndex("ix", "Piso;Laje");
+        t->SetIndexName("ix");
+        if (c.fromFirst) {
+            t->First();
+            t->Prior();
+            ASSERT_TRUE(t->Bof());
+        } else {
+            t->Last();
+            t->Next();
+            ASSERT_TRUE(t->Eof());
+        }
+        t->Edit();
+        t->FieldByName("Laje")->SetAsString(c.laje);
+        t->Post();
+        t->MoveBy(c.move);
+        EXPECT_EQ(t->FieldByName("Laje")->AsString(), c.lands);
+    }
+}
