@@ -1,6 +1,7 @@
 #include "forms.h"
 #include "appcore.h"
 #include "hintwindow.h"
+#include "platform/ui/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 
@@ -32,6 +33,7 @@ void SetMenuService(IMenuService* service) { InstalledMenuService = service; }
 TWinControl* GetFocus() { return Application->Focus(); }
 void SetWindowFocus(TWinControl* window) { Application->SetFocusWindow(window); }
 void ForgetControl(TControl* control) { Application->Forget(control); }
+void ControlHidden(TControl* control) { Application->MouseLeaves(control); }
 TControl* GetCaptureControl() { return Application->Capture(); }
 void SetCaptureControl(TControl* control) { Application->SetCapture(control); }
 void ReleaseCapture() { Application->SetCapture(nullptr); }
@@ -54,6 +56,21 @@ void SetKeyboardState(const uint8_t state[256]) { std::copy(state, state + 256, 
 
 void PostMessage(TControl* target, unsigned msg, intptr_t wParam, intptr_t lParam) {
     Application->PostMessage(target, TMessage{msg, wParam, lParam, 0});
+}
+
+int CaptionClientWidth(const QString& caption) {
+    if (caption.isEmpty()) return 0;
+    const IHostFactory* desktop = Application->HostFactory();
+    const TRect frame = desktop ? desktop->FrameExtents() : TRect{};
+    // Before the window manager has framed a window, a title bar of the usual height.
+    constexpr int kUsualTitleBar = 24;
+    const int bar = frame.Top > 0 ? frame.Top : kUsualTitleBar;
+    // The window manager's own font is not ours to know: a bold one half as high as its bar,
+    // and its icon, three boxes and the title's margins each as wide as the bar is high.
+    TCanvas measure;
+    measure.Font()->SetStyle(fsBold);
+    measure.Font()->SetHeight(-std::max(-measure.Font()->Height(), bar / 2));
+    return measure.TextWidth(caption) + 5 * bar - frame.Left - frame.Right;
 }
 
 // ================================================================ TCustomForm
@@ -702,7 +719,11 @@ void TApplication::Forget(TControl* control) {
     if (FHints) FHints->Forget(control);
     if (FFocus == control) FFocus = nullptr;
     if (FCapture == control) FCapture = nullptr;
-    if (FMouseControl == control) FMouseControl = nullptr;
+    if (FMouseControl == control) {
+        // Its hint, in the status bar, is gone with it.
+        FMouseControl = nullptr;
+        SetHint(QString());
+    }
     if (FActiveWindow == control) FActiveWindow = nullptr;
     if (FMainForm == control) FMainForm = nullptr;
     if (Screen && Screen->FActiveControl == control) Screen->FActiveControl = nullptr;
@@ -713,6 +734,12 @@ void TApplication::Forget(TControl* control) {
     };
     drop(FPosted);
     drop(FInput);
+}
+
+void TApplication::MouseLeaves(TControl* gone) {
+    auto* container = dynamic_cast<TWinControl*>(gone);
+    if (FMouseControl && (FMouseControl == gone || (container && container->ContainsControl(FMouseControl))))
+        TrackMouse(nullptr);
 }
 
 void TApplication::SetFocusWindow(TWinControl* window) {
@@ -782,6 +809,8 @@ void TApplication::DispatchQueued(TQueued& q) {
     TMessage& m = q.Message;
     // An open menu owns the keyboard: no key reaches the focused control meanwhile.
     if (IsKeyMessage(m.Msg) && MenuService() && MenuService()->LoopKey(m)) return;
+    // As the desktop's MDI frame does, before the focused control hears the key.
+    if ((m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) && !q.Target && MDIKey(m)) return;
     TControl* target = q.Target ? q.Target : FFocus;
     if (!target) return;
     if (IsKeyMessage(m.Msg)) {
