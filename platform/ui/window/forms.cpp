@@ -65,12 +65,13 @@ int CaptionClientWidth(const QString& caption) {
     // Before the window manager has framed a window, a title bar of the usual height.
     constexpr int kUsualTitleBar = 24;
     const int bar = frame.Top > 0 ? frame.Top : kUsualTitleBar;
-    // The window manager's own font is not ours to know: a bold one half as high as its bar,
-    // and its icon, three boxes and the title's margins each as wide as the bar is high.
+    // The window manager's own font is not ours to know: a bold one that grows with its bar (a
+    // compact bar has little room round its text), and its icon, three boxes and the margins
+    // round them and the title, six bars wide in all (openbox needs 5.5).
     TCanvas measure;
     measure.Font()->SetStyle(fsBold);
-    measure.Font()->SetHeight(-std::max(-measure.Font()->Height(), bar / 2));
-    return measure.TextWidth(caption) + 5 * bar - frame.Left - frame.Right;
+    measure.Font()->SetHeight(-std::max(-measure.Font()->Height(), 6 + bar / 3));
+    return measure.TextWidth(caption) + 6 * bar - frame.Left - frame.Right;
 }
 
 // ================================================================ TCustomForm

@@ -270,35 +270,40 @@ TEST(DesktopHostPlacement, AHintAtTheScreensEdgeStandsWhollyOnIt) {
     SetClock(nullptr);
 }
 
-// Under a window manager with a tall title bar, "Delete record?" read "Con… ção" in its title and
-// the box of a failure "Di…": a box is as wide as its caption needs, in a title font half as high
-// as the bar, beside the window's icon and three boxes each as wide as the bar is high.
+// Under a window manager with a tall title bar, "Delete record?" read "Con… ção" in its title,
+// and the box of a failure "DimQ… ZENO" under openbox: a box is as wide as its caption needs
+// beside the window's icon and boxes. Under a tall bar that is the caption in a title font half
+// as high as the bar, and four bars for the icon and the three boxes; under openbox's bar of 19
+// pixels (Clearlooks), the whole "DimQUARZENO" shows from 210 pixels on, and not at 200.
 TEST(DesktopHostPlacement, AMessageBoxIsAsWideAsItsCaptionNeedsBesideTheWindowManagersBoxes) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "no X display";
     if (TStandInWindowManager().AnotherRuns()) GTEST_SKIP() << "a window manager runs on this display";
     SetTextLanguage(TTextLanguage::tlPortuguese);
     Application->SetTitle(QStringLiteral("DimQUARZENO"));
+    const auto titleNeeds = [](int title, const QString& caption) {
+        QFont font = QGuiApplication::font();
+        font.setBold(true);
+        font.setPixelSize(title / 2);
+        return QFontMetrics(font).horizontalAdvance(caption) + 4 * title;
+    };
     const struct {
         const char* Name;
         int Title;
         std::function<void()> Box;
         QString Caption;
+        int Needed;  // the least width of the frame
     } cases[] = {
         {"a confirmation under a tall bar", 37,
-         [] { MessageDlg(QStringLiteral("Delete record?"), mtConfirmation, mbYes | mbNo, 0); }, QStringLiteral("Confirmação")},
-        {"a failure's plain box under a bar of another height", 30,
-         [] { ShowMessage(QStringLiteral("Erro: Operation aborted")); },
-         QStringLiteral("DimQUARZENO")},
+         [] { MessageDlg(QStringLiteral("Delete record?"), mtConfirmation, mbYes | mbNo, 0); },
+         QStringLiteral("Confirmação"), titleNeeds(37, QStringLiteral("Confirmação"))},
+        {"a failure's plain box under openbox's bar", 19, [] { ShowMessage(QStringLiteral("Erro: Operation aborted")); },
+         QStringLiteral("DimQUARZENO"), 210},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TFramedForm main(c.Title);
         main.Form.SetBounds(0, 0, 300, 200);
         ASSERT_TRUE(main.FrameAt(QPoint(40, 40)));
-        QFont font = QGuiApplication::font();
-        font.setBold(true);
-        font.setPixelSize(c.Title / 2);
-        const int needed = QFontMetrics(font).horizontalAdvance(c.Caption) + 4 * c.Title;
         QString caption;
         QRect frame;
         TModalStep step;
@@ -318,7 +323,7 @@ TEST(DesktopHostPlacement, AMessageBoxIsAsWideAsItsCaptionNeedsBesideTheWindowMa
         TModalScope scope(&step);
         c.Box();
         EXPECT_EQ(caption, c.Caption);
-        EXPECT_GE(frame.width(), needed) << "the frame is " << frame.width() << " wide";
+        EXPECT_GE(frame.width(), c.Needed) << "the frame is " << frame.width() << " wide";
         main.Form.Hide();
     }
     Application->SetTitle(QString());
