@@ -137,7 +137,9 @@ void TFrmEnquantoCalcula::Dispatch(TMessage& message) {
 void TFrmEnquantoCalcula::MostraPisoLaje(const QString& Piso, const QString& Laje, const QString&) {
     LabelPiso->SetCaption(Piso);
     LabelLaje->SetCaption(Laje);
-    Repinta();
+    // Few and far between, unlike the log's lines: each is seen as it happens, while the log
+    // keeps gathering its lines.
+    Update();
 }
 
 void TFrmEnquantoCalcula::AcrescentaLinha(const QString& Texto) {
@@ -164,5 +166,12 @@ void TFrmEnquantoCalcula::AcrescentaTexto(const QString& Texto) {
 
 void TFrmEnquantoCalcula::MostraPasso(int Passo) {
     LabelPasso->SetCaption(QString::number(Passo));
-    Repinta();
+    Update();
+}
+
+void TFrmEnquantoCalcula::Recomeca() {
+    // Every run starts on the first step.
+    LabelPasso->SetCaption(QStringLiteral("1"));
+    LabelPiso->SetCaption(QString());
+    LabelLaje->SetCaption(QString());
 }

@@ -29,6 +29,8 @@ public:
     void AcrescentaLinha(const QString& Texto);
     void AcrescentaTexto(const QString& Texto);
     void MostraPasso(int Passo);
+    // A run begins: nothing of the last run's step, floor and slab stays in view.
+    void Recomeca();
 
     // The window paints at once, but not more often than the eye can follow: a long run
     // writes thousands of lines, and whatever is skipped is painted by the next call or

@@ -234,10 +234,8 @@ void TdaDBComboBox::DropDown() {
     FList->SetItemIndex(chosen);
     if (chosen < 0) FList->SetTopIndex(0);
     const TPoint origin = Parent() ? Parent()->ClientToScreen(Point(Left(), Top())) : Point(Left(), Top());
-    int left = origin.X, top = origin.Y + Height() - 1;
-    if (top + height > Screen->Height()) top = origin.Y - height;
-    if (left + width >= Screen->Width()) left = origin.X + Width() - 1 - width;
-    FPopup->Popup(Bounds(left, top, width, height));
+    // The list's frame lies over the combo box's lowest line.
+    FPopup->Popup(PlacePopup(Rect(origin.X, origin.Y, origin.X + Width(), origin.Y + Height() - 1), Point(width, height)));
     FDroppedDown = true;
     FListJustShown = true;
     if (!Focused() && CanFocus()) SetFocus();

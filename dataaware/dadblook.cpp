@@ -465,13 +465,8 @@ void TdaDBCustomLookupCombo::DropDown() {
     width = std::min(width, right ? origin.X + Width() - 2 : Screen->Width() - origin.X - 2);
     width = std::max(width, Width() - 4);
     if (width <= columns && rows > 0) height += ScrollBarSize;
-    int top = origin.Y + Height() - (BorderStyle() == bsSingle ? 1 : 0);
-    if (top + height > Screen->Height()) {
-        top = origin.Y - height;
-        if (top < 0) top = origin.Y + Height() - (BorderStyle() == bsSingle ? 1 : 0);
-    }
-    const int left = right ? origin.X + Width() - width : origin.X;
-    FPopup->Popup(Bounds(left, top, width, height));
+    const int bottom = origin.Y + Height() - (BorderStyle() == bsSingle ? 1 : 0);
+    FPopup->Popup(PlacePopup(Rect(origin.X, origin.Y, origin.X + Width(), bottom), Point(width, height), right));
     if (fewer) SetSelStart(GetTextLen());
 
     if (LookupField().isEmpty()) FList->SetLookupText(Text());

@@ -82,6 +82,7 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
     if (RecusaCalculo()) return;
     if (TFrmEnquantoCalcula* p = Progress()) {
         p->Output->Lines()->Clear();
+        p->Recomeca();
         p->Show();
     }
     const auto* component = dynamic_cast<TComponent*>(Sender);

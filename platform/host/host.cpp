@@ -111,6 +111,16 @@ bool HasCloseBox(const TCustomForm* form) {
     return form->BorderStyle() != TFormBorderStyle::bsNone && (form->BorderIcons() & biSystemMenu);
 }
 
+// The window manager frames its windows alike: one not yet framed is placed with the last frame
+// seen on another, so that it can stand wholly on the screen when it first shows.
+bool Framed(const TRect& extents) {
+    return extents.Left > 0 || extents.Top > 0 || extents.Right > 0 || extents.Bottom > 0;
+}
+TRect& LastFrameSeen() {
+    static TRect seen;
+    return seen;
+}
+
 class TFormWindow : public QWidget, public IFormHost {
 public:
     explicit TFormWindow(TCustomForm* form) : FForm(form), FPopup(IsPopup(form)) {
@@ -371,15 +381,6 @@ private:
         Guarded([&] { FForm->SetBounds(real.x(), real.y(), real.width(), real.height()); });
         FSyncing = false;
     }
-    // The window manager frames its windows alike: one not yet framed is placed with the last
-    // frame seen on another, so that it can stand wholly on the screen when it first shows.
-    static bool Framed(const TRect& extents) {
-        return extents.Left > 0 || extents.Top > 0 || extents.Right > 0 || extents.Bottom > 0;
-    }
-    static TRect& LastFrameSeen() {
-        static TRect seen;
-        return seen;
-    }
     TRect NoteFrame() const {
         const QRect frame = frameGeometry(), inner = geometry();
         const TRect seen{inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
@@ -416,6 +417,8 @@ TDesktopHostFactory gFactory;
 std::unique_ptr<IFormHost> TDesktopHostFactory::CreateHost(TCustomForm* form) {
     return std::make_unique<TFormWindow>(form);
 }
+
+TRect TDesktopHostFactory::FrameExtents() const { return LastFrameSeen(); }
 
 void InstallDesktopHost() {
     Application->SetHostFactory(&gFactory);

@@ -11,6 +11,7 @@ class QApplication;
 class TDesktopHostFactory : public IHostFactory {
 public:
     std::unique_ptr<IFormHost> CreateHost(TCustomForm* form) override;
+    TRect FrameExtents() const override;
 };
 
 // Installs the desktop hosts and the screen's metrics; call once after QApplication exists.

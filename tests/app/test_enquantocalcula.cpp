@@ -69,11 +69,18 @@ TEST_F(ProgressFixture, EachCallPaintsAtOnceWithoutTheEventLoop) {
     form->AcrescentaLinha("CROSS: Piso 1");  // no ProcessMessages: the call itself paints
     EXPECT_NE(form->Image(), before);
     const QImage afterLine = form->Image().copy();
-    form->MostraPasso(3);  // within the paint interval: shown by the next paint
+    form->AcrescentaLinha("Piso 1; Laje L1");  // within the paint interval: shown by the next paint
     EXPECT_EQ(form->Image(), afterLine);
-    clock.Advance(TFrmEnquantoCalcula::PaintInterval);
-    form->MostraPasso(4);
+    // A step, a floor and a slab show at once, however soon they come.
+    form->MostraPasso(3);
     EXPECT_NE(form->Image(), afterLine);
-    EXPECT_EQ(form->LabelPasso->Caption(), "4");
+    const QImage afterStep = form->Image().copy();
+    form->MostraPisoLaje("2", "L4", QString());
+    EXPECT_NE(form->Image(), afterStep);
+    const QImage afterFloor = form->Image().copy();
+    clock.Advance(TFrmEnquantoCalcula::PaintInterval);
+    form->AcrescentaLinha("Piso 2; Laje L4");
+    EXPECT_NE(form->Image(), afterFloor);
+    EXPECT_EQ(form->Output->Lines()->Count(), 4);
     SetClock(nullptr);
 }

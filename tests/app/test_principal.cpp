@@ -394,6 +394,110 @@ TEST_F(MainWindowFixture, MenuShortcutsReachTheFrameAndTheDocument) {
     EXPECT_TRUE(Active()->CDSDados->IsEmpty());  // the letter went to the menu, not the grid
 }
 
+// The keys the desktop gives every MDI child, typed in a document's input grid: Ctrl+F6 and
+// Ctrl+Tab bring the next window forward, with Shift the one before; Ctrl+F4 closes the active
+// window through its close query.
+TEST_F(MainWindowFixture, CtrlF6AndCtrlTabGoRoundTheWindowsAndCtrlF4ClosesTheActiveOne) {
+    FrmPrincipal->Novo1Click(nullptr);
+    TFrmCalculo* first = Active();
+    FrmPrincipal->Novo1Click(nullptr);
+    TFrmCalculo* second = Active();
+    Application->ProcessMessages();
+    const auto listed = [] {
+        for (const TWindowListEntry& e : FrmPrincipal->MainMenu1->WindowListProvider())
+            if (e.Active) return e.Caption;
+        return QString();
+    };
+    const struct {
+        const char* name;
+        unsigned short key;
+        TShiftState shift;
+        QChar typed;
+        TFrmCalculo* comes;
+    } moves[] = {
+        {"Ctrl+F6", VK_F6, ssCtrl, QChar(), first},
+        {"Ctrl+Shift+F6", VK_F6, ssCtrl | ssShift, QChar(), second},
+        {"Ctrl+Tab", VK_TAB, ssCtrl, u'\t', first},
+        {"Ctrl+Shift+Tab", VK_TAB, ssCtrl | ssShift, u'\t', second},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        const int column = Active()->GridDados->Col();
+        TypeKeyWith(m.key, m.shift, m.typed);
+        EXPECT_EQ(Active(), m.comes);
+        EXPECT_EQ(Active()->WindowState(), TWindowState::wsMaximized);
+        EXPECT_EQ(listed(), m.comes->Caption());
+        // The keys go on to the document that came forward; the grid heard nothing of this one.
+        EXPECT_TRUE(m.comes->GridDados->ContainsControl(GetFocus()));
+        EXPECT_EQ(m.comes->GridDados->Col(), column);
+    }
+
+    // A changed document asks first; Cancel keeps it open.
+    second->CDSDados->AppendRecord({"1", "L1", 4.0, 2.0});
+    dialogs.Calls.clear();
+    dialogs.Answer(mrCancel);
+    TypeKeyWith(VK_F4, ssCtrl);
+    EXPECT_EQ(Messages(), QStringList({"Quer gravar Calculo2.qzl?"}));
+    EXPECT_EQ(Documents(), QStringList({"Calculo2.qzl", "Calculo1.qzl"}));
+    dialogs.Answer(mrNo);
+    TypeKeyWith(VK_F4, ssCtrl);
+    EXPECT_EQ(Documents(), QStringList({"Calculo1.qzl"}));
+    EXPECT_EQ(Active(), first);
+    EXPECT_EQ(listed(), first->Caption());
+    dialogs.Calls.clear();
+    TypeKeyWith(VK_F4, ssCtrl);  // unchanged: closed without a word
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(Documents(), QStringList());
+
+    // The parameters window closes as the platform's MDI children do: it is minimized.
+    FrmPrincipal->Parametros->Click();
+    ASSERT_EQ(FrmPrincipal->ActiveMDIChild(), FrmTabela);
+    ASSERT_EQ(FrmTabela->WindowState(), TWindowState::wsNormal);
+    TypeKeyWith(VK_F4, ssCtrl);
+    EXPECT_EQ(FrmTabela->WindowState(), TWindowState::wsMinimized);
+    EXPECT_EQ(FrmPrincipal->MDIChildCount(), 2);
+}
+
+// Janelas > Cascata, from the keyboard, lays the windows over the documents area and leaves the
+// row of minimized windows free to be clicked, as Lado a Lado does.
+TEST_F(MainWindowFixture, CascadeAndTileLeaveTheRowOfMinimizedWindowsFree) {
+    for (int i = 0; i < 3; ++i) FrmPrincipal->Novo1Click(nullptr);
+    Application->ProcessMessages();
+    const struct {
+        const char* name;
+        QChar accelerator;
+    } commands[] = {{"Cascata", u'c'}, {"Lado a Lado", u'l'}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        SetKeyPressed(VK_MENU, true);
+        Application->PostKey(WM_SYSKEYDOWN, 'J', KF_ALTDOWN);
+        Application->PostKey(WM_SYSKEYUP, 'J', KF_ALTDOWN);
+        Application->ProcessMessages();
+        SetKeyPressed(VK_MENU, false);
+        ASSERT_EQ(OpenDropDowns().size(), 1u);
+        TypeKey(c.accelerator.toUpper().unicode(), c.accelerator);
+        ASSERT_TRUE(OpenDropDowns().empty());
+        int shown = 0, icons = 0;
+        for (int i = 0; i < FrmPrincipal->MDIChildCount(); ++i) {
+            TCustomForm* window = FrmPrincipal->MDIChildren(i);
+            if (window->WindowState() == TWindowState::wsMinimized) {
+                ++icons;
+                continue;
+            }
+            ++shown;
+            EXPECT_EQ(window->WindowState(), TWindowState::wsNormal);
+            for (int j = 0; j < FrmPrincipal->MDIChildCount(); ++j) {
+                TCustomForm* icon = FrmPrincipal->MDIChildren(j);
+                if (icon->WindowState() != TWindowState::wsMinimized) continue;
+                EXPECT_TRUE(IntersectRect(window->BoundsRect(), icon->BoundsRect()).IsEmpty())
+                    << window->Caption().toStdString() << " lies over " << icon->Caption().toStdString();
+            }
+        }
+        EXPECT_EQ(shown, 3);
+        EXPECT_EQ(icons, 2);  // the parameters and drawings windows
+    }
+}
+
 TEST_F(MainWindowFixture, TheDatePanelShowsTheLongDateAndDatesAreStillRead) {
     EXPECT_EQ(FormatSettings().ShortDateFormat, "dddd, dd mmmm, yyyy");
     EXPECT_EQ(FrmPrincipal->SBMain->Panels()->Items(1)->Text(), FormatDateTime("dddd, dd mmmm, yyyy", Date()));

@@ -1,4 +1,6 @@
 #include "apptestutil.h"
+#include "paintwatch.h"
+#include "tests/platform/ui/uitestutil.h"
 #include "app/desenhosunit.h"
 #include "app/enquantocalcula.h"
 #include "app/helpontop.h"
@@ -8,6 +10,7 @@
 #include "app/splash.h"
 #include "app/tabela.h"
 #include "platform/rtl/formatsettings.h"
+#include "platform/sys/helpviewer.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,29 +21,16 @@ namespace {
 
 // What the desktop would show of the splash each time it paints: the status and the
 // pictures that are visible.
-struct TSplashWatch : IHostFactory {
-    QStringList Seen;
-    struct THost : IFormHost {
-        TSplashWatch* Watch;
-        TCustomForm* Form;
-        void ShowWindow(bool) override {}
-        void BoundsChanged() override {}
-        void CaptionChanged() override {}
-        void Activate() override {}
-        void Flush() override {
-            auto* s = dynamic_cast<TFrmSplash*>(Form);
-            if (!s || s != FrmSplash) return;
+struct TSplashWatch : TPaintWatch {
+    TSplashWatch() {
+        Describe = [](TCustomForm* form) {
+            auto* s = dynamic_cast<TFrmSplash*>(form);
+            if (!s || s != FrmSplash) return QString();
             QString line = s->Legenda->Caption() + " |";
             for (TImage* i : {s->Image1, s->Image2, s->Image3, s->Image4, s->Image5})
                 if (i->Visible()) line += " " + i->Name();
-            if (Watch->Seen.isEmpty() || Watch->Seen.last() != line) Watch->Seen << line;
-        }
-    };
-    std::unique_ptr<IFormHost> CreateHost(TCustomForm* form) override {
-        auto host = std::make_unique<THost>();
-        host->Watch = this;
-        host->Form = form;
-        return host;
+            return line;
+        };
     }
 };
 
@@ -112,6 +102,35 @@ TEST_F(StartUpFixture, EachStepShowsItsStatusAndOneMorePieceOfThePicture) {
     EXPECT_NE(FrmHelpOnTop, nullptr);
     EXPECT_FALSE(FrmHelpOnTop->Visible());
     EXPECT_TRUE(box.Shown.isEmpty());
+}
+
+// The user opens the help with "Ajuda" and goes on with "Continuar": the main window's status
+// bar showed each button's hint meanwhile, and shows neither once the splash is gone.
+TEST_F(StartUpFixture, TheSplashsHintsEndWithIt) {
+    TFakeHelpViewer help;
+    SetHelpViewer(&help);
+    struct TUser : IModalRunner {
+        QStringList Meanwhile;
+        TModalResult RunModal(TCustomForm* form) override {
+            auto* splash = dynamic_cast<TFrmSplash*>(form);
+            if (!splash) return mrCancel;
+            for (TControl* button : std::initializer_list<TControl*>{splash->BtnAjuda, splash->BtnOK}) {
+                const TPoint p = splash->ScreenToClient(
+                    button->ClientToScreen(Point(button->Width() / 2, button->Height() / 2)));
+                MouseOn(splash, WM_MOUSEMOVE, p.X, p.Y);
+                ClickOn(splash, p.X, p.Y);
+                Meanwhile << FrmPrincipal->SBMain->Panels()->Items(0)->Text();
+            }
+            return splash->ModalResult();
+        }
+    } user;
+    Application->SetModalRunner(&user);
+    ASSERT_TRUE(ArrancaPrograma());
+    SetHelpViewer(nullptr);
+    EXPECT_EQ(help.Requests.size(), 1u);
+    EXPECT_EQ(user.Meanwhile, QStringList({"Consultar a ajuda", "Usar o programa"}));
+    EXPECT_EQ(FrmPrincipal->SBMain->Panels()->Items(0)->Text(), "");
+    EXPECT_EQ(Application->Hint(), "");
 }
 
 TEST_F(StartUpFixture, WithoutTheSlabTableStartUpEndsAfterItsMessage) {

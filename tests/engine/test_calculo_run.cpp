@@ -1,5 +1,8 @@
 #include "engine_fixture.h"
 #include "watch.h"
+#include "platform/rtl/services.h"
+#include "tests/app/paintwatch.h"
+#include "tests/platform/ui/uitestutil.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -266,4 +269,62 @@ TEST_F(RunFixture, ARunThatAnErrorStopsSaysItWasInterruptedAndWhy) {
     registo.reset();
     doc->CalcularLajes(complete);
     EXPECT_EQ(doc->SBCalculo->SimpleText(), "Cálculo terminado.");
+}
+
+namespace {
+
+// What the desktop would show of the progress window each time it paints: step, floor and slab.
+QString ProgressShown(TCustomForm* form) {
+    auto* p = dynamic_cast<TFrmEnquantoCalcula*>(form);
+    if (!p || p != FrmEnquantoCalcula) return QString();
+    return QStringList{p->LabelPasso->Caption(), p->LabelPiso->Caption(), p->LabelLaje->Caption()}.join(u'|');
+}
+
+}  // namespace
+
+// A run in no time at all (the clock stands still), three times over: after a fresh start, after
+// the user's OK, and while the last run's window still shows. Each starts with its own step,
+// floor and slab, never the last run's, and every step and floor is painted as it comes.
+TEST_F(RunFixture, EachRunShowsItsOwnStepFloorAndSlabAsTheyCome) {
+    static TPaintWatch watch;  // its hosts may outlive the test in forms it showed
+    watch.Describe = ProgressShown;
+    TFakeClock clock;
+    SetClock(&clock);
+    Application->SetHostFactory(&watch);
+    delete FrmEnquantoCalcula;
+    FrmEnquantoCalcula = new TFrmEnquantoCalcula(Application);
+    FrmEnquantoCalcula->AfterConstruction();
+    Row({"1", "L1", 4.0, 2.0, 1.5, 1.0});
+    Row({"2", "L1", 5.0, 2.0, 1.5, 1.0});
+    const struct {
+        const char* name;
+        bool ok;  // the user pressed OK after the run before
+    } runs[] = {{"the first run", false}, {"after OK", true}, {"with the last run still shown", false}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        if (r.ok) {
+            TypeKey(VK_RETURN, u'\r');
+            ASSERT_FALSE(FrmEnquantoCalcula->Visible());
+        }
+        watch.Seen.clear();
+        doc->CalcularLajes(complete);
+        ASSERT_FALSE(watch.Seen.isEmpty());
+        EXPECT_EQ(watch.Seen.first(), "1|Todos|-");
+        EXPECT_EQ(watch.Seen.last(), "6||");
+        // Each step, and within it each floor as its heights are evened out.
+        QStringList steps;
+        for (const QString& seen : watch.Seen) {
+            const QString step = seen.section(u'|', 0, 0);
+            if (steps.isEmpty() || steps.last() != step) steps << step;
+        }
+        EXPECT_EQ(steps, QStringList({"1", "3", "4", "5", "6"}));
+        for (const char* step : {"1", "3", "4", "5", "6"})
+            for (const char* floor : {"1", "2"})
+                EXPECT_TRUE(watch.Seen.contains(QStringLiteral("%1|%2|-").arg(step, floor)))
+                    << "step " << step << ", floor " << floor << ": " << watch.Seen.join(", ").toStdString();
+    }
+    delete FrmEnquantoCalcula;
+    FrmEnquantoCalcula = nullptr;
+    Application->SetHostFactory(nullptr);
+    SetClock(nullptr);
 }

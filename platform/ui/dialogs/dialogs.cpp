@@ -228,7 +228,9 @@ std::unique_ptr<TForm> CreateMessageDialog(const QString& msg, TMsgDlgType type,
     for (const TButtonInfo& info : ButtonInfos)
         if (buttons & info.Button) ++count;
     const int buttonsWidth = count * ButtonWidth + (count - 1) * ButtonSpacing;
-    const int clientWidth = std::max(textLeft + text.Width(), Margin + buttonsWidth) + Margin;
+    // The caption too stands whole, beside the window manager's boxes.
+    const int clientWidth = std::max({textLeft + text.Width() + Margin, Margin + buttonsWidth + Margin,
+                                      CaptionClientWidth(f->Caption())});
     f->SetClientWidth(clientWidth);
     f->SetClientHeight(Margin + bodyHeight + TextButtonSpacing + ButtonHeight + Margin);
 
@@ -269,7 +271,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const QString& msg, TMsgDlgType type,
 std::unique_ptr<TForm> CreateInputQueryDialog(const QString& caption, const QString& prompt, const QString& value) {
     std::unique_ptr<TForm> form = NewDialogForm(caption);
     TForm* f = form.get();
-    constexpr int width = 270;
+    const int width = std::max(270, CaptionClientWidth(caption));
     auto* label = new TLabel(f);
     label->SetName(QStringLiteral("Prompt"));
     label->SetParent(f);

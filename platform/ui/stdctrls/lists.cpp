@@ -630,9 +630,7 @@ void TCustomComboBox::OpenList() {
     const int rows = std::clamp(FItems->Count(), 1, FDropDownCount);
     const int height = rows * FList->ItemHeight() + 2;
     const TPoint origin = Parent()->ClientToScreen(Point(Left(), Top()));
-    int y = origin.Y + Height();
-    if (y + height > Screen->Height() && origin.Y - height >= 0) y = origin.Y - height;
-    FPopup->SetBounds(origin.X, y, Width(), height);
+    FPopup->SetBoundsRect(PlacePopup(Bounds(origin.X, origin.Y, Width(), Height()), Point(Width(), height)));
     FList->SetItemIndex(FStyle == csDropDown ? FItems->IndexOf(Text()) : FItemIndex);
     if (FList->ItemIndex() < 0) FList->SetTopIndex(0);
 

@@ -16,6 +16,9 @@ TWinControl* GetFocus();
 void SetWindowFocus(TWinControl* window);
 // Forgets a control that is going away (focus, capture, mouse tracking).
 void ForgetControl(TControl* control);
+// A control goes out of sight: the mouse is over it no more, nor over anything in it, and the
+// hint it gave goes too.
+void ControlHidden(TControl* control);
 
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);

@@ -268,6 +268,7 @@ void TControl::SetVisible(bool visible) {
     VisibleChanging();
     Invalidate();
     FVisible = visible;
+    if (!visible) ControlHidden(this);
     Perform(CM_VISIBLECHANGED, visible ? 1 : 0);
     Invalidate();
     RequestAlign();

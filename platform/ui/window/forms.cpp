@@ -1,6 +1,7 @@
 #include "forms.h"
 #include "appcore.h"
 #include "hintwindow.h"
+#include "platform/ui/graphics/canvas.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/services.h"
 
@@ -32,6 +33,7 @@ void SetMenuService(IMenuService* service) { InstalledMenuService = service; }
 TWinControl* GetFocus() { return Application->Focus(); }
 void SetWindowFocus(TWinControl* window) { Application->SetFocusWindow(window); }
 void ForgetControl(TControl* control) { Application->Forget(control); }
+void ControlHidden(TControl* control) { Application->MouseLeaves(control); }
 TControl* GetCaptureControl() { return Application->Capture(); }
 void SetCaptureControl(TControl* control) { Application->SetCapture(control); }
 void ReleaseCapture() { Application->SetCapture(nullptr); }
@@ -54,6 +56,22 @@ void SetKeyboardState(const uint8_t state[256]) { std::copy(state, state + 256, 
 
 void PostMessage(TControl* target, unsigned msg, intptr_t wParam, intptr_t lParam) {
     Application->PostMessage(target, TMessage{msg, wParam, lParam, 0});
+}
+
+int CaptionClientWidth(const QString& caption) {
+    if (caption.isEmpty()) return 0;
+    const IHostFactory* desktop = Application->HostFactory();
+    const TRect frame = desktop ? desktop->FrameExtents() : TRect{};
+    // Before the window manager has framed a window, a title bar of the usual height.
+    constexpr int kUsualTitleBar = 24;
+    const int bar = frame.Top > 0 ? frame.Top : kUsualTitleBar;
+    // The window manager's own font is not ours to know: a bold one that grows with its bar (a
+    // compact bar has little room round its text), and its icon, three boxes and the margins
+    // round them and the title, six bars wide in all (openbox needs 5.5).
+    TCanvas measure;
+    measure.Font()->SetStyle(fsBold);
+    measure.Font()->SetHeight(-std::max(-measure.Font()->Height(), 6 + bar / 3));
+    return measure.TextWidth(caption) + 6 * bar - frame.Left - frame.Right;
 }
 
 // ================================================================ TCustomForm
@@ -706,7 +724,11 @@ void TApplication::Forget(TControl* control) {
     if (FHints) FHints->Forget(control);
     if (FFocus == control) FFocus = nullptr;
     if (FCapture == control) FCapture = nullptr;
-    if (FMouseControl == control) FMouseControl = nullptr;
+    if (FMouseControl == control) {
+        // Its hint, in the status bar, is gone with it.
+        FMouseControl = nullptr;
+        SetHint(QString());
+    }
     if (FActiveWindow == control) FActiveWindow = nullptr;
     if (FMainForm == control) FMainForm = nullptr;
     if (Screen && Screen->FActiveControl == control) Screen->FActiveControl = nullptr;
@@ -717,6 +739,12 @@ void TApplication::Forget(TControl* control) {
     };
     drop(FPosted);
     drop(FInput);
+}
+
+void TApplication::MouseLeaves(TControl* gone) {
+    auto* container = dynamic_cast<TWinControl*>(gone);
+    if (FMouseControl && (FMouseControl == gone || (container && container->ContainsControl(FMouseControl))))
+        TrackMouse(nullptr);
 }
 
 void TApplication::SetFocusWindow(TWinControl* window) {
@@ -786,6 +814,8 @@ void TApplication::DispatchQueued(TQueued& q) {
     TMessage& m = q.Message;
     // An open menu owns the keyboard: no key reaches the focused control meanwhile.
     if (IsKeyMessage(m.Msg) && MenuService() && MenuService()->LoopKey(m)) return;
+    // As the desktop's MDI frame does, before the focused control hears the key.
+    if ((m.Msg == WM_KEYDOWN || m.Msg == WM_SYSKEYDOWN) && !q.Target && MDIKey(m)) return;
     TControl* target = q.Target ? q.Target : FFocus;
     if (!target) return;
     if (IsKeyMessage(m.Msg)) {

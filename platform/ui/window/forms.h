@@ -58,7 +58,14 @@ class IHostFactory {
 public:
     virtual ~IHostFactory() = default;
     virtual std::unique_ptr<IFormHost> CreateHost(TCustomForm* form) = 0;
+    // The frame the window manager puts round the windows it frames (the last one seen), for a
+    // window not shown yet; none before the first.
+    virtual TRect FrameExtents() const { return TRect{}; }
 };
+
+// The least client width of a window whose whole caption shows on the window manager's title
+// bar, beside the window's icon and its boxes; 0 without a caption.
+int CaptionClientWidth(const QString& caption);
 
 // Runs a form modally: the real one loops on the application queue until ModalResult is set;
 // a scripted one in tests decides the result at once.
@@ -298,6 +305,9 @@ public:
     // Puts a child where its window state says.
     void Place(TCustomForm* child);
     void PlaceIcons();
+    // The height the rows of minimized children take at the bottom: windows laid out over the
+    // area leave them free.
+    int IconRowsHeight() const;
     void SetBounds(int left, int top, int width, int height) override;
 
     // Sizes of a child's frame.
@@ -441,6 +451,8 @@ public:
     TControl* Capture() const { return FCapture; }
     void SetCapture(TControl* control);
     TControl* MouseControl() const { return FMouseControl; }
+    // The control the mouse is over, or one it lies in, went out of sight.
+    void MouseLeaves(TControl* gone);
     THintTracker* Hints() const { return FHints.get(); }
     void Forget(TControl* control);
     // Makes a top-level form the active one (deactivating the previous).
@@ -465,6 +477,8 @@ private:
         TCustomForm* Form;
     };
     void DispatchQueued(TQueued& q);
+    // The keys the desktop gives every MDI child (Ctrl+F4, Ctrl+F6, Ctrl+Tab); true when one ran.
+    bool MDIKey(const TMessage& keyDown);
     void DispatchMouse(TQueued& q);
     void TrackMouse(TControl* control);
     bool FireDueTimer();

@@ -2,6 +2,7 @@
 // frame and caption; the frame keeps their z-order, merges the active one's menu and lays out
 // maximized and minimized children.
 #include "forms.h"
+#include "appcore.h"
 #include "platform/ui/graphics/canvas.h"
 
 #include <algorithm>
@@ -148,6 +149,14 @@ void TMDIClient::PlaceIcons() {
     Invalidate();
 }
 
+int TMDIClient::IconRowsHeight() const {
+    const int perRow = std::max(1, ClientWidth() / kIconWidth);
+    int icons = 0;
+    for (TCustomForm* c : FChildren)
+        if (c->WindowState() == TWindowState::wsMinimized) ++icons;
+    return (icons + perRow - 1) / perRow * (kCaption + 2 * kBorder);
+}
+
 void TMDIClient::SetBounds(int left, int top, int width, int height) {
     TWinControl::SetBounds(left, top, width, height);
     for (TCustomForm* c : FChildren)
@@ -262,8 +271,9 @@ void TCustomForm::Cascade() {
         if (c->WindowState() != TWindowState::wsMinimized) shown.insert(shown.begin(), c);
     const int step = TMDIClient::kCaption + TMDIClient::kBorder;
     const int n = static_cast<int>(shown.size());
+    const int height = FMDIClient->ClientHeight() - FMDIClient->IconRowsHeight();
     const int w = std::max(FMDIClient->ClientWidth() * 2 / 3, FMDIClient->ClientWidth() - step * (n - 1));
-    const int h = std::max(FMDIClient->ClientHeight() * 2 / 3, FMDIClient->ClientHeight() - step * (n - 1));
+    const int h = std::max(height * 2 / 3, height - step * (n - 1));
     // The active child ends on top, at the last step.
     for (int i = 0; i < n; ++i) {
         TCustomForm* c = shown[static_cast<size_t>(i)];
@@ -278,17 +288,14 @@ void TCustomForm::Cascade() {
 void TCustomForm::Tile() {
     if (!FMDIClient) return;
     std::vector<TCustomForm*> shown;
-    bool icons = false;
-    for (TCustomForm* c : FMDIClient->CreationOrder()) {
-        if (c->WindowState() == TWindowState::wsMinimized) icons = true;
-        else shown.push_back(c);
-    }
+    for (TCustomForm* c : FMDIClient->CreationOrder())
+        if (c->WindowState() != TWindowState::wsMinimized) shown.push_back(c);
     const int n = static_cast<int>(shown.size());
     if (n == 0) return;
     const int cols = static_cast<int>(std::floor(std::sqrt(static_cast<double>(n))));
     const int rows = (n + cols - 1) / cols;
     const int width = FMDIClient->ClientWidth();
-    const int height = FMDIClient->ClientHeight() - (icons ? TMDIClient::kCaption + 2 * TMDIClient::kBorder : 0);
+    const int height = FMDIClient->ClientHeight() - FMDIClient->IconRowsHeight();
     for (int i = 0; i < n; ++i) {
         TCustomForm* c = shown[static_cast<size_t>(i)];
         if (c->WindowState() == TWindowState::wsMaximized) c->SetWindowState(TWindowState::wsNormal);
@@ -308,9 +315,20 @@ void TCustomForm::ArrangeIcons() {
     if (FMDIClient) FMDIClient->PlaceIcons();
 }
 
+namespace {
+
+// The children a user can go to, in z-order: a hidden or disabled one is skipped.
+std::vector<TCustomForm*> ReachableChildren(const TMDIClient* client) {
+    std::vector<TCustomForm*> order = client->ZOrder();
+    std::erase_if(order, [](TCustomForm* c) { return !c->Visible() || !c->Enabled(); });
+    return order;
+}
+
+}  // namespace
+
 void TCustomForm::Next() {
     if (!FMDIClient) return;
-    const std::vector<TCustomForm*> order = FMDIClient->ZOrder();
+    const std::vector<TCustomForm*> order = ReachableChildren(FMDIClient);
     if (order.size() < 2) return;
     // The active child goes to the back and the one below it comes forward.
     order.front()->SendToBack();
@@ -319,9 +337,31 @@ void TCustomForm::Next() {
 
 void TCustomForm::Previous() {
     if (!FMDIClient) return;
-    const std::vector<TCustomForm*> order = FMDIClient->ZOrder();
+    const std::vector<TCustomForm*> order = ReachableChildren(FMDIClient);
     if (order.size() < 2) return;
     FMDIClient->ActivateChild(order.back());
+}
+
+bool TApplication::MDIKey(const TMessage& keyDown) {
+    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+    const auto key = static_cast<unsigned>(keyDown.WParam);
+    if (key != VK_F4 && key != VK_F6 && key != VK_TAB) return false;
+    // Only while the keyboard is in one of the children, never in a dialog above them.
+    TCustomForm* focused = Screen->ActiveForm();
+    TCustomForm* frame = focused ? focused->MDIFrame() : nullptr;
+    if (!frame || FActiveWindow != frame) return false;
+    TCustomForm* child = frame->ActiveMDIChild();
+    if (!child) return false;
+    if (key == VK_F4) {
+        // Closed as by its close box, through its close query.
+        if (!(child->BorderIcons() & biSystemMenu)) return false;
+        child->Close();
+    } else if (GetKeyState(VK_SHIFT) < 0) {
+        frame->Previous();
+    } else {
+        frame->Next();
+    }
+    return true;
 }
 
 QString TCustomForm::WindowCaption() const {

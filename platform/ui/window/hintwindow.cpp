@@ -1,4 +1,5 @@
 #include "hintwindow.h"
+#include "popup.h"
 #include "platform/rtl/services.h"
 
 THintWindow::THintWindow(TComponent* owner) : TCustomForm(owner) {
@@ -8,13 +9,13 @@ THintWindow::THintWindow(TComponent* owner) : TCustomForm(owner) {
     Font()->SetColor(clInfoText);
 }
 
-void THintWindow::ActivateHint(TPoint screenPoint, const QString& text) {
+void THintWindow::ActivateHint(const TRect& owner, const QString& text) {
     SetCaption(text);
     TCanvas measure;
     measure.Font()->Assign(Font());
     TRect r = Rect(0, 0, 300, 0);
     measure.DrawText(text, r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SetBounds(screenPoint.X, screenPoint.Y, r.Width() + 6, r.Height() + 4);
+    SetBoundsRect(PlacePopup(owner, Point(r.Width() + 6, r.Height() + 4)));
     ShowNoActivate();
     Invalidate();
 }
@@ -66,6 +67,6 @@ bool THintTracker::Tick() {
     if (text.isEmpty()) return false;
     if (!FWindow) FWindow = new THintWindow(Application);
     // Below the mouse pointer, as the desktop places tool tips.
-    FWindow->ActivateHint(Point(FPoint.X, FPoint.Y + 20), text);
+    FWindow->ActivateHint(Rect(FPoint.X, FPoint.Y, FPoint.X, FPoint.Y + kPointerHeight), text);
     return true;
 }

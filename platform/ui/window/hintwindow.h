@@ -7,8 +7,9 @@ class THintWindow : public TCustomForm {
     RTL_CLASS(THintWindow, TCustomForm)
 public:
     explicit THintWindow(TComponent* owner = nullptr);
-    // Shows the text with its top-left corner at a screen point.
-    void ActivateHint(TPoint screenPoint, const QString& text);
+    // Shows the text under the screen rectangle it belongs to (the mouse pointer's), or
+    // where the screen leaves room for it beside that.
+    void ActivateHint(const TRect& owner, const QString& text);
     void ReleaseHint();
 
 protected:
@@ -19,6 +20,8 @@ protected:
 class THintTracker {
 public:
     static constexpr quint32 HintPause = 500;
+    // How far below the point of the mouse pointer its picture reaches: a hint goes under it.
+    static constexpr int kPointerHeight = 20;
     void MouseAt(TControl* control, TPoint screenPoint);
     void Cancel();
     // Shows the hint when its pause is over; true when it did something.

@@ -1,5 +1,7 @@
 #include "popup.h"
 
+#include <algorithm>
+
 TPopupWindow::TPopupWindow(TComponent* owner) : TForm(owner) {
     SetBorderStyle(TFormBorderStyle::bsNone);
     SetBorderIcons(0);
@@ -23,4 +25,16 @@ void TPopupWindow::PaintNonClient(TCanvas& canvas) {
     canvas.Brush()->SetColor(clWindowFrame);
     canvas.Brush()->SetStyle(bsSolid);
     canvas.FrameRect(Rect(0, 0, Width(), Height()));
+}
+
+TRect PlacePopup(const TRect& owner, TPoint size, bool fromRight) {
+    const int width = Screen->Width(), height = Screen->Height();
+    int x = fromRight ? owner.Right - size.X : owner.Left;
+    if (!fromRight && x + size.X > width) x = owner.Right - size.X;
+    if (fromRight && x < 0) x = owner.Left;
+    int y = owner.Bottom;
+    if (y + size.Y > height && owner.Top - size.Y >= 0) y = owner.Top - size.Y;
+    x = std::clamp(x, 0, std::max(0, width - size.X));
+    y = std::clamp(y, 0, std::max(0, height - size.Y));
+    return Bounds(x, y, size.X, size.Y);
 }

@@ -21,3 +21,9 @@ public:
 protected:
     void PaintNonClient(TCanvas& canvas) override;
 };
+
+// Where a popup of a size stands beside the screen rectangle of what it belongs to (a control,
+// the mouse pointer): under it from its left edge (its right edge, fromRight), over it where
+// there is no room below, and ending at its right edge (starting at its left) where there is no
+// room on that side; wholly on the screen in any case.
+TRect PlacePopup(const TRect& owner, TPoint size, bool fromRight = false);

@@ -47,7 +47,8 @@ public:
     static constexpr int kBorder = 4;
     static constexpr int kTitle = 19;
 
-    TStandInWindowManager() : FConn(xcb_connect(nullptr, nullptr)) {
+    // A title bar of another height stands for another window manager's (a theme's).
+    explicit TStandInWindowManager(int title = kTitle) : FConn(xcb_connect(nullptr, nullptr)), FTitle(title) {
         if (!Ok()) return;
         FRoot = xcb_setup_roots_iterator(xcb_get_setup(FConn)).data->root;
     }
@@ -81,10 +82,10 @@ public:
         const uint32_t values[] = {1, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
         xcb_create_window(FConn, XCB_COPY_FROM_PARENT, FFrame, FRoot, static_cast<int16_t>(at.x()),
                           static_cast<int16_t>(at.y()), static_cast<uint16_t>(size.width() + 2 * kBorder),
-                          static_cast<uint16_t>(size.height() + kTitle + kBorder), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          static_cast<uint16_t>(size.height() + FTitle + kBorder), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
         xcb_map_window(FConn, FFrame);
-        xcb_reparent_window(FConn, client, FFrame, kBorder, kTitle);
+        xcb_reparent_window(FConn, client, FFrame, kBorder, FTitle);
         MoveTo(at);
     }
 
@@ -93,7 +94,7 @@ public:
     void MoveTo(QPoint at) {
         const uint32_t place[] = {static_cast<uint32_t>(at.x()), static_cast<uint32_t>(at.y())};
         xcb_configure_window(FConn, FFrame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
-        Report(FClient, QPoint(at.x() + kBorder, at.y() + kTitle), FSize);
+        Report(FClient, QPoint(at.x() + kBorder, at.y() + FTitle), FSize);
     }
 
     // Tells a window where it is, as a window manager does while it takes the window over.
@@ -195,6 +196,19 @@ public:
     int MapRequests() {
         Poll();
         return std::exchange(FMapRequests, 0);
+    }
+
+    int Title() const { return FTitle; }
+
+    // Where a window really stands on the screen, and how large it is.
+    QRect OnScreen(xcb_window_t window) {
+        xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(FConn, xcb_get_geometry(FConn, window), nullptr);
+        xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+            FConn, xcb_translate_coordinates(FConn, window, FRoot, 0, 0), nullptr);
+        const QRect r = size && place ? QRect(place->dst_x, place->dst_y, size->width, size->height) : QRect();
+        std::free(size);
+        std::free(place);
+        return r;
     }
 
     // Where the window's client area really is on the screen.
@@ -322,12 +336,32 @@ private:
     }
 
     xcb_connection_t* FConn;
+    int FTitle;
     xcb_window_t FRoot = 0;
     xcb_window_t FFrame = 0;
     xcb_window_t FClient = 0;
     QSize FSize;
     int FConfigureRequests = 0;
     int FMapRequests = 0;
+};
+
+// Answers a modal run with what the test does meanwhile.
+struct TModalStep : IModalRunner {
+    std::function<TModalResult(TCustomForm*)> Step;
+    TModalResult RunModal(TCustomForm* form) override { return Step(form); }
+};
+
+class TModalScope {
+public:
+    explicit TModalScope(IModalRunner* runner) : FPrevious(Application->ModalRunner()) {
+        Application->SetModalRunner(runner);
+    }
+    ~TModalScope() { Application->SetModalRunner(FPrevious); }
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+
+private:
+    IModalRunner* FPrevious;
 };
 
 // Whatever the program has asked of the display so far has reached it.

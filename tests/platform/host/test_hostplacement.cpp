@@ -2,7 +2,9 @@
 // window, and every popup must still open where the real window shows its controls.
 #include "standinwm.h"
 #include "platform/host/host.h"
+#include "platform/rtl/platformtexts.h"
 #include "platform/rtl/services.h"
+#include "platform/ui/dialogs/dialogs.h"
 #include "platform/ui/stdctrls/extctrls.h"
 #include "platform/ui/window/hintwindow.h"
 #include "platform/ui/stdctrls/lists.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+#include <QFontMetrics>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -186,4 +189,143 @@ TEST(DesktopHostPlacement, WhatTheWindowManagerReportsIsNotAskedBack) {
         progress.Hide();
         main.Hide();
     }
+}
+
+namespace {
+
+// A form framed by a stand-in window manager and shown where the window manager put it.
+struct TFramedForm {
+    TStandInWindowManager Wm;
+    TForm Form;
+    explicit TFramedForm(int title = TStandInWindowManager::kTitle) : Wm(title) {}
+    bool FrameAt(QPoint frame) {
+        Form.Show();
+        Application->ProcessMessages();
+        QWidget* window = Window(&Form);
+        if (!WaitFor([&] { return Wm.Viewable(XWindow(window)); })) return false;
+        SyncProgram();
+        Wm.Frame(XWindow(window), window->size(), frame);
+        const QPoint client = frame + QPoint(TStandInWindowManager::kBorder, Wm.Title());
+        return WaitFor([&] { return window->geometry().topLeft() == client && Form.FrameExtents().Top == Wm.Title(); });
+    }
+};
+
+}  // namespace
+
+// The tool bar docked on the right, or the main window at the screen's right edge: a hint was cut
+// by the edge ("Ab" for "Abrir"). It ends where the pointer is instead, and goes above the pointer
+// at the foot of the screen.
+TEST(DesktopHostPlacement, AHintAtTheScreensEdgeStandsWhollyOnIt) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "no X display";
+    TFramedForm main;
+    ASSERT_TRUE(main.Wm.Ok());
+    if (main.Wm.AnotherRuns()) GTEST_SKIP() << "a window manager runs on this display";
+    TFakeClock clock;
+    SetClock(&clock);
+    {
+        TForm& form = main.Form;
+        form.SetBounds(0, 0, 240, 160);
+        auto* button = new TPanel(&form);
+        button->SetParent(&form);
+        button->SetAlign(TAlign::alClient);
+        button->SetHint(QStringLiteral("Alterna entre vertical e horizontal"));
+        button->SetShowHint(true);
+        const QRect screen(0, 0, Screen->Width(), Screen->Height());
+        const QSize framed(form.Width() + 2 * TStandInWindowManager::kBorder,
+                           form.Height() + TStandInWindowManager::kTitle + TStandInWindowManager::kBorder);
+        const struct {
+            const char* Name;
+            QPoint Frame;
+            bool Left, Up;  // where the hint must go from the pointer
+        } cases[] = {
+            {"at the right edge", QPoint(screen.width() - framed.width(), 200), true, false},
+            {"at the foot", QPoint(200, screen.height() - framed.height()), false, true},
+            {"in the corner", QPoint(screen.width() - framed.width(), screen.height() - framed.height()), true, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            if (&c == &cases[0]) ASSERT_TRUE(main.FrameAt(c.Frame));
+            else main.Wm.MoveTo(c.Frame);
+            QWidget* window = Window(&form);
+            const QPoint client = c.Frame + QPoint(TStandInWindowManager::kBorder, TStandInWindowManager::kTitle);
+            ASSERT_TRUE(WaitFor([&] { return window->geometry().topLeft() == client; }));
+            const QPoint over(form.Width() - 4, form.Height() - 4);
+            MouseOver(window, over);
+            clock.Advance(THintTracker::HintPause);
+            Application->ProcessMessages();
+            THintWindow* hint = Application->Hints()->Window();
+            ASSERT_TRUE(hint && hint->Visible());
+            SyncProgram();
+            QRect shown;
+            ASSERT_TRUE(WaitFor([&] { return (shown = main.Wm.OnScreen(XWindow(Window(hint)))).isValid(); }));
+            EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+            const QPoint pointer = window->mapToGlobal(over);
+            EXPECT_EQ(shown.right() < pointer.x(), c.Left);
+            EXPECT_EQ(shown.bottom() < pointer.y(), c.Up);
+            Application->Hints()->Cancel();
+            MouseOver(window, QPoint(5, 5));
+        }
+        form.Hide();
+    }
+    SetClock(nullptr);
+}
+
+// Under a window manager with a tall title bar, "Delete record?" read "Con… ção" in its title,
+// and the box of a failure "DimQ… ZENO" under openbox: a box is as wide as its caption needs
+// beside the window's icon and boxes. Under a tall bar that is the caption in a title font half
+// as high as the bar, and four bars for the icon and the three boxes; under openbox's bar of 19
+// pixels (Clearlooks), the whole "DimQUARZENO" shows from 210 pixels on, and not at 200.
+TEST(DesktopHostPlacement, AMessageBoxIsAsWideAsItsCaptionNeedsBesideTheWindowManagersBoxes) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "no X display";
+    if (TStandInWindowManager().AnotherRuns()) GTEST_SKIP() << "a window manager runs on this display";
+    SetTextLanguage(TTextLanguage::tlPortuguese);
+    Application->SetTitle(QStringLiteral("DimQUARZENO"));
+    const auto titleNeeds = [](int title, const QString& caption) {
+        QFont font = QGuiApplication::font();
+        font.setBold(true);
+        font.setPixelSize(title / 2);
+        return QFontMetrics(font).horizontalAdvance(caption) + 4 * title;
+    };
+    const struct {
+        const char* Name;
+        int Title;
+        std::function<void()> Box;
+        QString Caption;
+        int Needed;  // the least width of the frame
+    } cases[] = {
+        {"a confirmation under a tall bar", 37,
+         [] { MessageDlg(QStringLiteral("Delete record?"), mtConfirmation, mbYes | mbNo, 0); },
+         QStringLiteral("Confirmação"), titleNeeds(37, QStringLiteral("Confirmação"))},
+        {"a failure's plain box under openbox's bar", 19, [] { ShowMessage(QStringLiteral("Erro: Operation aborted")); },
+         QStringLiteral("DimQUARZENO"), 210},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFramedForm main(c.Title);
+        main.Form.SetBounds(0, 0, 300, 200);
+        ASSERT_TRUE(main.FrameAt(QPoint(40, 40)));
+        QString caption;
+        QRect frame;
+        TModalStep step;
+        step.Step = [&](TCustomForm* box) {
+            caption = box->Caption();
+            QWidget* window = Window(box);
+            EXPECT_TRUE(WaitFor([&] { return main.Wm.Viewable(XWindow(window)); }));
+            SyncProgram();
+            TStandInWindowManager boxWm(c.Title);
+            boxWm.Frame(XWindow(window), window->size(), QPoint(100, 100));
+            EXPECT_TRUE(WaitFor([&] { return window->geometry().topLeft() == QPoint(100 + TStandInWindowManager::kBorder, 100 + c.Title); }));
+            const QRect client = boxWm.OnScreen(XWindow(window));
+            frame = QRect(client.x() - TStandInWindowManager::kBorder, client.y() - c.Title,
+                          client.width() + 2 * TStandInWindowManager::kBorder, client.height() + c.Title + TStandInWindowManager::kBorder);
+            return mrOk;
+        };
+        TModalScope scope(&step);
+        c.Box();
+        EXPECT_EQ(caption, c.Caption);
+        EXPECT_GE(frame.width(), c.Needed) << "the frame is " << frame.width() << " wide";
+        main.Form.Hide();
+    }
+    Application->SetTitle(QString());
+    SetTextLanguage(TTextLanguage::tlEnglish);
 }

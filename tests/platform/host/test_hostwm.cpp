@@ -33,23 +33,6 @@ protected:
     }
 };
 
-// Answers a modal run with what the test does meanwhile.
-struct TModalStep : IModalRunner {
-    std::function<TModalResult(TCustomForm*)> Step;
-    TModalResult RunModal(TCustomForm* form) override { return Step(form); }
-};
-
-class TModalScope {
-public:
-    explicit TModalScope(IModalRunner* runner) : FPrevious(Application->ModalRunner()) {
-        Application->SetModalRunner(runner);
-    }
-    ~TModalScope() { Application->SetModalRunner(FPrevious); }
-
-private:
-    IModalRunner* FPrevious;
-};
-
 // A point of a control, in its form's window.
 QPoint InWindow(TControl* control, TPoint p) {
     TCustomForm* form = GetParentForm(control);
