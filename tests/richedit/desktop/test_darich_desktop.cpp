@@ -28,12 +28,6 @@ constexpr uint16_t kControl = 4, kAlt = 8;
 const QString kHelp = QStringLiteral(
     "{\\rtf1{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 \\b Piso\\b0\\par Nome do piso a que a laje pertence.\\par}");
 
-// Answers a modal run with what the test does meanwhile.
-struct TModalStep : IModalRunner {
-    std::function<TModalResult(TCustomForm*)> Step;
-    TModalResult RunModal(TCustomForm* form) override { return Step(form); }
-};
-
 // Lets the display's answers in and runs what they bring, until done (a bounded while).
 bool Until(const std::function<bool()>& done) {
     return WaitFor([&] {
