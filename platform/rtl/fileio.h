@@ -19,6 +19,10 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
 // is left as it was, byte for byte. A symbolic link keeps pointing at the file it names.
 bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason);
 
+// True when both names lead to one file (one device and inode), whatever links or spellings of
+// its folders they go through. A name that leads to no file is only the same as itself.
+bool SameFile(const QString& a, const QString& b);
+
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);
 

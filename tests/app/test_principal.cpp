@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +112,50 @@ TEST_F(MainWindowFixture, AFileOpensOnceAndALetterCaseVariantIsAnotherFile) {
     FrmPrincipal->Abrir1Click(nullptr);
     EXPECT_EQ(Active()->NomeFicheiro(), other);
     EXPECT_EQ(Documents().size(), 3);
+}
+
+TEST_F(MainWindowFixture, AFileOpensOnceWhateverItsPath) {
+    const QString path = SavedDocument("Obra.qzl");
+    const QDir dir(files.path());
+    ASSERT_TRUE(QFile::link(path, dir.filePath("atalho.qzl")));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("outro nome.qzl")).constData()), 0);
+    ASSERT_TRUE(QFile::link(files.path(), dir.filePath("pasta")));
+    // Ctrl+O, as the user opens a file.
+    auto open = [&](const QString& file) {
+        common.ChooseFile(file);
+        TypeKeyWith('O', ssCtrl);
+    };
+    open(path);
+    ASSERT_EQ(Documents(), QStringList({path}));
+    TFrmCalculo* opened = Active();
+    struct Case {
+        const char* name;
+        QString file;
+    } cases[] = {
+        {"a symbolic link", dir.filePath("atalho.qzl")},
+        {"a hard link", dir.filePath("outro nome.qzl")},
+        {"through a linked folder", dir.filePath("pasta/Obra.qzl")},
+        {"another spelling of the folder", files.path() + "//./Obra.qzl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmPrincipal->Novo1Click(nullptr);  // another document takes the focus
+        dialogs.Calls.clear();
+        open(c.file);
+        EXPECT_EQ(Messages(), QStringList({"Já está um ficheiro '" + c.file + "' aberto."}));
+        EXPECT_EQ(Active(), opened);
+        EXPECT_EQ(Documents().count(path), 1);
+        EXPECT_FALSE(Documents().contains(c.file));
+    }
+    // A document's save replaces its file by a new one: what was the same file before need not
+    // be after, and what is the same file still is.
+    opened->CDSDados->AppendRecord({"P1", "L9", 4.0, 2.0});
+    ASSERT_TRUE(opened->Gravar());
+    dialogs.Calls.clear();
+    open(dir.filePath("atalho.qzl"));
+    EXPECT_EQ(Messages().size(), 1);
+    open(dir.filePath("outro nome.qzl"));  // the hard link kept the old file
+    EXPECT_EQ(Active()->NomeFicheiro(), dir.filePath("outro nome.qzl"));
 }
 
 TEST_F(MainWindowFixture, FormatControlsFollowTheDocuments) {

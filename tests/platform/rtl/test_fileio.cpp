@@ -150,3 +150,26 @@ TEST(FileWrite, AWrittenFileKeepsWhatTheOldOneHad) {
     EXPECT_EQ(reason, SystemErrorText(ENOENT));
     ::umask(savedUmask);
 }
+
+TEST(FileIdentity, OneFileWhateverItsNameAndNoFileOnlyByItsName) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.txt"), copia = dir.filePath("copia.txt"), nada = dir.filePath("nada.txt");
+    Put(a, "a");
+    Put(copia, "a");
+    ASSERT_TRUE(QFile::link(a, dir.filePath("ligacao.txt")));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.filePath("dura.txt")).constData()), 0);
+    struct Case {
+        QString other;
+        bool same;
+    } cases[] = {
+        {a, true},
+        {dir.filePath("ligacao.txt"), true},
+        {dir.filePath("dura.txt"), true},
+        {dir.path() + "/./a.txt", true},
+        {copia, false},  // the same bytes are not the same file
+        {nada, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SameFile(a, c.other), c.same) << c.other.toStdString();
+    EXPECT_TRUE(SameFile(nada, nada));
+    EXPECT_FALSE(SameFile(nada, dir.path() + "/./nada.txt"));
+}
