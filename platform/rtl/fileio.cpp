@@ -131,7 +131,8 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
     return true;
 }
 
-bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason) {
+bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason, TWriteFailure* failure) {
+    if (failure) *failure = TWriteFailure::Other;
     QString target = fileName;
     const QFileInfo info(fileName);
     if (info.isSymLink() && info.exists()) target = info.canonicalFilePath();
@@ -152,7 +153,14 @@ bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QStrin
                                             targetInfo.fileName() + QStringLiteral(".XXXXXX"));
     TDescriptor temp{::mkostemp(tempPath.data(), O_CLOEXEC)};
     if (temp.Fd < 0) {
-        reason = SystemErrorText(errno);
+        const int error = errno;
+        // The file itself may well be writable: the folder is what says no.
+        if (error == EACCES || error == EPERM || error == EROFS) {
+            reason = PlatformText(TPlatformText::FolderRefusesNewFiles).arg(targetInfo.absolutePath(), SystemErrorText(error));
+            if (failure) *failure = TWriteFailure::FolderRefusesNewFiles;
+        } else {
+            reason = SystemErrorText(error);
+        }
         return false;
     }
     auto fail = [&] {

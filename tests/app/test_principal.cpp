@@ -1,5 +1,6 @@
 #include "apptestutil.h"
 #include "tests/platform/ui/uitestutil.h"
+#include "tests/platform/rtl/folderrefusingnewfiles.h"
 #include "app/desenhosunit.h"
 #include "app/helpontop.h"
 #include "app/main.h"
@@ -7,6 +8,7 @@
 #include "app/tabela.h"
 #include "engine/calculo.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/fileio.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/sys/helpviewer.h"
 #include "platform/ui/window/appcore.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/menus/menubar.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -156,6 +159,47 @@ TEST_F(MainWindowFixture, AFileOpensOnceWhateverItsPath) {
     EXPECT_EQ(Messages().size(), 1);
     open(dir.filePath("outro nome.qzl"));  // the hard link kept the old file
     EXPECT_EQ(Active()->NomeFicheiro(), dir.filePath("outro nome.qzl"));
+}
+
+TEST_F(MainWindowFixture, ASaveWhereTheFolderRefusesNewFilesSaysSoAndWritesNothing) {
+    const QDir dir(files.path());
+    ASSERT_TRUE(dir.mkdir("obra"));
+    const QString folder = dir.filePath("obra"), path = dir.filePath("obra/mine.qzl");
+    FrmPrincipal->Novo1Click(nullptr);
+    TFrmCalculo* doc = Active();
+    doc->CDSDados->AppendRecord({"P1", "L1", 4.0, 2.0});
+    common.ChooseFile(path);
+    ASSERT_TRUE(doc->GravarComo());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray old = saved.readAll();
+    saved.close();
+    doc->CDSDados->AppendRecord({"P1", "L2", 5.0, 2.0});
+    ASSERT_TRUE(doc->Modificado());
+    {
+        TFolderRefusingNewFiles refusing(folder);
+        if (!refusing.Ready()) GTEST_SKIP() << "no way here to make a folder refuse new files";
+        SCOPED_TRACE(TFolderRefusingNewFiles::How());
+        ASSERT_TRUE(QFileInfo(path).isWritable());
+        TypeKeyWith('S', ssCtrl);  // "Guardar"
+        ASSERT_EQ(env.Box.Shown.size(), 1);
+        const QString message = env.Box.Shown[0];
+        EXPECT_TRUE(message.contains('"' + path + '"')) << message.toStdString();
+        EXPECT_TRUE(message.contains('"' + folder + '"')) << message.toStdString();
+        const int error = ::geteuid() != 0 ? EACCES : EPERM;
+        EXPECT_TRUE(message.contains(SystemErrorText(error))) << message.toStdString();
+        EXPECT_TRUE(message.contains("Pode gravar o documento noutra pasta com \"Guardar Como\"")) << message.toStdString();
+        // Nothing written, not even half: the old file as it was, and no scratch file beside it.
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), old);
+        saved.close();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"mine.qzl"});
+        EXPECT_TRUE(doc->Modificado());
+    }
+    // Elsewhere, as the message says, the document is saved.
+    common.ChooseFile(dir.filePath("mine.qzl"));
+    EXPECT_TRUE(doc->GravarComo());
+    EXPECT_FALSE(doc->Modificado());
 }
 
 TEST_F(MainWindowFixture, FormatControlsFollowTheDocuments) {

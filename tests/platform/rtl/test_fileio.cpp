@@ -1,5 +1,6 @@
 #include "platform/rtl/fileio.h"
 #include "filesizelimit.h"
+#include "folderrefusingnewfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,37 @@ TEST(FileWrite, AFailedWriteLeavesTheOldFileAndNoScratch) {
         EXPECT_EQ(Bytes(file), old);
         EXPECT_EQ(Entries(dir.path()), QStringList{"calculo.qzl"});
     }
+}
+
+TEST(FileWrite, AFolderThatRefusesNewFilesIsNamedAndNothingIsWritten) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("obra"), file = dir.filePath("obra/mine.qzl");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("obra"));
+    Put(file, "old");
+    QString reason;
+    TWriteFailure failure = TWriteFailure::Other;
+    bool written = true;
+    {
+        TFolderRefusingNewFiles refusing(folder);
+        if (!refusing.Ready()) GTEST_SKIP() << "no way here to make a folder refuse new files";
+        SCOPED_TRACE(TFolderRefusingNewFiles::How());
+        ASSERT_TRUE(QFileInfo(file).isWritable());
+        written = WriteFileAtomically(file, "new", reason, &failure);
+        EXPECT_EQ(Entries(folder), QStringList{"mine.qzl"});
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(failure, TWriteFailure::FolderRefusesNewFiles);
+    const QString why = SystemErrorText(::geteuid() != 0 ? EACCES : EPERM);
+    EXPECT_EQ(reason, QStringLiteral("the folder \"%1\" does not let the program create the file it writes through (%2)")
+                          .arg(folder, why));
+    EXPECT_EQ(Bytes(file), "old");
+    // Any other failure is not laid at the folder's door.
+    Put(file, "old");
+    {
+        TFileSizeLimit limit(1);
+        EXPECT_FALSE(WriteFileAtomically(file, "much more than one byte", reason, &failure));
+    }
+    EXPECT_EQ(failure, TWriteFailure::Other);
 }
 
 TEST(FileWrite, AWrittenFileKeepsWhatTheOldOneHad) {
