@@ -63,6 +63,26 @@ QString SystemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool MakeFolderPath(const QString& folder, QString& reason) {
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    // Each folder from the top down: the first that is not there and cannot be made is named.
+    for (qsizetype end = path.indexOf(u'/', 1); ; end = path.indexOf(u'/', end + 1)) {
+        const QString step = end < 0 ? path : path.left(end);
+        const QByteArray name = QFile::encodeName(step);
+        if (::mkdir(name.constData(), 0777) != 0) {
+            int error = errno;
+            struct stat st {};
+            if (error == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) error = 0;
+            else if (error == EEXIST) error = ENOTDIR;
+            if (error != 0) {
+                reason = PlatformText(TPlatformText::FolderCreateError).arg(step, SystemErrorText(error));
+                return false;
+            }
+        }
+        if (end < 0) return true;
+    }
+}
+
 bool SameFile(const QString& a, const QString& b) {
     struct stat sa {}, sb {};
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)

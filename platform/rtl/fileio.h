@@ -26,6 +26,10 @@ enum class TWriteFailure {
 bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason,
                          TWriteFailure* failure = nullptr);
 
+// Makes a folder and whatever folders above it are missing. On failure returns false with the
+// folder that could not be made and the system's reason.
+bool MakeFolderPath(const QString& folder, QString& reason);
+
 // True when both names lead to one file (one device and inode), whatever links or spellings of
 // its folders they go through. A name that leads to no file is only the same as itself.
 bool SameFile(const QString& a, const QString& b);

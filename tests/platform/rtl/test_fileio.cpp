@@ -205,3 +205,24 @@ TEST(FileIdentity, OneFileWhateverItsNameAndNoFileOnlyByItsName) {
     EXPECT_TRUE(SameFile(nada, nada));
     EXPECT_FALSE(SameFile(nada, dir.path() + "/./nada.txt"));
 }
+
+TEST(FolderMaking, MissingFoldersAreMadeAndTheOneThatCannotBeIsNamed) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    Put(dir.filePath("ficheiro"), "x");
+    QString reason;
+    EXPECT_TRUE(MakeFolderPath(base + "/a/b/c", reason)) << reason.toStdString();
+    EXPECT_TRUE(QFileInfo(base + "/a/b/c").isDir());
+    EXPECT_TRUE(MakeFolderPath(base + "/a/b/c", reason));  // already there
+    EXPECT_FALSE(MakeFolderPath(base + "/ficheiro/d", reason));
+    EXPECT_EQ(reason, QStringLiteral("the folder \"%1\" cannot be created: %2").arg(base + "/ficheiro", SystemErrorText(ENOTDIR)));
+    {
+        TFolderRefusingNewFiles refusing(base + "/a");
+        if (!refusing.Ready()) GTEST_SKIP() << "no way here to make a folder refuse new files";
+        EXPECT_TRUE(MakeFolderPath(base + "/a/b", reason));
+        EXPECT_FALSE(MakeFolderPath(base + "/a/e/f", reason));
+        EXPECT_EQ(reason, QStringLiteral("the folder \"%1\" cannot be created: %2")
+                              .arg(base + "/a/e", SystemErrorText(::geteuid() != 0 ? EACCES : EPERM)));
+    }
+    EXPECT_FALSE(QFileInfo(base + "/a/e").exists());
+}
