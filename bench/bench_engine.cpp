@@ -44,15 +44,16 @@ void FillDocument(TFrmCalculo* doc, int floors) {
     }
 }
 
-// A complete calculation of a new document of range(0) floors.
-void Calculation(benchmark::State& state, void (*fill)(TFrmCalculo*, int)) {
+// A complete calculation of a new document that fill makes of range(0) floors (beam spans) of
+// slabsEach slabs.
+void Calculation(benchmark::State& state, void (*fill)(TFrmCalculo*, int), int slabsEach = 25) {
     const int floors = static_cast<int>(state.range(0));
     auto* doc = new TFrmCalculo(Application);
     doc->AfterConstruction();
     doc->NovoCalculo(1);
     fill(doc, floors);
     for (auto _ : state) doc->CalcularLajes(doc->Cross1);
-    state.counters["slabs"] = floors * 25;
+    state.counters["slabs"] = floors * slabsEach;
     if (FrmEnquantoCalcula) state.counters["log lines"] = FrmEnquantoCalcula->Output->Lines()->Count();
     delete doc;
 }
@@ -94,17 +95,7 @@ void FillBeam(TFrmCalculo* doc, int spans) {
     }
 }
 
-void ContinuousBeam(benchmark::State& state) {
-    const int spans = static_cast<int>(state.range(0));
-    auto* doc = new TFrmCalculo(Application);
-    doc->AfterConstruction();
-    doc->NovoCalculo(1);
-    FillBeam(doc, spans);
-    for (auto _ : state) doc->CalcularLajes(doc->Cross1);
-    state.counters["spans"] = spans;
-    if (FrmEnquantoCalcula) state.counters["log lines"] = FrmEnquantoCalcula->Output->Lines()->Count();
-    delete doc;
-}
+void ContinuousBeam(benchmark::State& state) { Calculation(state, FillBeam, 1); }
 BENCHMARK(ContinuousBeam)->Arg(20)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The progress window's log as a run writes it: per slab a line, a dot for every third row
