@@ -111,6 +111,9 @@ void TFrmEnquantoCalcula::Mostra() {
         Output->Lines()->EndUpdate();
         ShowEnd(Output);
     }
+    // The run holds the thread: what the desktop said meanwhile is taken in first, so that the
+    // window it has just shown can be painted at all, and the desktop hears the program answer.
+    Application->TakeDesktopInput();
     Update();
 }
 

@@ -355,7 +355,9 @@ void TFrmPrincipal::Abrir1Click(TObject*) {
     const QString name = ODAbrir->FileName();
     for (int i = MDIChildCount() - 1; i >= 0; --i) {
         auto* doc = dynamic_cast<TFrmCalculo*>(MDIChildren(i));
-        if (!doc || doc->NomeFicheiro() != name) continue;
+        // The file itself, not its name: through a link or another spelling of its folder it
+        // is still the file the document writes. An untitled document has no file yet.
+        if (!doc || doc->SemTitulo() || !SameFile(doc->NomeFicheiro(), name)) continue;
         MessageDlg(QStringLiteral("Já está um ficheiro '") + name + QStringLiteral("' aberto."), mtError, mbOK, 0);
         doc->SetFocus();
         if (doc->WindowState() == TWindowState::wsMinimized) doc->SetWindowState(TWindowState::wsNormal);

@@ -2,7 +2,7 @@
 // floor's slabs in beams of 2 to 6 spans) over the shipped slab range, beside the bare
 // formulae replaying the same evaluations, to show what the orchestration over the datasets
 // costs; buildings of 40 to 1,000 floors, to show that a run's cost follows the building's
-// size; and the progress window's log alone.
+// size; one floor whose slabs form one long continuous beam; and the progress window's log alone.
 #include "program_bench.h"
 #include "app/enquantocalcula.h"
 #include "app/programdir.h"
@@ -44,15 +44,16 @@ void FillDocument(TFrmCalculo* doc, int floors) {
     }
 }
 
-// A complete calculation of a new document of range(0) floors.
-void Calculation(benchmark::State& state, void (*fill)(TFrmCalculo*, int)) {
+// A complete calculation of a new document that fill makes of range(0) floors (beam spans) of
+// slabsEach slabs.
+void Calculation(benchmark::State& state, void (*fill)(TFrmCalculo*, int), int slabsEach = 25) {
     const int floors = static_cast<int>(state.range(0));
     auto* doc = new TFrmCalculo(Application);
     doc->AfterConstruction();
     doc->NovoCalculo(1);
     fill(doc, floors);
     for (auto _ : state) doc->CalcularLajes(doc->Cross1);
-    state.counters["slabs"] = floors * 25;
+    state.counters["slabs"] = floors * slabsEach;
     if (FrmEnquantoCalcula) state.counters["log lines"] = FrmEnquantoCalcula->Output->Lines()->Count();
     delete doc;
 }
@@ -81,6 +82,21 @@ BENCHMARK(CompleteCalculationOfBuilding)
     ->Arg(40)->Arg(100)->Arg(200)->Arg(400)->Arg(600)->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// One floor whose slabs form one continuous beam of range(0) spans: a beam's cost should follow
+// its spans, as a building's follows its floors.
+void FillBeam(TFrmCalculo* doc, int spans) {
+    auto name = [](int k) { return QStringLiteral("L%1").arg(k, 3, 10, QChar('0')); };
+    for (int k = 1; k <= spans; ++k) {
+        const QVariant left = k > 1 ? QVariant(name(k - 1)) : QVariant();
+        const QVariant right = k < spans ? QVariant(name(k + 1)) : QVariant();
+        doc->CDSDados->AppendRecord({QStringLiteral("1"), name(k), BeamSpan(k), Live(k), 1.5, 1.0, {}, {}, {}, {}, {},
+                                     {}, {}, left, right});
+    }
+}
+
+void ContinuousBeam(benchmark::State& state) { Calculation(state, FillBeam, 1); }
+BENCHMARK(ContinuousBeam)->Arg(20)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // The progress window's log as a run writes it: per slab a line, a dot for every third row
 // tried and its height, so that its cost beside the run's own can be seen.

@@ -2,6 +2,7 @@
 #include "app/main.h"
 #include "app/componentes.h"
 #include "app/tabela.h"
+#include "platform/db/packet.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/fileio.h"
 
@@ -478,7 +479,14 @@ void TFrmCalculo::PostaLinhaPendente() {
 
 void TFrmCalculo::Save(const QString& fileName) {
     PostaLinhaPendente();
-    CDSDados->SaveToFile(fileName);
+    try {
+        CDSDados->SaveToFile(fileName);
+    } catch (const EFolderRefusesNewFiles& e) {
+        // Another folder is what the user can choose.
+        throw EFolderRefusesNewFiles(e.Message() +
+                                     QStringLiteral("\n\nPode gravar o documento noutra pasta com \"Guardar Como\" "
+                                                    "(menu Ficheiros)."));
+    }
     FNomeFicheiro = fileName;
     SetCaption(FNomeFicheiro);
     FModificado = false;

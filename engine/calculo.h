@@ -356,6 +356,10 @@ private:
     TParametrosAco FParametros;          // steel grades and reinforcement tables of the run
     TDadosLaje FDadosLaje;               // the formulae's input, its steel as FParametros
     std::vector<TVaoBarra> FVaos;        // the spans of the beam being solved
+    // The spans as the last row on which they all passed left them: tried again on the same
+    // spans, that row gives that analysis, so a long beam does not make it anew for each span
+    // it decides.
+    std::vector<TVaoBarra> FVaosAceites;
     std::pair<QString, int> FBarraCarregada;  // floor and number of the beam in FVaos
     std::set<std::pair<QString, QString>> FSemCalculo;     // (trimmed floor, slab) left undesigned
     std::set<std::pair<QString, int>> FBarrasSemCalculo;   // (floor, beam) left undesigned

@@ -105,6 +105,7 @@ double TFrmCalculo::ProcuraLajeBarra(int Passo, const QString& Piso, int n, doub
     } else {
         int decididos = 0;
         bool primeira = true;
+        const TLinhaTabela* aceite = nullptr;  // the row FVaosAceites was analysed on
         for (int tentativa = 1; decididos < n; ++tentativa) {
             if (tentativa % 3 == 0)
                 if (TFrmEnquantoCalcula* p = Progress()) p->AcrescentaTexto(".");
@@ -115,8 +116,17 @@ double TFrmCalculo::ProcuraLajeBarra(int Passo, const QString& Piso, int n, doub
                 v.TipoLaje = linha.LAJE;
             }
             if (IRegistoFormulas* registo = Registo()) registo->Barra(FVaos);
-            MomentosEncastramento(FVaos);
-            DistribuiMomentos(FVaos);
+            // Only a decision changes the spans between two passing rows, and the decided span
+            // keeps the values that row gave it: the same row again is the same beam.
+            if (&linha == aceite) {
+                for (size_t k = 0; k < FVaos.size(); ++k) {
+                    FVaos[k].Tramo = FVaosAceites[k].Tramo;
+                    FVaos[k].TramoServico = FVaosAceites[k].TramoServico;
+                }
+            } else {
+                MomentosEncastramento(FVaos);
+                DistribuiMomentos(FVaos);
+            }
             bool ok = true;
             double maior = 0;
             int j = -1, primeiroIndeciso = -1;
@@ -146,6 +156,10 @@ double TFrmCalculo::ProcuraLajeBarra(int Passo, const QString& Piso, int n, doub
             if (ok && j < 0) j = primeiroIndeciso;
             if (ok && !tabela->Eof() && j >= 0) {
                 ++decididos;
+                if (&linha != aceite) {
+                    FVaosAceites = FVaos;
+                    aceite = &linha;
+                }
                 FVaos[static_cast<size_t>(j)].Decidido = true;
                 if (primeira) {
                     primeira = false;

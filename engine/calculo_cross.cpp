@@ -2,6 +2,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,24 +113,60 @@ double Reduzida(const TDadosVao& d) {
 TTramo& RegistoELU(TVaoBarra& v) { return v.Tramo; }
 TTramoServico& RegistoELS(TVaoBarra& v) { return v.TramoServico; }
 
+// The node with the largest unbalance, the lowest on ties, kept in a tournament tree: a release
+// changes three nodes, so finding the next one costs the tree's height, not the beam's length.
+class TMaiorDesequilibrio {
+public:
+    explicit TMaiorDesequilibrio(int nos) {
+        while (FFolhas < std::max(nos, 1)) FFolhas *= 2;
+        FModulo.assign(static_cast<size_t>(FFolhas), -1);  // a leaf with no node never wins
+        FU.assign(static_cast<size_t>(FFolhas), 0);
+        FVencedor.assign(static_cast<size_t>(2 * FFolhas), 0);
+        for (int i = 0; i < FFolhas; ++i) FVencedor[static_cast<size_t>(FFolhas + i)] = i;
+        for (int p = FFolhas - 1; p >= 1; --p) Joga(p);
+    }
+    void Define(int no, double u) {
+        FU[static_cast<size_t>(no)] = u;
+        FModulo[static_cast<size_t>(no)] = std::fabs(u);
+    }
+    // After Define of the nodes primeiro..ultimo.
+    void Actualiza(int primeiro, int ultimo) {
+        for (int a = (FFolhas + primeiro) / 2, b = (FFolhas + ultimo) / 2; a >= 1; a /= 2, b /= 2)
+            for (int p = a; p <= b; ++p) Joga(p);
+    }
+    int Vencedor() const { return FVencedor[1]; }
+    double U(int no) const { return FU[static_cast<size_t>(no)]; }
+
+private:
+    // The right one wins only when strictly larger, as a scan from the left keeps the first.
+    void Joga(int p) {
+        const int e = FVencedor[static_cast<size_t>(2 * p)];
+        const int d = FVencedor[static_cast<size_t>(2 * p + 1)];
+        FVencedor[static_cast<size_t>(p)] = FModulo[static_cast<size_t>(d)] > FModulo[static_cast<size_t>(e)] ? d : e;
+    }
+    int FFolhas = 1;
+    std::vector<double> FModulo;
+    std::vector<double> FU;
+    std::vector<int> FVencedor;
+};
+
 }  // namespace
 
 int DistribuicaoCross(std::vector<TExtremosTramo>& Tramos, double Limite,
                       const std::function<void(int No, double U)>& OnLiberta) {
     const int n = static_cast<int>(Tramos.size());
+    // Node j lies between Tramos[j] and Tramos[j + 1].
+    const int nos = std::max(n - 1, 0);
+    TMaiorDesequilibrio maior(nos);
     int libertacoes = 0;
+    int primeiro = 0, ultimo = nos - 1;  // the nodes whose unbalance is to be found (again)
     for (int ronda = 0;; ++ronda) {
         if (ronda == kMaxRondasCross)
             throw EMathError(QStringLiteral("A distribuição de momentos não converge"));
-        double U = 0;
-        int j = -1;
-        for (int i = 1; i < n; ++i) {
-            const double u = CheckFinite(Tramos[i - 1].MR + Tramos[i].ML);
-            if (std::fabs(u) > std::fabs(U)) {
-                U = u;
-                j = i - 1;
-            }
-        }
+        for (int k = primeiro; k <= ultimo; ++k) maior.Define(k, CheckFinite(Tramos[k].MR + Tramos[k + 1].ML));
+        if (primeiro <= ultimo) maior.Actualiza(primeiro, ultimo);
+        const int j = nos > 0 ? maior.Vencedor() : -1;
+        const double U = j >= 0 ? maior.U(j) : 0;
         if (std::fabs(U) >= kLimiteLibertacao) {
             TExtremosTramo& esq = Tramos[j];
             TExtremosTramo& dir = Tramos[j + 1];
@@ -143,6 +180,9 @@ int DistribuicaoCross(std::vector<TExtremosTramo>& Tramos, double Limite,
             if (OnLiberta) OnLiberta(j, U);
         }
         if (std::fabs(U) < Limite) break;
+        // The released node and its two neighbours have new unbalances.
+        primeiro = std::max(j - 1, 0);
+        ultimo = std::min(j + 1, nos - 1);
     }
     return libertacoes;
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/window/beep.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -338,7 +339,7 @@ void TFrmCalculo::IdentificaLajesLigadas() {
         const int index = IndicePiso(piso);
         if (index < 0) continue;
         std::vector<QVariantList> spans{span(piso, heads.get())};
-        QStringList chain{head};
+        QSet<QString> chain{head};  // a long beam asks it at every span
         QString next = heads->FieldByName("LigacaoApoioDir")->AsString();
         bool ring = false;
         while (!next.trimmed().isEmpty()) {
@@ -355,7 +356,7 @@ void TFrmCalculo::IdentificaLajesLigadas() {
                 ring = true;
                 break;
             }
-            chain << found;
+            chain.insert(found);
             spans.push_back(span(piso, CDSDados));
             next = CDSDados->FieldByName("LigacaoApoioDir")->AsString().trimmed();
         }

@@ -579,5 +579,10 @@ void WritePacketFile(const QString& fileName, const TPacket& packet) {
     if (info.isDir()) fail(PlatformText(TPlatformText::FileIsFolder));
     if (!info.absoluteDir().exists()) fail(PlatformText(TPlatformText::FolderMissing));
     QString reason;
-    if (!WriteFileAtomically(fileName, xml, reason)) fail(reason);
+    TWriteFailure failure = TWriteFailure::Other;
+    if (WriteFileAtomically(fileName, xml, reason, &failure)) return;
+    if (failure == TWriteFailure::FolderRefusesNewFiles)
+        throw EFolderRefusesNewFiles(
+            PlatformText(TPlatformText::PacketWriteError).arg(QStringLiteral("\"%1\"").arg(fileName), reason));
+    fail(reason);
 }

@@ -5,6 +5,7 @@
 // EDatabaseError says what is wrong, where, and in which source.
 
 #include "platform/db/fieldtypes.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,5 +28,7 @@ TPacket ReadPacket(const QByteArray& xml, const QString& sourceName);
 QByteArray WritePacket(const TPacket& packet);
 
 TPacket ReadPacketFile(const QString& fileName);
+// A write refused because its folder lets no new file be made (TWriteFailure::FolderRefusesNewFiles).
+RTL_DECLARE_EXCEPTION(EFolderRefusesNewFiles, EDatabaseError)
 // Atomic: on failure the file keeps its old contents.
 void WritePacketFile(const QString& fileName, const TPacket& packet);

@@ -63,6 +63,33 @@ QString SystemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool MakeFolderPath(const QString& folder, QString& reason) {
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    // Each folder from the top down: the first that is not there and cannot be made is named.
+    for (qsizetype end = path.indexOf(u'/', 1); ; end = path.indexOf(u'/', end + 1)) {
+        const QString step = end < 0 ? path : path.left(end);
+        const QByteArray name = QFile::encodeName(step);
+        if (::mkdir(name.constData(), 0777) != 0) {
+            int error = errno;
+            struct stat st {};
+            if (error == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) error = 0;
+            else if (error == EEXIST) error = ENOTDIR;
+            if (error != 0) {
+                reason = PlatformText(TPlatformText::FolderCreateError).arg(step, SystemErrorText(error));
+                return false;
+            }
+        }
+        if (end < 0) return true;
+    }
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return a == b;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 QString DocumentsFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
@@ -124,7 +151,8 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
     return true;
 }
 
-bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason) {
+bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason, TWriteFailure* failure) {
+    if (failure) *failure = TWriteFailure::Other;
     QString target = fileName;
     const QFileInfo info(fileName);
     if (info.isSymLink() && info.exists()) target = info.canonicalFilePath();
@@ -145,7 +173,14 @@ bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QStrin
                                             targetInfo.fileName() + QStringLiteral(".XXXXXX"));
     TDescriptor temp{::mkostemp(tempPath.data(), O_CLOEXEC)};
     if (temp.Fd < 0) {
-        reason = SystemErrorText(errno);
+        const int error = errno;
+        // The file itself may well be writable: the folder is what says no.
+        if (error == EACCES || error == EPERM || error == EROFS) {
+            reason = PlatformText(TPlatformText::FolderRefusesNewFiles).arg(targetInfo.absolutePath(), SystemErrorText(error));
+            if (failure) *failure = TWriteFailure::FolderRefusesNewFiles;
+        } else {
+            reason = SystemErrorText(error);
+        }
         return false;
     }
     auto fail = [&] {

@@ -14,10 +14,25 @@ inline constexpr qint64 kMaxReadFileSize = qint64(256) * 1024 * 1024;
 bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
                      qint64 limit = kMaxReadFileSize);
 
+// What stopped a write, where the user can do something about it.
+enum class TWriteFailure {
+    Other,
+    FolderRefusesNewFiles,  // the folder lets no new file be made in it, the scratch file included
+};
+
 // Replaces the file with data: written to a temporary file beside it, flushed to the disk,
 // then renamed over it. On failure returns false with the system's reason and the old file
 // is left as it was, byte for byte. A symbolic link keeps pointing at the file it names.
-bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason);
+bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason,
+                         TWriteFailure* failure = nullptr);
+
+// Makes a folder and whatever folders above it are missing. On failure returns false with the
+// folder that could not be made and the system's reason.
+bool MakeFolderPath(const QString& folder, QString& reason);
+
+// True when both names lead to one file (one device and inode), whatever links or spellings of
+// its folders they go through. A name that leads to no file is only the same as itself.
+bool SameFile(const QString& a, const QString& b);
 
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);

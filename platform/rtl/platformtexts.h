@@ -56,6 +56,9 @@
     X(FileNotRegular, "it is not a regular file", "não é um ficheiro comum")                                    \
     X(FileTooLarge, "it is larger than %1", "tem mais de %1")                                                   \
     X(FolderMissing, "the folder does not exist", "a pasta não existe")                                         \
+    X(FolderCreateError, "the folder \"%1\" cannot be created: %2", "não é possível criar a pasta \"%1\": %2")  \
+    X(FolderRefusesNewFiles, "the folder \"%1\" does not let the program create the file it writes through (%2)", \
+      "a pasta \"%1\" não deixa o programa criar o ficheiro por onde a gravação passa (%2)")                    \
     X(PacketOpenError, "Cannot open \"%1\": %2", "Não é possível abrir \"%1\": %2")                             \
     X(PacketReadError, "Cannot read \"%1\": %2", "Não é possível ler \"%1\": %2")                               \
     X(PacketLineError, "Cannot read \"%1\": line %2: %3", "Não é possível ler \"%1\": linha %2: %3")            \

@@ -373,17 +373,15 @@ QString Format(const QString& fmt, const QVariantList& args) {
 
 // --- Checked floating point -----------------------------------------------------------------
 
-double CheckFinite(double x) {
+void RaiseNotFinite(double x) {
     if (std::isnan(x)) throw EInvalidOp(PlatformText(TPlatformText::InvalidOp));
-    if (std::isinf(x)) throw EOverflow(PlatformText(TPlatformText::Overflow));
-    return x;
+    throw EOverflow(PlatformText(TPlatformText::Overflow));
 }
 
-double FloatDiv(double a, double b) {
+void RaiseBadDivision(double a, double b) {
     if (std::isnan(a) || std::isnan(b) || (a == 0 && b == 0))
         throw EInvalidOp(PlatformText(TPlatformText::InvalidOp));
-    if (b == 0) throw EZeroDivide(PlatformText(TPlatformText::ZeroDivide));
-    return CheckFinite(a / b);
+    throw EZeroDivide(PlatformText(TPlatformText::ZeroDivide));
 }
 
 double CheckedSqrt(double x) {

@@ -8,6 +8,7 @@
 // and 1.005 as 1.01 with two decimals, as the user who typed them expects.
 
 #include <QString>
+#include <cmath>
 #include <QVariantList>
 
 // --- Text ---------------------------------------------------------------------------------
@@ -90,9 +91,20 @@ QString Format(const QString& fmt, const QVariantList& args);
 
 // --- Checked floating point -----------------------------------------------------------------
 
+// Raise the error that fits a value that is not finite, or a division that has none.
+[[noreturn]] void RaiseNotFinite(double x);
+[[noreturn]] void RaiseBadDivision(double a, double b);
+
+// Raises EInvalidOp for NaN and EOverflow for infinities; otherwise returns x. Inline: the
+// engine checks every step of its arithmetic, millions of times in a long beam.
+inline double CheckFinite(double x) {
+    if (!std::isfinite(x)) [[unlikely]] RaiseNotFinite(x);
+    return x;
+}
 // a / b. Raises EZeroDivide for x/0, EInvalidOp for 0/0 or NaN, EOverflow on overflow.
-double FloatDiv(double a, double b);
-// Raises EInvalidOp for NaN and EOverflow for infinities; otherwise returns x.
-double CheckFinite(double x);
+inline double FloatDiv(double a, double b) {
+    if (std::isnan(a) || std::isnan(b) || b == 0) [[unlikely]] RaiseBadDivision(a, b);
+    return CheckFinite(a / b);
+}
 // Raises EInvalidOp for negative or NaN input.
 double CheckedSqrt(double x);

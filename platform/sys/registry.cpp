@@ -161,9 +161,10 @@ private:
     }
 
     void Save() {
-        QDir().mkpath(QFileInfo(FFile).absolutePath());
         QString reason;
-        if (!WriteFileAtomically(FFile, QJsonDocument(FRoot).toJson(QJsonDocument::Indented), reason))
+        // A settings folder that cannot be made is named, with the system's reason.
+        if (!MakeFolderPath(QFileInfo(FFile).absolutePath(), reason) ||
+            !WriteFileAtomically(FFile, QJsonDocument(FRoot).toJson(QJsonDocument::Indented), reason))
             throw ERegistryException(PlatformText(TPlatformText::RegistryWriteError).arg(FFile, reason));
     }
 

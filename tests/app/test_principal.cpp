@@ -1,5 +1,6 @@
 #include "apptestutil.h"
 #include "tests/platform/ui/uitestutil.h"
+#include "tests/platform/rtl/folderrefusingnewfiles.h"
 #include "app/desenhosunit.h"
 #include "app/helpontop.h"
 #include "app/main.h"
@@ -7,6 +8,7 @@
 #include "app/tabela.h"
 #include "engine/calculo.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/fileio.h"
 #include "platform/rtl/formatsettings.h"
 #include "platform/sys/helpviewer.h"
 #include "platform/ui/window/appcore.h"
@@ -14,9 +16,11 @@
 #include "platform/ui/menus/menubar.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +115,91 @@ TEST_F(MainWindowFixture, AFileOpensOnceAndALetterCaseVariantIsAnotherFile) {
     FrmPrincipal->Abrir1Click(nullptr);
     EXPECT_EQ(Active()->NomeFicheiro(), other);
     EXPECT_EQ(Documents().size(), 3);
+}
+
+TEST_F(MainWindowFixture, AFileOpensOnceWhateverItsPath) {
+    const QString path = SavedDocument("Obra.qzl");
+    const QDir dir(files.path());
+    ASSERT_TRUE(QFile::link(path, dir.filePath("atalho.qzl")));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath("outro nome.qzl")).constData()), 0);
+    ASSERT_TRUE(QFile::link(files.path(), dir.filePath("pasta")));
+    // Ctrl+O, as the user opens a file.
+    auto open = [&](const QString& file) {
+        common.ChooseFile(file);
+        TypeKeyWith('O', ssCtrl);
+    };
+    open(path);
+    ASSERT_EQ(Documents(), QStringList({path}));
+    TFrmCalculo* opened = Active();
+    struct Case {
+        const char* name;
+        QString file;
+    } cases[] = {
+        {"a symbolic link", dir.filePath("atalho.qzl")},
+        {"a hard link", dir.filePath("outro nome.qzl")},
+        {"through a linked folder", dir.filePath("pasta/Obra.qzl")},
+        {"another spelling of the folder", files.path() + "//./Obra.qzl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrmPrincipal->Novo1Click(nullptr);  // another document takes the focus
+        dialogs.Calls.clear();
+        open(c.file);
+        EXPECT_EQ(Messages(), QStringList({"Já está um ficheiro '" + c.file + "' aberto."}));
+        EXPECT_EQ(Active(), opened);
+        EXPECT_EQ(Documents().count(path), 1);
+        EXPECT_FALSE(Documents().contains(c.file));
+    }
+    // A document's save replaces its file by a new one: what was the same file before need not
+    // be after, and what is the same file still is.
+    opened->CDSDados->AppendRecord({"P1", "L9", 4.0, 2.0});
+    ASSERT_TRUE(opened->Gravar());
+    dialogs.Calls.clear();
+    open(dir.filePath("atalho.qzl"));
+    EXPECT_EQ(Messages().size(), 1);
+    open(dir.filePath("outro nome.qzl"));  // the hard link kept the old file
+    EXPECT_EQ(Active()->NomeFicheiro(), dir.filePath("outro nome.qzl"));
+}
+
+TEST_F(MainWindowFixture, ASaveWhereTheFolderRefusesNewFilesSaysSoAndWritesNothing) {
+    const QDir dir(files.path());
+    ASSERT_TRUE(dir.mkdir("obra"));
+    const QString folder = dir.filePath("obra"), path = dir.filePath("obra/mine.qzl");
+    FrmPrincipal->Novo1Click(nullptr);
+    TFrmCalculo* doc = Active();
+    doc->CDSDados->AppendRecord({"P1", "L1", 4.0, 2.0});
+    common.ChooseFile(path);
+    ASSERT_TRUE(doc->GravarComo());
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray old = saved.readAll();
+    saved.close();
+    doc->CDSDados->AppendRecord({"P1", "L2", 5.0, 2.0});
+    ASSERT_TRUE(doc->Modificado());
+    {
+        TFolderRefusingNewFiles refusing(folder);
+        if (!refusing.Ready()) GTEST_SKIP() << "no way here to make a folder refuse new files";
+        SCOPED_TRACE(TFolderRefusingNewFiles::How());
+        ASSERT_TRUE(QFileInfo(path).isWritable());
+        TypeKeyWith('S', ssCtrl);  // "Guardar"
+        ASSERT_EQ(env.Box.Shown.size(), 1);
+        const QString message = env.Box.Shown[0];
+        EXPECT_TRUE(message.contains('"' + path + '"')) << message.toStdString();
+        EXPECT_TRUE(message.contains('"' + folder + '"')) << message.toStdString();
+        const int error = ::geteuid() != 0 ? EACCES : EPERM;
+        EXPECT_TRUE(message.contains(SystemErrorText(error))) << message.toStdString();
+        EXPECT_TRUE(message.contains("Pode gravar o documento noutra pasta com \"Guardar Como\"")) << message.toStdString();
+        // Nothing written, not even half: the old file as it was, and no scratch file beside it.
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), old);
+        saved.close();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"mine.qzl"});
+        EXPECT_TRUE(doc->Modificado());
+    }
+    // Elsewhere, as the message says, the document is saved.
+    common.ChooseFile(dir.filePath("mine.qzl"));
+    EXPECT_TRUE(doc->GravarComo());
+    EXPECT_FALSE(doc->Modificado());
 }
 
 TEST_F(MainWindowFixture, FormatControlsFollowTheDocuments) {

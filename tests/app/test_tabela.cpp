@@ -2,6 +2,9 @@
 #include "app/programdir.h"
 #include "app/tabela.h"
 #include "platform/db/packet.h"
+#include "platform/rtl/fileio.h"
+#include "platform/sys/registry.h"
+#include "tests/platform/rtl/folderrefusingnewfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,6 +156,31 @@ TEST_F(ParametersFixture, TheUserDetailsComeAndGoThroughTheRegistry) {
     EXPECT_EQ(reg.ReadString("Nome do Utilizador"), "");
     EXPECT_EQ(reg.ReadString("Aço Armadura Distribuição"), "A500");
     EXPECT_EQ(reg.ReadInteger("Código Postal"), 4000);  // never replaced by the initial text it could not show
+}
+
+TEST_F(ParametersFixture, ASettingsFolderThatCannotBeMadeIsNamedWithTheReasonAndStartUpGoesOn) {
+    const QString base = env.Desktop.Path();  // the configuration folder the registry lives under
+    const QString file = TRegistry::StoreFileName(HKEY_CURRENT_USER);
+    ASSERT_TRUE(file.startsWith(base + "/DimQUARZENO/"));
+    std::unique_ptr<TFrmTabela> form;
+    {
+        TFolderRefusingNewFiles refusing(base);
+        if (!refusing.Ready()) GTEST_SKIP() << "no way here to make a folder refuse new files";
+        SCOPED_TRACE(TFolderRefusingNewFiles::How());
+        form = Create();
+    }
+    const QString why = SystemErrorText(::geteuid() != 0 ? EACCES : EPERM);
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_EQ(dialogs.Calls[0].Text.toStdString(),
+              ("Erro ao consultar o Registry do Windows.\n\nCannot write the registry file \"" + file +
+               "\": the folder \"" + base + "/DimQUARZENO\" cannot be created: " + why)
+                  .toStdString());
+    EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
+    // Start-up went on as with no settings: the initial texts, everything prepared.
+    EXPECT_TRUE(form->Preparado());
+    EXPECT_EQ(form->Titulo->Text(), "Eng.");
+    EXPECT_EQ(form->Nome->Text(), "Nome");
+    EXPECT_TRUE(form->CDSArmaduras->Active());
 }
 
 TEST_F(ParametersFixture, AMissingSlabTableStopsThePreparation) {

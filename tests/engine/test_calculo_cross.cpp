@@ -2,6 +2,7 @@
 #include "platform/rtl/exceptions.h"
 
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 // Tolerances: 1e-9 relative where the distribution is exact (one node, or none); where several
@@ -171,6 +172,70 @@ TEST(CrossDistribuicao, ADistributionThatCannotSettleEnds) {
     int n = 0;
     EXPECT_THROW(DistribuicaoCross(t, kLimiteCrossELU, [&](int, double) { ++n; }), EMathError);
     EXPECT_EQ(n, kMaxRondasCross);
+}
+
+// The distribution as the method states it: every round looks at every node. The program's
+// own must release the same nodes, by the same amounts, in the same order, to the last bit.
+int DistribuicaoPorVarrimento(std::vector<TExtremosTramo>& t, double limite, std::vector<std::pair<int, double>>& rastro) {
+    const int n = static_cast<int>(t.size());
+    for (int ronda = 0; ronda < kMaxRondasCross; ++ronda) {
+        double U = 0;
+        int j = -1;
+        for (int i = 1; i < n; ++i) {
+            const double u = t[i - 1].MR + t[i].ML;
+            if (std::fabs(u) > std::fabs(U)) {
+                U = u;
+                j = i - 1;
+            }
+        }
+        if (std::fabs(U) >= kLimiteLibertacao) {
+            const double d = -U * t[j].DFR;
+            t[j].ML += d * 0.5;
+            t[j].MR += d;
+            const double d2 = -U * t[j + 1].DFL;
+            t[j + 1].MR += d2 * 0.5;
+            t[j + 1].ML += d2;
+            rastro.emplace_back(j, U);
+        }
+        if (std::fabs(U) < limite) break;
+    }
+    return static_cast<int>(rastro.size());
+}
+
+TEST(CrossDistribuicao, LongBeamsReleaseAsAFullLookAtEveryNodeWould) {
+    // Beams of many lengths and stiffnesses, some with equal unbalances at many nodes (equal
+    // spans), some with one node far above the others.
+    std::mt19937 gerador(36);
+    std::uniform_real_distribution<double> rigidez(500, 20000), momento(0, 60);
+    for (int caso = 0; caso < 60; ++caso) {
+        const int n = 1 + caso * 5;
+        const bool iguais = caso % 3 == 0;
+        std::vector<double> K(static_cast<size_t>(n));
+        for (double& k : K) k = iguais ? 4000 : rigidez(gerador);
+        std::vector<TExtremosTramo> t(static_cast<size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            t[i].DFL = k == 0 ? 0 : K[i] / (K[i - 1] + K[i]);
+            t[i].DFR = k == n - 1 ? 0 : K[i] / (K[i + 1] + K[i]);
+            const double m = iguais ? 20 : momento(gerador);
+            t[i].ML = m;
+            t[i].MR = -(iguais ? m : momento(gerador));
+        }
+        if (caso % 5 == 1) t[static_cast<size_t>(n / 2)].MR -= 500;
+        for (const double limite : {kLimiteCrossELU, kLimiteCrossELS}) {
+            SCOPED_TRACE(testing::Message() << "beam " << caso << ", " << n << " spans, limit " << limite);
+            std::vector<TExtremosTramo> esperado = t, obtido = t;
+            std::vector<std::pair<int, double>> rastroEsperado, rastroObtido;
+            DistribuicaoPorVarrimento(esperado, limite, rastroEsperado);
+            const int libertacoes = DistribuicaoCross(obtido, limite, [&](int no, double U) { rastroObtido.emplace_back(no, U); });
+            EXPECT_EQ(libertacoes, static_cast<int>(rastroEsperado.size()));
+            ASSERT_EQ(rastroObtido, rastroEsperado);
+            for (size_t k = 0; k < t.size(); ++k) {
+                ASSERT_EQ(obtido[k].ML, esperado[k].ML) << "span " << k;
+                ASSERT_EQ(obtido[k].MR, esperado[k].MR) << "span " << k;
+            }
+        }
+    }
 }
 
 TEST(CrossDistribuicao, NonFiniteUnbalanceRaises) {

@@ -1,6 +1,7 @@
 // What a complete run tells and writes, line by line: its progress log, its error boxes, the
 // input row it leaves current and the main results of every table, for a building with every
-// kind of floor, against the record of the same run kept in the fixtures.
+// kind of floor, against the record of the same run kept in the fixtures; and the same for one
+// long continuous beam, every result of every span to the last bit.
 #include "engine_fixture.h"
 
 #include <QFile>
@@ -35,6 +36,21 @@ struct LogFixture : EngineFixture {
         Row({"Z", "L1", 4.0, 2.0, 1.5, 1.0, none, none, none, none, none, none, none, none, "L2"});
         Row({"Z", "L2", 4.0, 2.0, 1.5, 1.0, none, none, none, none, none, none, none, "L1"});
     }
+    // One floor of one beam of 60 spans of four lengths and five loads, a point load on every
+    // seventh span and a semi-fixed far end: many spans decided on each of several rows.
+    void LongBeam() {
+        const QVariant none;
+        auto name = [](int k) { return QStringLiteral("L%1").arg(k, 2, 10, QChar('0')); };
+        const int spans = 60;
+        for (int k = 1; k <= spans; ++k) {
+            const QVariant left = k > 1 ? QVariant(name(k - 1)) : none;
+            const QVariant right = k < spans ? QVariant(name(k + 1)) : none;
+            const QVariant point = k % 7 == 0 ? QVariant(8.0) : none;
+            const QVariant at = k % 7 == 0 ? QVariant(1.5) : none;
+            Row({"B", name(k), 3.5 + (k % 4) * 0.5, 2.0 + (k % 5) * 1.5, 1.5, 1.0, none, none, none, point, at, none, none,
+                 left, right, none, none, false, k == spans});
+        }
+    }
     QStringList Record() {
         QStringList out;
         TStringList* log = FrmEnquantoCalcula->Output->Lines();
@@ -56,6 +72,35 @@ struct LogFixture : EngineFixture {
         }
         return out;
     }
+    // Every computed result of every row, numbers in full.
+    QStringList FullRecord() {
+        QStringList out = Record();
+        const std::pair<const char*, TClientDataSet*> tables[] = {{"1", doc->CDSCalculo1}, {"3", doc->CDSCalculo3},
+                                                                   {"4", doc->CDSCalculo4}, {"5", doc->CDSCalculo5},
+                                                                   {"6", doc->CDSCalculo6}};
+        for (const auto& [step, t] : tables) {
+            out << QStringLiteral("-- step %1 in full").arg(step);
+            for (t->First(); !t->Eof(); t->Next()) {
+                QStringList values;
+                for (int i = 20; i < t->FieldCount(); ++i) {
+                    TField* f = t->Fields(i);
+                    values << (f->IsNull() || f->DataType() != TFieldType::ftFloat ? f->AsString()
+                                                                                   : QString::number(f->AsFloat(), 'g', 17));
+                }
+                out << t->FieldByName("Laje")->AsString() + u':' + values.join(u';');
+            }
+        }
+        return out;
+    }
+    void ExpectRecord(const QStringList& got, const char* fixture) {
+        QFile file(QStringLiteral(QUARZENO_FIXTURES "/calculo/") + QLatin1String(fixture));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        QStringList expected = QString::fromUtf8(file.readAll()).split(u'\n');
+        if (!expected.isEmpty() && expected.last().isEmpty()) expected.removeLast();
+        for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i)
+            ASSERT_EQ(got[i].toStdString(), expected[i].toStdString()) << fixture << " line " << i + 1;
+        EXPECT_EQ(got.size(), expected.size());
+    }
 };
 
 }  // namespace
@@ -63,13 +108,17 @@ struct LogFixture : EngineFixture {
 TEST_F(LogFixture, ACompleteRunTellsAndWritesWhatItAlwaysDid) {
     Building();
     doc->CalcularLajes(doc->Cross1);
-    const QStringList got = Record();
+    ExpectRecord(Record(), "corrida_completa.txt");
+}
 
-    QFile file(QStringLiteral(QUARZENO_FIXTURES "/calculo/corrida_completa.txt"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    QStringList expected = QString::fromUtf8(file.readAll()).split(u'\n');
-    if (!expected.isEmpty() && expected.last().isEmpty()) expected.removeLast();
-    for (qsizetype i = 0; i < std::min(got.size(), expected.size()); ++i)
-        ASSERT_EQ(got[i].toStdString(), expected[i].toStdString()) << "line " << i + 1;
-    EXPECT_EQ(got.size(), expected.size());
+TEST_F(LogFixture, ALongBeamTellsAndWritesWhatItAlwaysDid) {
+    LongBeam();
+    doc->CalcularLajes(doc->Cross1);
+    const QStringList got = FullRecord();
+    if (qEnvironmentVariableIsSet("QUARZENO_WRITE_RECORD")) {
+        QFile out(qEnvironmentVariable("QUARZENO_WRITE_RECORD"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write((got.join(u'\n') + u'\n').toUtf8());
+    }
+    ExpectRecord(got, "viga_longa.txt");
 }

@@ -1,5 +1,6 @@
 #include "platform/rtl/fileio.h"
 #include "filesizelimit.h"
+#include "folderrefusingnewfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,37 @@ TEST(FileWrite, AFailedWriteLeavesTheOldFileAndNoScratch) {
     }
 }
 
+TEST(FileWrite, AFolderThatRefusesNewFilesIsNamedAndNothingIsWritten) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("obra"), file = dir.filePath("obra/mine.qzl");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("obra"));
+    Put(file, "old");
+    QString reason;
+    TWriteFailure failure = TWriteFailure::Other;
+    bool written = true;
+    {
+        TFolderRefusingNewFiles refusing(folder);
+        if (!refusing.Ready()) GTEST_SKIP() << "no way here to make a folder refuse new files";
+        SCOPED_TRACE(TFolderRefusingNewFiles::How());
+        ASSERT_TRUE(QFileInfo(file).isWritable());
+        written = WriteFileAtomically(file, "new", reason, &failure);
+        EXPECT_EQ(Entries(folder), QStringList{"mine.qzl"});
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(failure, TWriteFailure::FolderRefusesNewFiles);
+    const QString why = SystemErrorText(::geteuid() != 0 ? EACCES : EPERM);
+    EXPECT_EQ(reason, QStringLiteral("the folder \"%1\" does not let the program create the file it writes through (%2)")
+                          .arg(folder, why));
+    EXPECT_EQ(Bytes(file), "old");
+    // Any other failure is not laid at the folder's door.
+    Put(file, "old");
+    {
+        TFileSizeLimit limit(1);
+        EXPECT_FALSE(WriteFileAtomically(file, "much more than one byte", reason, &failure));
+    }
+    EXPECT_EQ(failure, TWriteFailure::Other);
+}
+
 TEST(FileWrite, AWrittenFileKeepsWhatTheOldOneHad) {
     QTemporaryDir dir;
     const mode_t savedUmask = ::umask(022);
@@ -149,4 +181,48 @@ TEST(FileWrite, AWrittenFileKeepsWhatTheOldOneHad) {
     EXPECT_FALSE(WriteFileAtomically(dir.filePath("sem/pasta.txt"), "x", reason));
     EXPECT_EQ(reason, SystemErrorText(ENOENT));
     ::umask(savedUmask);
+}
+
+TEST(FileIdentity, OneFileWhateverItsNameAndNoFileOnlyByItsName) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.txt"), copia = dir.filePath("copia.txt"), nada = dir.filePath("nada.txt");
+    Put(a, "a");
+    Put(copia, "a");
+    ASSERT_TRUE(QFile::link(a, dir.filePath("ligacao.txt")));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(dir.filePath("dura.txt")).constData()), 0);
+    struct Case {
+        QString other;
+        bool same;
+    } cases[] = {
+        {a, true},
+        {dir.filePath("ligacao.txt"), true},
+        {dir.filePath("dura.txt"), true},
+        {dir.path() + "/./a.txt", true},
+        {copia, false},  // the same bytes are not the same file
+        {nada, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SameFile(a, c.other), c.same) << c.other.toStdString();
+    EXPECT_TRUE(SameFile(nada, nada));
+    EXPECT_FALSE(SameFile(nada, dir.path() + "/./nada.txt"));
+}
+
+TEST(FolderMaking, MissingFoldersAreMadeAndTheOneThatCannotBeIsNamed) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    Put(dir.filePath("ficheiro"), "x");
+    QString reason;
+    EXPECT_TRUE(MakeFolderPath(base + "/a/b/c", reason)) << reason.toStdString();
+    EXPECT_TRUE(QFileInfo(base + "/a/b/c").isDir());
+    EXPECT_TRUE(MakeFolderPath(base + "/a/b/c", reason));  // already there
+    EXPECT_FALSE(MakeFolderPath(base + "/ficheiro/d", reason));
+    EXPECT_EQ(reason, QStringLiteral("the folder \"%1\" cannot be created: %2").arg(base + "/ficheiro", SystemErrorText(ENOTDIR)));
+    {
+        TFolderRefusingNewFiles refusing(base + "/a");
+        if (!refusing.Ready()) GTEST_SKIP() << "no way here to make a folder refuse new files";
+        EXPECT_TRUE(MakeFolderPath(base + "/a/b", reason));
+        EXPECT_FALSE(MakeFolderPath(base + "/a/e/f", reason));
+        EXPECT_EQ(reason, QStringLiteral("the folder \"%1\" cannot be created: %2")
+                              .arg(base + "/a/e", SystemErrorText(::geteuid() != 0 ? EACCES : EPERM)));
+    }
+    EXPECT_FALSE(QFileInfo(base + "/a/e").exists());
 }
