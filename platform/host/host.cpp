@@ -342,8 +342,8 @@ private:
         if (down && vk == VK_BACK) typed = QString(QChar(8));
         if (down && vk == VK_TAB) typed = QStringLiteral("\t");
         const unsigned msg = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-        const QChar first = !typed.isEmpty() ? typed.at(0) : (!e->text().isEmpty() ? e->text().at(0) : QChar());
-        Application->PostKeyText(msg, vk ? vk : VirtualKeyFromChar(first), keyData, typed);
+        // A key with no code of its own has a text (see above): its first character names it.
+        Application->PostKeyText(msg, vk ? vk : VirtualKeyFromChar(e->text().at(0)), keyData, typed);
     }
     // The window manager sizes the window within the limits the form gives when asked as the
     // desktop asks a window, and not at all when the form says its lower-right corner is no

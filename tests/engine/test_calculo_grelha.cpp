@@ -530,11 +530,9 @@ TEST_F(TypeComboFixture, TheListMovesOnFromTheRowATypedPrefixFound) {
     TFakeClock clock;
     clock.Ticks = 5000;
     SetClock(&clock);
-    QStringList types;
-    for (TDataSet* clone = doc->CDSCloneTabela; types.isEmpty() || !clone->Eof(); clone->Next())
-        if (types.isEmpty()) clone->First(), types << clone->FieldByName("LAJE")->AsString();
-        else types << clone->FieldByName("LAJE")->AsString();
-    types.removeDuplicates();
+    QStringList types;  // as the list shows them
+    TDataSet* clone = doc->CDSCloneTabela;
+    for (clone->First(); !clone->Eof(); clone->Next()) types << clone->FieldByName("LAJE")->AsString();
     const int found = types.indexOf("Q15-4 1V1");
     ASSERT_GT(found, 0);
     const int page = 8;  // the rows the list shows

@@ -314,11 +314,14 @@ public:
     static constexpr int kBorder = 4;
     static constexpr int kCaption = 18;
     static constexpr int kIconWidth = 160;
+    static constexpr int kIconHeight = kCaption + 2 * kBorder;  // a minimized child: its caption
     // The three caption buttons of a child (minimize, maximize or restore, close), in the
     // child's window coordinates.
     static TRect CaptionButton(const TCustomForm* child, int index);
 
 private:
+    int IconsPerRow() const;
+
     TCustomForm* FFrame;
     TCustomForm* FActive = nullptr;
     std::vector<TCustomForm*> FChildren;

@@ -135,14 +135,15 @@ void TMDIClient::Place(TCustomForm* child) {
     child->Invalidate();
 }
 
+int TMDIClient::IconsPerRow() const { return std::max(1, ClientWidth() / kIconWidth); }
+
 void TMDIClient::PlaceIcons() {
-    const int h = kCaption + 2 * kBorder;
-    const int perRow = std::max(1, ClientWidth() / kIconWidth);
+    const int perRow = IconsPerRow();
     int n = 0;
     for (TCustomForm* c : FChildren) {
         if (c->WindowState() != TWindowState::wsMinimized) continue;
         const int row = n / perRow, col = n % perRow;
-        c->TWinControl::SetBounds(col * kIconWidth, ClientHeight() - (row + 1) * h, kIconWidth, h);
+        c->TWinControl::SetBounds(col * kIconWidth, ClientHeight() - (row + 1) * kIconHeight, kIconWidth, kIconHeight);
         c->Invalidate();
         ++n;
     }
@@ -150,11 +151,11 @@ void TMDIClient::PlaceIcons() {
 }
 
 int TMDIClient::IconRowsHeight() const {
-    const int perRow = std::max(1, ClientWidth() / kIconWidth);
+    const int perRow = IconsPerRow();
     int icons = 0;
     for (TCustomForm* c : FChildren)
         if (c->WindowState() == TWindowState::wsMinimized) ++icons;
-    return (icons + perRow - 1) / perRow * (kCaption + 2 * kBorder);
+    return (icons + perRow - 1) / perRow * kIconHeight;
 }
 
 void TMDIClient::SetBounds(int left, int top, int width, int height) {
