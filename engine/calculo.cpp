@@ -63,7 +63,8 @@ const TLabelSpec kRotulosDados[] = {
     {"TestaVsd", "Verifica~Transverso"},
 };
 
-// The result table: the first 20 input fields (all but Aco), then the computed ones.
+// The result table: the first 20 input fields (all but Aco), then the computed ones. A bar
+// text holds its table's longest designation and the mark of a bar that is not enough.
 constexpr int kCamposDadosNoResultado = 20;
 const TFieldSpec kCamposCalculados[] = {
     {"Qt", TFieldType::ftFloat, 0},            {"Qa", TFieldType::ftFloat, 0},
@@ -72,7 +73,7 @@ const TFieldSpec kCamposCalculados[] = {
     {"VsdEsq", TFieldType::ftFloat, 0},        {"VsdDir", TFieldType::ftFloat, 0},
     {"LPrazo", TFieldType::ftFloat, 0},        {"L400", TFieldType::ftFloat, 0},
     {"Faq", TFieldType::ftFloat, 0},           {"NTar", TFieldType::ftFloat, 0},
-    {"FerroTar", TFieldType::ftString, 6},     {"ArmDist", TFieldType::ftString, 6},
+    {"FerroTar", TFieldType::ftString, 7},     {"ArmDist", TFieldType::ftString, 7},
     {"Seccao", TFieldType::ftFloat, 0},        {"Ht", TFieldType::ftFloat, 0},
     {"Lc", TFieldType::ftFloat, 0},            {"PP", TFieldType::ftFloat, 0},
     {"Re", TFieldType::ftFloat, 0},            {"ArmEsqSeccao", TFieldType::ftFloat, 0},

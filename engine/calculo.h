@@ -281,6 +281,11 @@ private:
     // The search and the writing of EscolheLajeBarra, which handles their arithmetic errors.
     double ProcuraLajeBarra(int Passo, const QString& Piso, int n, double AlturaExacta, double AlturaMinima);
     void GravaResultadosCross(int Passo, int k);
+    // The bars of a slab's results for a step that their tables could not make big enough (the
+    // last write of each step stands), and at the end of a run one message naming each such
+    // slab once, with what it needs.
+    void AnotaFaltaArmadura(int Passo, const QString& Piso, const QString& Laje, const TSeccoesEmFalta& Falta);
+    void MostraFaltasArmadura();
     void EnableAllControls();
     // Makes FLinhaDadosFinal the input's current row.
     void VaiParaLinhaFinal();
@@ -362,6 +367,8 @@ private:
     std::vector<TVaoBarra> FVaosAceites;
     std::pair<QString, int> FBarraCarregada;  // floor and number of the beam in FVaos
     std::set<std::pair<QString, QString>> FSemCalculo;     // (trimmed floor, slab) left undesigned
+    // By (trimmed floor, slab) and step.
+    std::map<std::pair<QString, QString>, std::map<int, TSeccoesEmFalta>> FFaltasArmadura;
     std::set<std::pair<QString, int>> FBarrasSemCalculo;   // (floor, beam) left undesigned
     bool FLigacaoErrada = false;         // a broken link stopped the chaining: no beams
     bool FModificado = false;

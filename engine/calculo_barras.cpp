@@ -242,6 +242,14 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     escrita.Valor(ceDH_EI, u.EI);
     escrita.Valor(ceLc, u.L_COMPRES);
     t->Post();
+    TSeccoesEmFalta falta{};
+    const std::pair<const QString&, double> barras[] = {
+        {armEsq, areaEsq}, {armDir, areaDir}, {ferro, necessidade}, {armDist, seccao}};
+    for (int texto = txArmEsqArm; texto <= txArmDist; ++texto) {
+        const auto& [barra, area] = barras[texto - txArmEsqArm];
+        if (ArmaduraInsuficiente(barra)) falta[static_cast<size_t>(texto)] = area;
+    }
+    AnotaFaltaArmadura(Passo, NomePiso(v.Piso), v.Laje, falta);
 }
 
 void TFrmCalculo::CrossPiso(int Passo, const QString& Piso) {

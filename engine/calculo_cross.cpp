@@ -1,4 +1,5 @@
 #include "calculo_cross.h"
+#include "calculo_estatica.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 
@@ -99,10 +100,29 @@ void EsforcosVao(R& t, const TDadosVao& d, double RA, double RB, double factor) 
     t.VmR = -FloatDiv(t.ML - t.MR, L);
     t.VL = CheckFinite(t.q * L / 2 + t.VmL + RA);
     t.VR = CheckFinite(t.q * L / 2 + t.VmR + RB);
-    t.x0 = CheckFinite(L - FloatDiv(t.VR * L, t.VL + t.VR));
-    double m = -t.ML + t.VL * t.x0 - t.q * t.x0 * t.x0 / 2;
-    if (P != 0 && t.x0 > a) m -= (t.x0 - a) * P;
-    t.M = CheckFinite(m);
+    if (P == 0) {
+        t.x0 = CheckFinite(L - FloatDiv(t.VR * L, t.VL + t.VR));
+        t.M = CheckFinite(-t.ML + t.VL * t.x0 - t.q * t.x0 * t.x0 / 2);
+        return;
+    }
+    // The shear jumps under the load: the largest moment stands on either side of it, or
+    // under it.
+    const TMomentoMaximo maior = MaiorMomento({L, t.q, P, a, t.ML, t.MR}, t.VL);
+    t.x0 = maior.x;
+    t.M = maior.M;
+}
+
+// The span's figures after the redistribution are at least those statics gives with the halved
+// support moments it reports: the shears and the span moment that balance them, and the solid
+// lengths over which that shear, the load's jump included, exceeds the type's Vrd.
+void AoMenosEstaticaDaBarra(TTramo& t, double P, double a, double MacEsq, double MacDir) {
+    const TVaoEstatico estatico{t.L, t.q, P, a, t.ML, t.MR};
+    const double vl = CorteEsqEstatico(estatico);
+    t.M = AoMenosEstatica(t.M, MaiorMomento(estatico, vl).M);
+    t.VL = AoMenosEstatica(t.VL, vl);
+    t.VR = AoMenosEstatica(t.VR, CorteDirEstatico(estatico));
+    t.MacEsq = std::max(0.0, AoMenosEstatica(MacEsq, ComprimentoCorteExcedido(t.VL, t.q, P, a, t.L, t.Vrd)));
+    t.MacDir = std::max(0.0, AoMenosEstatica(MacDir, ComprimentoCorteExcedido(t.VR, t.q, P, t.L - a, t.L, t.Vrd)));
 }
 
 // The serviceability share of the imposed load (0.3 of it when the factor is 0).
@@ -209,8 +229,9 @@ void MomentosEncastramento(std::vector<TVaoBarra>& Vaos) {
         t.MR = t.MR / 2;
         t.M = CheckFinite(t.M + (t.ML + t.MR) / 2);
         const double total = t.VL + t.VR;
-        t.MacDir = t.VR <= t.Vrd ? 0 : CheckFinite(t.L - FloatDiv((t.VL + t.Vrd) * t.L, total));
-        t.MacEsq = t.VL <= t.Vrd ? 0 : CheckFinite(t.L - FloatDiv((t.VR + t.Vrd) * t.L, total));
+        const double macDir = t.VR <= t.Vrd ? 0 : CheckFinite(t.L - FloatDiv((t.VL + t.Vrd) * t.L, total));
+        const double macEsq = t.VL <= t.Vrd ? 0 : CheckFinite(t.L - FloatDiv((t.VR + t.Vrd) * t.L, total));
+        AoMenosEstaticaDaBarra(t, kFactorCarga * P, v.Dados.DistanciaApoioEsq, macEsq, macDir);
     }
 }
 
@@ -254,7 +275,8 @@ void DistribuiMomentos(std::vector<TVaoBarra>& Vaos) {
         const double g = d.Revestimento + s.P_PROPRIO + d.ParedesDivisorias;
         s.Faq = CheckFinite(FloatDiv(2 * g, g + d.FactorReducao * Reduzida(d)) + 1);
         const double alivio = 1 - FloatDiv(s.MLCopia + s.MRCopia, 10 * s.MCopia);
-        s.Delta = CheckFinite(FloatDiv(alivio * (5.0 / 48.0) * s.L * s.L, s.EI) * s.MCopia * 100);
+        // A slab under its loads never rises, however large its support moments beside its span's.
+        s.Delta = std::max(0.0, CheckFinite(FloatDiv(alivio * (5.0 / 48.0) * s.L * s.L, s.EI) * s.MCopia * 100));
         s.DeltaLP = CheckFinite(s.Faq * s.Delta);
         s.L400 = 0.0025 * s.L * 100;
     }

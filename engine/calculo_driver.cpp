@@ -123,6 +123,7 @@ void TFrmCalculo::CalcularLajes(TObject* Sender) {
                 GravaResultados(passo, piso);
             }
         }
+        MostraFaltasArmadura();
         VaiParaLinhaFinal();
         TerminaCalculo(simple);
     } catch (...) {
@@ -164,6 +165,7 @@ void TFrmCalculo::IniciaCalculo() {
     FLajeActual.clear();
     FSemCalculo.clear();
     FBarrasSemCalculo.clear();
+    FFaltasArmadura.clear();
     FLinhasResultado.clear();
     FIndiceResultado.clear();
     FLinhasBarras.clear();
@@ -241,6 +243,7 @@ void TFrmCalculo::CopiaDados() {
 }
 
 void TFrmCalculo::LimpaResultados(const QString& Piso, const QString& Laje) {
+    FFaltasArmadura.erase({Piso, Laje});
     // What the engine writes is every field the copy of the input leaves alone.
     const QString guardado = PisoGuardado(Piso, Laje);
     for (TClientDataSet* t : {CDSCalculo1, CDSCalculo3, CDSCalculo4, CDSCalculo5, CDSCalculo6}) {

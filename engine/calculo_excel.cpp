@@ -30,8 +30,12 @@ int EnviaRegistos(TAdvExcel* excel, TDataSet* tabela, int linha, const std::vect
     for (; !tabela->Eof(); tabela->Next(), ++linha) {
         int coluna = 1;
         for (TField* campo : campos) {
-            if (campo->DataType() == TFieldType::ftFloat) excel->PutExtAt(linha, coluna, campo->AsFloat());
-            else excel->PutStrAt(linha, coluna, campo->AsString());
+            // What the screen leaves empty stays an empty cell, never a 0 a reader would take
+            // for a value.
+            if (campo->DataType() == TFieldType::ftFloat && !campo->IsNull())
+                excel->PutExtAt(linha, coluna, campo->AsFloat());
+            else if (!campo->IsNull())
+                excel->PutStrAt(linha, coluna, campo->AsString());
             ++coluna;
         }
         excel->WaitUntilReady();

@@ -1,4 +1,5 @@
 #include "calculo_laje.h"
+#include "calculo_estatica.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -146,12 +147,42 @@ void ReduzSemiEncastramento(bool esq, bool dir, double* v) {
     }
 }
 
+// The formulae take a symmetric uniform load. Where a point load or one semi-fixed end breaks
+// it, the service moment of the cracking check and the deflection is at least the largest along
+// the span under the service loads and support moments: the continuity case's own; a semi-fixed
+// slab's, which are 0 for the deflection alone, those its continuity gives the uniform load, so
+// that without a point load its moment stays L2 Qa / c.
+void ServicoAoMenosEstatica(const TContexto& x, bool semiEncastrada, double* v) {
+    double mEsq = v[slMServicoEsq], mDir = v[slMServicoDir];
+    if (semiEncastrada) mEsq = mDir = CheckFinite(x.L2 * x.Qa / 8 - FloatDiv(x.L2 * x.Qa, x.c));
+    const TVaoEstatico estatico{x.L, x.Qa, x.P, x.a, mEsq, mDir};
+    v[slMfctk] = AoMenosEstatica(v[slMfctk], MaiorMomento(estatico, CorteEsqEstatico(estatico)).M);
+}
+
+// Likewise the design figures, once the support moments are those reported: the shears and the
+// span moment that balance them, and the solid zones over which that shear, the load's jump
+// included, exceeds the row's VRD (never less than none).
+void CalculoAoMenosEstatica(const TDadosLaje& d, const TContexto& x, double* v) {
+    const double Pd = 1.5 * x.P;
+    const TVaoEstatico estatico{x.L, x.Qt, Pd, x.a, v[slMsdEsq], v[slMsdDir]};
+    const double vl = CorteEsqEstatico(estatico);
+    v[slMsdMeio] = AoMenosEstatica(v[slMsdMeio], MaiorMomento(estatico, vl).M);
+    v[slVsdEsq] = AoMenosEstatica(v[slVsdEsq], vl);
+    v[slVsdDir] = AoMenosEstatica(v[slVsdDir], CorteDirEstatico(estatico));
+    const double VRD = d.Linha.VRD;
+    v[slMacApoioEsq] = std::max(
+        0.0, AoMenosEstatica(v[slMacApoioEsq], ComprimentoCorteExcedido(v[slVsdEsq], x.Qt, Pd, x.a, x.L, VRD)));
+    v[slMacApoioDir] = std::max(
+        0.0, AoMenosEstatica(v[slMacApoioDir], ComprimentoCorteExcedido(v[slVsdDir], x.Qt, Pd, x.b, x.L, VRD)));
+}
+
 void Flechas(const TDadosLaje& d, const TContexto& x, double* v) {
     const TEntradaLaje& e = d.Entrada;
     const TLinhaTabela& t = d.Linha;
     const double s6 = v[slMfctk];
-    v[slFlecha] = FloatDiv((5.0 / 48.0) * x.L2, t.EI) * s6 *
-                  (1 - FloatDiv(v[slMServicoEsq] + v[slMServicoDir], 10 * s6)) * 100;
+    // A slab under its loads never rises.
+    v[slFlecha] = std::max(0.0, FloatDiv((5.0 / 48.0) * x.L2, t.EI) * s6 *
+                                    (1 - FloatDiv(v[slMServicoEsq] + v[slMServicoDir], 10 * s6)) * 100);
     const double permanentes = t.P_PROPRIO + e.Revestimento + e.ParedesDivisorias;
     v[slFaq] = 1 + FloatDiv(2 * permanentes, permanentes + e.FactorReducao * e.Sobrecarga);
     v[slLPrazo] = v[slFaq] * v[slFlecha];
@@ -172,6 +203,7 @@ void ArmadurasApoio(const TDadosLaje& d, TResultadoLaje& r) {
         r.Valor[seccao] = As;
         r.Texto[texto] = As > 0 ? ProcuraArmadura(p.Armaduras, [As](double aco) { return As <= aco; })
                                 : QString();
+        if (ArmaduraInsuficiente(r.Texto[texto])) r.SeccaoEmFalta[texto] = As;
     };
     lado(slMsdEsq, slArmEsqSeccao, txArmEsqArm);
     lado(slMsdDir, slArmDirSeccao, txArmDirArm);
@@ -193,11 +225,13 @@ void TarugosEDistribuicao(const TDadosLaje& d, const TContexto& x, TResultadoLaj
 
     const double At = coluna * 0.005 * (x.L - 0.2) / (r.Valor[slNTar] + 1);
     r.Texto[txFerroTar] = ProcuraArmadura(p.FerroTarugos, [At](double s) { return s > At; });
+    if (ArmaduraInsuficiente(r.Texto[txFerroTar])) r.SeccaoEmFalta[txFerroTar] = At;
 
     const double seccao = coluna * 0.01;
     r.Valor[slSeccao] = seccao;
     const TTabelaArmadura& tabela = g == QStringLiteral("A500") ? p.ArmDistribuicao : p.Armaduras;
     r.Texto[txArmDist] = ProcuraArmadura(tabela, [seccao](double s) { return s > seccao; });
+    if (ArmaduraInsuficiente(r.Texto[txArmDist])) r.SeccaoEmFalta[txArmDist] = seccao;
 }
 
 void Macicamentos(const TDadosLaje& d, const TContexto& x, double* v) {
@@ -225,7 +259,12 @@ double NumeroTarugos(double L) {
 
 void TResultadoLaje::Limpa() {
     std::fill(std::begin(Valor), std::end(Valor), 0.0);
+    SeccaoEmFalta.fill(0);
     for (QString& t : Texto) t.clear();
+}
+
+bool ArmaduraInsuficiente(const QString& Texto) {
+    return Texto.startsWith(QChar(kMarcaArmaduraInsuficiente));
 }
 
 TResultadoLaje& EntradaLaje(TResultadosLaje& Resultados, int i) {
@@ -328,6 +367,7 @@ void CalculaLaje(const TDadosLaje& Dados, TResultadoLaje& Resultado,
     else
         Continuidade(x, MomentoCargaPontual(x), r, MostraErro);
 
+    ServicoAoMenosEstatica(x, semiEncastrada, v);
     // Deflection, support steel and solid zones use the fully fixed moments.
     Flechas(Dados, x, v);
     ArmadurasApoio(Dados, r);
@@ -336,6 +376,7 @@ void CalculaLaje(const TDadosLaje& Dados, TResultadoLaje& Resultado,
     Macicamentos(Dados, x, v);
 
     if (semiEncastrada) ReduzSemiEncastramento(esq, dir, v);
+    CalculoAoMenosEstatica(Dados, x, v);
 
     for (int i = 1; i <= kSlotsLaje; ++i) CheckFinite(v[i]);
 }

@@ -7,6 +7,7 @@
 // deflections cm, steel sections cm2 per metre width, heights cm.
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -56,10 +57,16 @@ enum TTextoLaje : int {
 constexpr int kSlotsLaje = 29;
 constexpr int kTextosLaje = 6;
 
+// A section (cm2) by bar text slot (1 to 4); index 0 is unused.
+using TSeccoesEmFalta = std::array<double, kTextosLaje + 1>;
+
 // One slab entry: Valor[1..29] and Texto[1..6]; index 0 is unused.
 struct TResultadoLaje {
     double Valor[kSlotsLaje + 1] = {};
     QString Texto[kTextosLaje + 1];
+    // For each bar text (1 to 4), the section it needed where its table had no bar enough; 0
+    // where the table had one.
+    TSeccoesEmFalta SeccaoEmFalta{};
 
     void Limpa();
 };
@@ -135,14 +142,21 @@ struct TDadosLaje {
 // Receives each message the formulae give for invalid input (an error box for the user).
 using TMensagemErro = std::function<void(const QString& Mensagem)>;
 
-// Walks the table from its first row until `para` holds and takes that row's designation;
-// the last row when it never holds, nothing for an empty table.
+// Stands before a bar's designation when its table has no bar enough: more than that bar, the
+// table's largest, is needed.
+inline constexpr char16_t kMarcaArmaduraInsuficiente = u'>';
+
+// Walks the table from its first row until `para` holds and takes that row's designation. When
+// it never holds, the last row's, marked; nothing for an empty table.
 template <typename Para>
 QString ProcuraArmadura(const TTabelaArmadura& tabela, Para para) {
     for (const TLinhaArmadura& linha : tabela)
         if (para(linha.Area)) return linha.Nome;
-    return tabela.empty() ? QString() : tabela.back().Nome;
+    return tabela.empty() ? QString() : QChar(kMarcaArmaduraInsuficiente) + tabela.back().Nome;
 }
+
+// True for a bar text ProcuraArmadura marked.
+bool ArmaduraInsuficiente(const QString& Texto);
 
 // The number of transverse ribs of a span (m): none up to 2.2, then one more every 2 m, 5 at most.
 double NumeroTarugos(double L);

@@ -368,6 +368,7 @@ void TFrmCalculo::GravaResultados(int Passo, const QString& Piso) {
             escrita.Valor(ceDH_EI, v[slDHEI]);
             escrita.Valor(ceLc, v[slLc]);
             t->Post();
+            AnotaFaltaArmadura(Passo, Piso, linha.Laje, r.SeccaoEmFalta);
         }
     }
     if (!lajes.empty()) FLinhaDadosFinal = lajes.back().Marca;

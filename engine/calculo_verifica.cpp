@@ -1,6 +1,7 @@
 // The slabs a run cannot design: linked slabs that no beam took, input no slab can have, and
 // input whose arithmetic fails. Each problem is named once, in one error box, and its slabs are
-// kept out of every step; the run goes on with the others.
+// kept out of every step; the run goes on with the others. At the end of the run, the slabs
+// whose bars their tables cannot make big enough are named, each once.
 #include "calculo.h"
 #include "platform/rtl/sysutils.h"
 
@@ -330,4 +331,56 @@ bool TFrmCalculo::ErroNaBarra(const EMathError& Erro) {
         LimpaResultados(piso, l);
     }
     return true;
+}
+
+void TFrmCalculo::AnotaFaltaArmadura(int Passo, const QString& Piso, const QString& Laje, const TSeccoesEmFalta& Falta) {
+    const bool falta = std::any_of(Falta.begin(), Falta.end(), [](double s) { return s > 0; });
+    const auto slab = FFaltasArmadura.find({Piso, Laje});
+    if (falta) FFaltasArmadura[{Piso, Laje}][Passo] = Falta;
+    else if (slab != FFaltasArmadura.end()) {
+        slab->second.erase(Passo);
+        if (slab->second.empty()) FFaltasArmadura.erase(slab);
+    }
+}
+
+void TFrmCalculo::MostraFaltasArmadura() {
+    struct TSitio {
+        int Texto;
+        const char* Onde;
+        const char* Unidade;
+    };
+    static const TSitio sitios[] = {{txArmEsqArm, "no apoio esquerdo", "cm²/m"},
+                                    {txArmDirArm, "no apoio direito", "cm²/m"},
+                                    {txFerroTar, "nos tarugos", "cm²"},
+                                    {txArmDist, "na armadura de distribuição", "cm²/m"}};
+    const auto tabela = [this](int texto) -> const TTabelaArmadura& {
+        if (texto == txFerroTar) return FParametros.FerroTarugos;
+        if (texto == txArmDist && FParametros.AcoDistribuicao == QLatin1String("A500")) return FParametros.ArmDistribuicao;
+        return FParametros.Armaduras;
+    };
+    QStringList lajes;
+    for (const auto& [laje, passos] : FFaltasArmadura) {
+        // Named once, with the most any step's results need in each place.
+        TSeccoesEmFalta maior{};
+        for (const auto& [passo, falta] : passos)
+            for (size_t t = 0; t < falta.size(); ++t) maior[t] = std::max(maior[t], falta[t]);
+        QStringList onde;
+        for (const TSitio& s : sitios) {
+            const double seccao = maior[static_cast<size_t>(s.Texto)];
+            const TTabelaArmadura& barras = tabela(s.Texto);
+            if (seccao <= 0 || barras.empty()) continue;
+            const QString unidade = QString::fromUtf8(s.Unidade);
+            onde << QStringLiteral("de %1 %2 %3 (%4 tem %5 %2)")
+                        .arg(FormatFloat(QStringLiteral("0.000"), seccao), unidade, QString::fromUtf8(s.Onde),
+                             barras.back().Nome, FloatToStr(barras.back().Area));
+        }
+        if (!onde.isEmpty())
+            lajes << QStringLiteral("A laje ") + laje.second + QStringLiteral(" do piso ") + laje.first +
+                         QStringLiteral(" precisa ") + Enumera(onde) + u'.';
+    }
+    if (lajes.isEmpty()) return;
+    MessageDlg(QStringLiteral("Onde as tabelas de armaduras não têm uma armadura que chegue, os resultados mostram a "
+                              "maior delas marcada com \">\": é preciso mais do que ela.\n") +
+                   lajes.join(u'\n'),
+               mtWarning, mbOK, 0);
 }

@@ -79,7 +79,8 @@ struct ExportFixture : ::testing::Test {
             if (t->Fields(i)->Visible()) fields.push_back(t->Fields(i));
         return fields;
     }
-    // The records of a table against rows from the given one: texts as they are, numbers in full.
+    // The records of a table against rows from the given one: texts as they are, numbers in full,
+    // and an empty cell where the field is empty.
     static void ExpectRecords(const TXlsxSheet& sheet, TDataSet* t, int firstRow, const std::vector<TField*>& fields) {
         int row = firstRow;
         for (t->First(); !t->Eof(); t->Next(), ++row) {
@@ -87,6 +88,10 @@ struct ExportFixture : ::testing::Test {
                 TField* f = fields[c];
                 const TXlsxCell* cell = sheet.At(row, static_cast<int>(c) + 1);
                 const std::string where = f->FieldName().toStdString() + " row " + std::to_string(row);
+                if (f->IsNull()) {
+                    EXPECT_EQ(cell, nullptr) << where << " holds " << (cell ? cell->Value.toStdString() : "");
+                    continue;
+                }
                 if (f->DataType() != TFieldType::ftFloat) {
                     EXPECT_EQ(cell ? cell->Value : QString(), f->AsString()) << where;
                     continue;
@@ -155,6 +160,16 @@ TEST_F(ExportFixture, TheInputPageGoesOutRecordByRecord) {
     EXPECT_EQ(sheet.Text(7, 1), "2");
     EXPECT_EQ(sheet.Text(5, 3), "4.35");  // unrounded
     EXPECT_EQ(sheet.Text(6, 3), "3.1234567");
+    // A typed height is a number; where none is typed, and where no deflection limit is, the
+    // cell is empty, not a height or a limit of 0.
+    ASSERT_NE(sheet.At(5, 7), nullptr);
+    EXPECT_FALSE(sheet.At(5, 7)->IsText);
+    EXPECT_EQ(sheet.At(5, 7)->Value, "22");
+    EXPECT_EQ(sheet.At(6, 7), nullptr);
+    EXPECT_EQ(sheet.At(7, 7), nullptr);
+    const int flecha = static_cast<int>(labels.indexOf("Flecha (cm)")) + 1;
+    ASSERT_GT(flecha, 0);
+    for (int row = 5; row <= 7; ++row) EXPECT_EQ(sheet.At(row, flecha), nullptr) << row;
     EXPECT_FALSE(doc->CDSDados->ControlsDisabled());
 }
 
@@ -204,6 +219,14 @@ TEST_F(ExportFixture, AResultPageAddsTheChosenTypesBlock) {
     ExpectRecords(sheet, t, 7 + n, block);
     EXPECT_NE(sheet.Text(7 + n, 3), "");  // a type was chosen
     EXPECT_EQ(sheet.LastRow(), 6 + 2 * n);
+    // Simple slabs of continuity 8 have no support steel and, here, no solid zone: their cells
+    // are empty, not sections and lengths of 0.
+    for (const char* label : {"Secção Apoio Esq. (cm2)", "Secção Apoio Dir. (cm2)", "Maciçamento Apoio Esq.",
+                              "Maciçamento Apoio Dir."}) {
+        const int c = static_cast<int>(sheet.Row(4).indexOf(QString::fromUtf8(label))) + 1;
+        ASSERT_GT(c, 0) << label;
+        for (int row = 5; row < 5 + n; ++row) EXPECT_EQ(sheet.At(row, c), nullptr) << label << " row " << row;
+    }
 }
 
 TEST_F(ExportFixture, AnEmptyTableGivesTheTitlesOnly) {

@@ -1,7 +1,10 @@
+#include "exceltestutil.h"
 #include "memoriatestutil.h"
 #include "platform/print/reportrender.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
 #include "tests/platform/print/printtestutil.h"
+#include "tests/platform/sys/xlsxread.h"
 
 #include <QDir>
 
@@ -232,4 +235,78 @@ TEST_F(Memorias, ALongDetailedMemorandumHoldsThreeSlabsAPageAndNumbersEveryPage)
     // Printed, the same pages make one file.
     FrmPrincipal->ImprimeMemoriaDescritivaDet(doc->CDSCalculo1, false);
     EXPECT_EQ(PdfPageCount(Printer()->OutputFile()), 20);
+}
+
+// Where a bar table has no bar big enough, the results keep its largest bar, marked with ">" on
+// the screen, in both memoranda and in the sheet; the run names each such slab once, with the
+// section it needs. The rib and mesh tables are cut short here, as the user may edit them.
+TEST_F(Memorias, ABarBeyondItsTableIsMarkedWhereverItIsShownAndItsSlabNamedOnce) {
+    TClientDataSet* ferros = FrmTabela->CDSFerroTarugos;
+    TClientDataSet* malhas = FrmTabela->CDSArmDistribuicao;
+    for (TClientDataSet* t : {ferros, malhas})
+        while (t->RecordCount() > 1) {
+            t->Last();
+            t->Delete();
+        }
+    ferros->First();
+    ferros->Edit();
+    ferros->FieldByName("Seccao")->SetAsFloat(0.3);  // "2Ø6" made smaller than it is
+    ferros->Post();
+    FrmTabela->CBAcoDistribuicao->SetText("A500");    // the mesh table, down to "CQ30" 0.47
+    const QVariant _;
+    // 5 m semi-fixed at its left end: 11.5 cm2/m over the support in A235, more than 8Ø12/m.
+    Row({"1", "L1", 5.0, 2.0, 1.5, 1.0, _, _, _, _, _, _, _, _, _, _, _, true});
+    Row({"1", "L2", 3.0, 2.0, 1.5, 1.0});
+    // A beam of two long, heavily loaded spans: more than 8Ø12/m over the middle support.
+    Row({"2", "V1", 7.0, 8.0, 1.5, 1.0, _, _, _, _, _, _, _, _, "V2"});
+    Row({"2", "V2", 7.0, 8.0, 1.5, 1.0, _, _, _, _, _, _, _, "V1"});
+    doc->CalcularLajes(doc->Cross1);
+
+    TClientDataSet* t = doc->CDSCalculo1;
+    const auto campo = [t](const char* laje, const char* nome) {
+        EXPECT_TRUE(t->FindKey({laje[0] == 'V' ? "2" : "1", laje})) << laje;
+        return t->FieldByName(nome);
+    };
+    EXPECT_EQ(campo("L1", "ArmEsqArm")->DisplayText(), ">8Ø12/m");
+    EXPECT_GT(campo("L1", "ArmEsqSeccao")->AsFloat(), 9.04);
+    EXPECT_EQ(campo("L1", "ArmDirArm")->DisplayText(), "");
+    EXPECT_EQ(campo("V1", "ArmDirArm")->DisplayText(), ">8Ø12/m");
+    EXPECT_EQ(campo("V2", "ArmEsqArm")->DisplayText(), ">8Ø12/m");
+    EXPECT_EQ(campo("V1", "ArmEsqArm")->DisplayText(), "");
+    for (const char* laje : {"L1", "L2", "V1", "V2"}) {
+        EXPECT_EQ(campo(laje, "FerroTar")->DisplayText(), ">2Ø6") << laje;
+        EXPECT_EQ(campo(laje, "ArmDist")->DisplayText(), ">CQ30") << laje;
+    }
+
+    // One message for the five steps, each slab in it once.
+    ASSERT_EQ(env.Dialogs.Calls.size(), 1u) << env.Dialogs.Texts().join(" | ").toStdString();
+    const QString mensagem = env.Dialogs.Calls[0].Text;
+    EXPECT_EQ(env.Dialogs.Calls[0].Type, mtWarning);
+    for (const char* laje : {"A laje L1 do piso 1 ", "A laje L2 do piso 1 ", "A laje V1 do piso 2 ", "A laje V2 do piso 2 "})
+        EXPECT_EQ(mensagem.count(QString::fromUtf8(laje)), 1) << laje << "\n" << mensagem.toStdString();
+    const QString seccao = FormatFloat("0.000", campo("L1", "ArmEsqSeccao")->AsFloat());
+    EXPECT_TRUE(mensagem.contains("A laje L1 do piso 1 precisa de " + seccao + " cm²/m no apoio esquerdo (8Ø12/m tem " +
+                                  FloatToStr(9.04) + " cm²/m), de "))
+        << mensagem.toStdString();
+
+    // Both memoranda print the mark.
+    FrmPrincipal->ImprimeMemoriaDescritivaDet(t, true);
+    EXPECT_EQ(Textos("QRDBTextArmEsqArm").count(">8Ø12/m"), 2);  // L1's left, V2's left
+    EXPECT_EQ(Textos("QRDBTextFerroTar").count(">2Ø6"), 4);
+    Legivel(Preview());
+    FrmPrincipal->ImprimeMemoriaDescritiva(t, true);
+    EXPECT_EQ(Textos("QRDBTextArmDist").count(">CQ30"), 4);
+
+    // And so does the sheet.
+    TSpreadsheetDesktop folha;
+    folha.AnswerWithBuiltIn();
+    doc->ts->SetActivePage(doc->Calculo1);
+    FrmPrincipal->ExcelClick(FrmPrincipal->Excel1);
+    ASSERT_EQ(folha.BuiltIn.WrittenFiles().size(), 1);
+    const TXlsxSheet sheet = ReadXlsx(folha.BuiltIn.WrittenFiles().value(0));
+    const int coluna = static_cast<int>(sheet.Row(4).indexOf("Armadura Apoio Esq.")) + 1;
+    ASSERT_GT(coluna, 0);
+    QStringList marcadas;
+    for (int row = 5; row <= 8; ++row) marcadas << sheet.Text(row, 1) + " " + sheet.Text(row, 2) + " " + sheet.Text(row, coluna);
+    EXPECT_EQ(marcadas, QStringList({"1 L1 >8Ø12/m", "1 L2 ", "2 V1 ", "2 V2 >8Ø12/m"}));
 }

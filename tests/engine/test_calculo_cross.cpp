@@ -322,23 +322,25 @@ TEST(CrossUmVao, PointLoadReactions) {
     const TTramo& t = b[0].Tramo;
     ExpectRel(t.VL, kQu * 2 + 0.3 * 10 * 1.5, "VL");
     ExpectRel(t.VR, kQu * 2 + 0.7 * 10 * 1.5, "VR");
-    // x0 = 4 - 30 x 4 / 54 = 16/9 < a, so the point load does not enter the span moment.
-    ExpectRel(t.x0, 16.0 / 9, "x0");
-    ExpectRel(t.M, 24 * 16.0 / 9 - kQu * (256.0 / 81) / 2, "M");
+    // The shear falls to zero at 24 / 9.75 m, before the load: the span moment stands there.
+    ExpectRel(t.x0, 24 / kQu, "x0");
+    ExpectRel(t.M, 24 * 24 / (2 * kQu), "M");
     const TTramoServico& s = b[0].TramoServico;
     ExpectRel(s.VL, kQs * 2 + 3, "VL");
     ExpectRel(s.VR, kQs * 2 + 7, "VR");
 }
 
 TEST(CrossUmVao, PointLoadBeforeZeroShearEntersFactored) {
-    // P = 10 at a = 1.2: VL = 19.5 + 10.5 = 30, VR = 19.5 + 4.5 = 24, x0 = 4 - 96/54 = 20/9.
+    // P = 10 at a = 1.2: VL = 19.5 + 10.5 = 30, VR = 19.5 + 4.5 = 24; past the load the shear
+    // is 15 less and falls to zero at 15 / 9.75 m.
     auto b = Barra({4});
     b[0].Dados.CargaPontual = 10;
     b[0].Dados.DistanciaApoioEsq = 1.2;
     MomentosEncastramento(b);
     const TTramo& t = b[0].Tramo;
-    ExpectRel(t.x0, 20.0 / 9, "x0");
-    ExpectRel(t.M, 30 * 20.0 / 9 - kQu * (400.0 / 81) / 2 - (20.0 / 9 - 1.2) * 10 * 1.5, "M");
+    const double x0 = 15 / kQu;
+    ExpectRel(t.x0, x0, "x0");
+    ExpectRel(t.M, 30 * x0 - kQu * x0 * x0 / 2 - (x0 - 1.2) * 10 * 1.5, "M");
 }
 
 TEST(CrossUmVao, NoReductionFactorTakesThirtyPercent) {
@@ -383,7 +385,8 @@ TEST(CrossDoisVaos, EqualSpansPinnedGiveWL2Over8) {
     ExpectRel(b[1].Tramo.ML, qL2 / 16, "ML2");
     EXPECT_EQ(b[0].Tramo.ML, 0);
     EXPECT_EQ(b[1].Tramo.MR, 0);
-    ExpectRel(b[0].Tramo.VL, 3 * kQu * 4 / 8, "VL1");
+    // The outer support's shear balances the halved support moment: qL/2 - qL/16.
+    ExpectRel(b[0].Tramo.VL, 7 * kQu * 4 / 16, "VL1");
     ExpectRel(b[0].Tramo.VR, 5 * kQu * 4 / 8, "VR1");
     ExpectRel(b[1].Tramo.VL, 5 * kQu * 4 / 8, "VL2");
     ExpectRel(b[0].Tramo.M, 9 * qL2 / 128 + qL2 / 32, "M1");

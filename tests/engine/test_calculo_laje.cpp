@@ -1,4 +1,5 @@
 #include "engine/calculo_laje.h"
+#include "estatica_teste.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QStringList>
@@ -104,8 +105,11 @@ TEST(CalculaLajeExemplo, EverySlotOfAContinuousSlabWithAPointLoad) {
     // a = 3 > L/2: Mp = 1.5 (4 x 1.5 x 0.5) = 4.5; 1.5 P (L - a) / L = 2.
     ExpectRel(r.Valor[3], 2 + 10.56 * 2.25, "VsdEsq");
     ExpectRel(r.Valor[4], 6 - 2 + 10.56 * 2.25, "VsdDir");
-    // 20.25 x 10.56 / 10 + 4.5 x 2/3; 20.25 x 5.64 / 10 + 3.
-    ExpectRel(r.Valor[5], 24.384, "MsdMeio");
+    // The formula's 20.25 x 10.56 / 10 + 4.5 x 2/3 = 24.384 is short of statics: with the
+    // support moments 5.721 the shear 25.76 falls to zero at 25.76 / 10.56 m, before the load,
+    // where the span carries 25.76^2 / 21.12 - 5.721.
+    ExpectRel(r.Valor[5], 25.76 * 25.76 / 21.12 - 5.721, "MsdMeio");
+    // 20.25 x 5.64 / 10 + 3 is at least statics': kept.
     ExpectRel(r.Valor[6], 14.421, "Mfctk");
     // 20.25 x 5.64 x 0.025 + 3; 20.25 x 10.56 x 0.025 + 4.5 / 12.
     ExpectRel(r.Valor[7], 5.85525, "service left");
@@ -125,9 +129,10 @@ TEST(CalculaLajeExemplo, EverySlotOfAContinuousSlabWithAPointLoad) {
     ExpectRel(r.Valor[18], 1.25, "Seccao");
     EXPECT_EQ(r.Valor[19], 17);
     for (int slot : {20, 21, 22, 23, 24, 25, 29}) EXPECT_EQ(r.Valor[slot], 0) << slot;
-    // 2.25 - 23.25 x 2.25 / 25.76; 2.25 - 23.25 x 2.25 / 27.76.
-    ExpectRel(r.Valor[26], 2259.0 / 10304.0, "MacApoioEsq");
-    ExpectRel(r.Valor[27], 4059.0 / 11104.0, "MacApoioDir");
+    // The shears fall by 10.56 a metre to VRD 23.25, the load 1.5 m from the right support
+    // further off (the formula's 2.25 - 23.25 x 2.25 / V is shorter).
+    ExpectRel(r.Valor[26], (25.76 - 23.25) / 10.56, "MacApoioEsq");
+    ExpectRel(r.Valor[27], (27.76 - 23.25) / 10.56, "MacApoioDir");
     EXPECT_EQ(r.Valor[28], 4.5);
 
     EXPECT_EQ(r.Texto[1], QString::fromUtf8("5Ø6/m"));  // 1.13 < 1.154 <= 1.41
@@ -197,8 +202,12 @@ TEST(CalculaLajeContinuidade, CoefficientAndSupportMomentsByRoundedContinuity) {
         d.Entrada.DistanciaApoioEsq = 1;
         TMensagens msgs;
         const TResultadoLaje r = Calcula(d, &msgs);
-        ExpectRel(r.Valor[slMsdMeio], 168 / caso.c + 4.5 * caso.k, "MsdMeio, c unrounded");
-        ExpectRel(r.Valor[slMfctk], 89.6 / caso.c + 3, "Mfctk");
+        // The span moments: the formula's, c unrounded, or statics' where the supports'
+        // moments leave the span more to carry.
+        const TVaoTeste calculo{4, 10.5, 9, 1, caso.calculo, caso.calculo};
+        const TVaoTeste servico{4, 5.6, 6, 1, caso.servico, caso.servico};
+        EXPECT_NEAR(r.Valor[slMsdMeio], std::max(168 / caso.c + 4.5 * caso.k, calculo.Maximo().first), kTolMomento);
+        EXPECT_NEAR(r.Valor[slMfctk], std::max(89.6 / caso.c + 3, servico.Maximo().first), kTolMomento);
         ExpectRel(r.Valor[slMServicoEsq], caso.servico, "service left");
         ExpectRel(r.Valor[slMServicoDir], caso.servico, "service right");
         ExpectRel(r.Valor[slMsdEsq], caso.calculo, "MsdEsq");
@@ -208,6 +217,8 @@ TEST(CalculaLajeContinuidade, CoefficientAndSupportMomentsByRoundedContinuity) {
     }
 }
 
+// Continuity 8: the formula takes the point load's moment at mid-span, Mp by the nearer
+// support; the span moment is the largest along the span, which is that only at mid-span.
 TEST(CalculaLajeContinuidade, PointLoadMomentTakesTheNearerSupport) {
     struct Caso {
         double a;
@@ -220,8 +231,12 @@ TEST(CalculaLajeContinuidade, PointLoadMomentTakesTheNearerSupport) {
         d.Entrada.CargaPontual = 6;
         d.Entrada.DistanciaApoioEsq = caso.a;
         const TResultadoLaje r = Calcula(d);
-        ExpectRel(r.Valor[slMsdMeio], 21 + caso.Mp, "MsdMeio");
-        ExpectRel(r.Valor[slMfctk], 11.2 + caso.Mp * 2 / 3, "Mfctk");
+        const double calculo = TVaoTeste{4, 10.5, 9, caso.a, 0, 0}.Maximo().first;
+        const double servico = TVaoTeste{4, 5.6, 6, caso.a, 0, 0}.Maximo().first;
+        EXPECT_GE(calculo, 21 + caso.Mp - kTolMomento);
+        EXPECT_NEAR(r.Valor[slMsdMeio], calculo, kTolMomento);
+        EXPECT_NEAR(r.Valor[slMfctk], servico, kTolMomento);
+        if (caso.a == 2) ExpectRel(r.Valor[slMsdMeio], 21 + caso.Mp, "MsdMeio at mid-span");
         // Lever rule on the design load 9.
         ExpectRel(r.Valor[slVsdEsq], 9 * (4 - caso.a) / 4 + 21, "VsdEsq");
         ExpectRel(r.Valor[slVsdDir], 9 * caso.a / 4 + 21, "VsdDir");
@@ -270,12 +285,13 @@ TEST_F(CalculaLajeSemiEncastrada, UniformLoadTableAndReduction) {
         // steel from the fully fixed 24.375.
         {true, true, 29.25, 29.25, 24.375, 12.1875, 12.1875, 3.3847150882308,
          3.3847150882308, 0.192307692307692, 0.192307692307692, "5Ø10/m", "5Ø10/m"},
-        // s5 = 36.5625 x 0.25 + 292.5 / 14.2; steel from 36.5625; the right zone comes out
-        // negative because VRD lies between the two shears.
-        {true, false, 36.5625, 21.9375, 29.7392165492958, 18.28125, 0, 5.22007492223761, 0,
-         0.653846153846154, -0.576923076923077, "5Ø12/m", ""},
-        {false, true, 21.9375, 36.5625, 29.7392165492958, 0, 18.28125, 0, 5.22007492223761,
-         -0.576923076923077, 0.653846153846154, "", "5Ø12/m"},
+        // s5 = 36.5625 x 0.25 + 292.5 / 14.2; steel from 36.5625. The pinned end's shear
+        // balances the halved moment, 29.25 - 18.28125 / 5 = 7qL/16, below VRD 27: no zone
+        // there. The fixed end keeps its 5qL/8, whose shear falls by 11.7 a metre to VRD.
+        {true, false, 36.5625, 25.59375, 29.7392165492958, 18.28125, 0, 5.22007492223761, 0,
+         (36.5625 - 27) / 11.7, 0, "5Ø12/m", ""},
+        {false, true, 25.59375, 36.5625, 29.7392165492958, 0, 18.28125, 0, 5.22007492223761,
+         0, (36.5625 - 27) / 11.7, "", "5Ø12/m"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(testing::Message() << caso.esq << caso.dir);
@@ -333,18 +349,24 @@ TEST_F(CalculaLajeSemiEncastrada, PointLoadAddsToTheUniformLoad) {
         d.Entrada.DistanciaApoioEsq = caso.a;
         const TResultadoLaje r = Calcula(d);
 
-        ExpectRel(r.Valor[3] - semCarga.Valor[3], caso.dR3, "VsdEsq");
-        ExpectRel(r.Valor[4] - semCarga.Valor[4], caso.dR4, "VsdDir");
-        ExpectRel(r.Valor[3] + r.Valor[4] - semCarga.Valor[3] - semCarga.Valor[4], 15, "sum");
-        // Halved fixed-end moments; the mid-span moment takes half the sum of the halved
-        // moments (both ends) or a quarter of the one fully fixed moment.
+        // Halved fixed-end moments.
         ExpectRel(r.Valor[9] - semCarga.Valor[9], caso.dM9 / 2, "MsdEsq");
         ExpectRel(r.Valor[10] - semCarga.Valor[10], caso.dM10 / 2, "MsdDir");
+        // The shears and the span moment: the fully fixed point-load parts, or statics' with
+        // the halved moments where higher; either way the supports carry the whole load.
+        const double Qt = r.Valor[slQt];
+        const TVaoTeste estatica{6, Qt, 15, caso.a, r.Valor[9], r.Valor[10]};
+        EXPECT_GE(r.Valor[3], std::max(semCarga.Valor[3] + caso.dR3, estatica.VEsq()) - 1e-9);
+        EXPECT_GE(r.Valor[4], std::max(semCarga.Valor[4] + caso.dR4, estatica.VDir()) - 1e-9);
+        EXPECT_GE(r.Valor[3] + r.Valor[4], Qt * 6 + 15 - 1e-9);
         const double acrescimo = caso.esq && caso.dir ? 0.5 * (caso.dM9 / 2 + caso.dM10 / 2)
                                                       : 0.25 * (caso.dM9 + caso.dM10);
-        ExpectRel(r.Valor[5] - semCarga.Valor[5], caso.dM5 + acrescimo, "MsdMeio");
-        // Mfctk takes (2/3)(P a 0.5) with the unfactored load; no service support moments.
-        ExpectRel(r.Valor[6] - semCarga.Valor[6], 2.0 / 3 * (10 * caso.a * 0.5), "Mfctk");
+        EXPECT_GE(r.Valor[5], semCarga.Valor[5] + caso.dM5 + acrescimo - 1e-9);
+        EXPECT_GE(r.Valor[5], estatica.Maximo().first - kTolMomento);
+        // Mfctk: (2/3)(P a 0.5) of the unfactored load added, or the load's largest moment on
+        // the span where higher (continuity 8: no service support moments).
+        const double servico = TVaoTeste{6, r.Valor[slQa], 10, caso.a, 0, 0}.Maximo().first;
+        EXPECT_NEAR(r.Valor[6], std::max(semCarga.Valor[6] + 2.0 / 3 * (10 * caso.a * 0.5), servico), kTolMomento);
         EXPECT_EQ(r.Valor[7], 0);
         EXPECT_EQ(r.Valor[8], 0);
     }
@@ -367,15 +389,18 @@ TEST_F(CalculaLajeSemiEncastrada, VanishingPointLoadMeetsTheUniformTable) {
 }
 
 TEST(CalculaLaje, SolidZonesAgainstTheRowShear) {
-    // Base slab with P = 6 at a = 1: VsdEsq 27.75, VsdDir 23.25, L / 2 = 2.
+    // Base slab with P = 6 at a = 1: VsdEsq 27.75, VsdDir 23.25, each falling by 10.5 a metre
+    // and the load 1 m from the left. The formula's L/2 - VRD L/2 / V, a shear falling
+    // linearly to mid-span, is shorter; and it would be negative where the shear is below VRD.
     struct Caso {
         double VRD, esq, dir;
     };
     const Caso casos[] = {
         {27.75, 0, 0},  // equal to the larger shear: no solid zone
         {30, 0, 0},
-        {20, 2 - 40 / 27.75, 2 - 40 / 23.25},
-        {25, 2 - 50 / 27.75, 2 - 50 / 23.25},  // negative on the smaller side, as written
+        {20, 7.75 / 10.5, 3.25 / 10.5},
+        {25, 2.75 / 10.5, 0},  // the smaller shear is below VRD: none on that side
+        {15, 1, 8.25 / 10.5},  // the load's jump takes the left shear below VRD
     };
     for (const Caso& caso : casos) {
         TDadosLaje d = Base();
@@ -403,7 +428,11 @@ TEST_F(CalculaLajeArmaduras, SupportBarIsTheFirstRowNotBelowTheSection) {
     d.Parametros.Armaduras = {{"abaixo", std::nextafter(As, 0.0)}, {"acima", std::nextafter(As, 99.0)}};
     EXPECT_EQ(Calcula(d).Texto[txArmDirArm], "acima");
     d.Parametros.Armaduras = {{"a", As / 4}, {"b", As / 2}};
-    EXPECT_EQ(Calcula(d).Texto[txArmEsqArm], "b");  // none suffices: the last row
+    // None suffices: the last row, marked, and the section it falls short of.
+    const TResultadoLaje curta = Calcula(d);
+    EXPECT_EQ(curta.Texto[txArmEsqArm], ">b");
+    EXPECT_EQ(curta.SeccaoEmFalta[txArmEsqArm], As);
+    EXPECT_EQ(curta.SeccaoEmFalta[txFerroTar], 0);
     d.Parametros.Armaduras = {};
     EXPECT_EQ(Calcula(d).Texto[txArmEsqArm], "");
 }
@@ -425,7 +454,9 @@ TEST_F(CalculaLajeArmaduras, RibBarIsTheFirstRowAboveTheNeed) {
     d.Parametros.FerroTarugos = {{"igual", At}, {"acima", std::nextafter(At, 9.0)}, {"x", 9}};
     EXPECT_EQ(Calcula(d).Texto[txFerroTar], "acima");
     d.Parametros.FerroTarugos = {{"a", At / 2}, {"b", At}};
-    EXPECT_EQ(Calcula(d).Texto[txFerroTar], "b");  // none above: the last row
+    const TResultadoLaje curta = Calcula(d);
+    EXPECT_EQ(curta.Texto[txFerroTar], ">b");  // none above: the last row, marked
+    ExpectRel(curta.SeccaoEmFalta[txFerroTar], At, "need");
     d.Parametros.FerroTarugos = {{"a", 2 * At}, {"b", 3 * At}};
     EXPECT_EQ(Calcula(d).Texto[txFerroTar], "a");
 }
@@ -457,6 +488,10 @@ TEST_F(CalculaLajeArmaduras, DistributionTableByGradeText) {
     d.Parametros.AcoDistribuicao = "A500";
     d.Parametros.ArmDistribuicao = {{"igual", 60 * 0.01}, {"acima", 0.61}};
     EXPECT_EQ(Calcula(d).Texto[txArmDist], "acima");
+    d.Parametros.ArmDistribuicao = {{"igual", 60 * 0.01}};
+    const TResultadoLaje curta = Calcula(d);
+    EXPECT_EQ(curta.Texto[txArmDist], ">igual");
+    ExpectRel(curta.SeccaoEmFalta[txArmDist], 0.6, "need");
 }
 
 TEST(CalculaLajeAco, DesignStrengthByGrade) {
@@ -472,7 +507,8 @@ TEST(CalculaLajeErros, InvalidContinuityWithoutCallbackGoesOn) {
     TDadosLaje d = Base();
     d.Entrada.Continuidade = 14;
     const TResultadoLaje r = Calcula(d);
-    ExpectRel(r.Valor[slMsdMeio], 168.0 / 14, "MsdMeio");
+    // No support moment: the span carries qL2/8, more than 168 / 14.
+    ExpectRel(r.Valor[slMsdMeio], 168.0 / 8, "MsdMeio");
 }
 
 TEST(CalculaLajeErros, ZeroContinuityReportsOnceThenDividesByZero) {
