@@ -274,9 +274,15 @@ void DistribuiMomentos(std::vector<TVaoBarra>& Vaos) {
         s.MRCopia = s.MR;
         const double g = d.Revestimento + s.P_PROPRIO + d.ParedesDivisorias;
         s.Faq = CheckFinite(FloatDiv(2 * g, g + d.FactorReducao * Reduzida(d)) + 1);
-        const double alivio = 1 - FloatDiv(s.MLCopia + s.MRCopia, 10 * s.MCopia);
-        // A slab under its loads never rises, however large its support moments beside its span's.
-        s.Delta = std::max(0.0, CheckFinite(FloatDiv(alivio * (5.0 / 48.0) * s.L * s.L, s.EI) * s.MCopia * 100));
+        // A slab under its loads never rises, however large its support moments beside its
+        // span's; a span whose moment nowhere sags (the largest is 0 at a pinned end of a span
+        // hogging throughout) does not sag.
+        if (s.MCopia > 0) {
+            const double alivio = 1 - FloatDiv(s.MLCopia + s.MRCopia, 10 * s.MCopia);
+            s.Delta = std::max(0.0, CheckFinite(FloatDiv(alivio * (5.0 / 48.0) * s.L * s.L, s.EI) * s.MCopia * 100));
+        } else {
+            s.Delta = 0;
+        }
         s.DeltaLP = CheckFinite(s.Faq * s.Delta);
         s.L400 = 0.0025 * s.L * 100;
     }

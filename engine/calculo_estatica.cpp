@@ -26,19 +26,21 @@ double CorteDirEstatico(const TVaoEstatico& v) {
 
 TMomentoMaximo MaiorMomento(const TVaoEstatico& v, double VL) {
     const bool cargaNoVao = v.a >= 0 && v.a <= v.L;
-    TMomentoMaximo maior{MomentoEm(v, VL, 0), 0};
-    const auto candidato = [&](double x) {
-        const double m = CheckFinite(MomentoEm(v, VL, x));
-        if (m > maior.M) maior = {m, x};
+    // Over the supports the moments are theirs, exactly (a pinned end's is 0, not a remainder).
+    const auto sobreApoio = [](double m) { return m == 0 ? 0.0 : -m; };
+    TMomentoMaximo maior{sobreApoio(v.ML), 0};
+    const auto candidato = [&](double x, double m) {
+        if (CheckFinite(m) > maior.M) maior = {m, x};
     };
-    candidato(v.L);
-    if (cargaNoVao) candidato(v.a);
+    const auto emX = [&](double x) { candidato(x, MomentoEm(v, VL, x)); };
+    candidato(v.L, sobreApoio(v.MR));
+    if (cargaNoVao) emX(v.a);
     if (v.q > 0) {
         // Zero shear before the load, and past it once the load has taken its share.
         const double antes = VL / v.q;
-        if (antes > 0 && antes < (cargaNoVao ? v.a : v.L)) candidato(antes);
+        if (antes > 0 && antes < (cargaNoVao ? v.a : v.L)) emX(antes);
         const double depois = (VL - v.P) / v.q;
-        if (cargaNoVao && depois > v.a && depois < v.L) candidato(depois);
+        if (cargaNoVao && depois > v.a && depois < v.L) emX(depois);
     }
     return maior;
 }

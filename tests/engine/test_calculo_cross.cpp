@@ -578,16 +578,19 @@ TEST(CrossErros, ArithmeticFaultsRaise) {
     }
 }
 
-TEST(CrossErros, ZeroSpanMomentInTheDeflectionRaises) {
-    // Only a point load at the left support: the serviceability span moment is P L - L P = 0.
-    // Finishes of -2 leave the serviceability load at zero and Faq finite.
-    auto b = Barra({4});
-    b[0].Dados = TDadosVao{2, -2, 0, 10, 0, 4, 0.5};
-    b[0].Tramo.P_PROPRIO = 1;
-    b[0].Tramo.Vrd = 100;
-    MomentosEncastramento(b);
-    EXPECT_THROW(DistribuiMomentos(b), EInvalidOp);
-    EXPECT_EQ(b[0].TramoServico.MCopia, 0);
+// A span whose moment nowhere sags has no deflection, and no division by its span moment: a
+// short end span beside a long one, its point load near the inner support, hogs all along, and
+// its largest moment is the pinned end's 0.
+TEST(CrossErros, ASpanThatNowhereSagsHasNoDeflection) {
+    auto b = Barra({8, 1.5});
+    b[1].Dados.CargaPontual = 10;
+    b[1].Dados.DistanciaApoioEsq = 0.3;
+    EXPECT_NO_THROW(Calcula(b));
+    const TTramoServico& s = b[1].TramoServico;
+    EXPECT_EQ(s.MCopia, 0);
+    EXPECT_GT(s.MLCopia, 0);
+    EXPECT_EQ(s.Delta, 0);
+    EXPECT_EQ(s.DeltaLP, 0);
 }
 
 TEST(CrossErros, AnArithmeticErrorIsTracedToASpanAndField) {
