@@ -21,7 +21,7 @@ namespace {
 bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
 
 using namespace DesktopKey;
-constexpr uint8_t kUp = 111, kDown = 116;
+constexpr uint8_t kUp = 111, kHome = 110, kInsert = 118;
 const QString kType = QStringLiteral("Q15-4 1V1");
 
 // A document on the desktop, over the shipped slab range, with its grid holding the keyboard.
@@ -96,7 +96,7 @@ TEST_F(DesktopDocument, NamesTypedWithDeadKeysTheHeightAndTheTypeAreStoredAndRea
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Layout) + " " + c.PisoTyped + " " + c.LajeTyped);
         ASSERT_TRUE(keyboard.SetLayout(QString::fromLatin1(c.Layout)));
-        keyboard.Strike({{kDown}});  // a new row
+        keyboard.Strike({{kInsert}, {kHome}});  // a new row, from its first column
         ASSERT_EQ(doc->CDSDados->State(), TDataSetState::dsInsert);
         keyboard.Strike(c.Piso);
         keyboard.Strike({{kTab}});
@@ -108,13 +108,13 @@ TEST_F(DesktopDocument, NamesTypedWithDeadKeysTheHeightAndTheTypeAreStoredAndRea
         EXPECT_EQ(doc->DBCBAlturaLaje->Text(), "20");
         keyboard.Strike({{kTab}});
         EXPECT_EQ(Value("AlturaLaje"), "20");
-        // ...and the type editor a type, whose height it then gives the slab.
+        // ...and the type editor a type (on a new row the height typed stays).
         keyboard.Strike({{Letter('q'), true}, {Digit(1)}, {Digit(5)}, {kAB10}, {Digit(4)}, {kSpace}, {Digit(1)},
                          {Letter('v'), true}, {Digit(1)}});
         EXPECT_EQ(doc->DBLCTipoLaje->Text(), kType);
         keyboard.Strike({{kTab}});
         EXPECT_EQ(Value("TipoLaje"), kType);
-        EXPECT_EQ(Value("AlturaLaje"), FrmTabela->Tabela->Lookup("LAJE", {kType}, "ESP_TOTAL").toString());
+        EXPECT_EQ(Value("AlturaLaje"), "20");
         keyboard.Strike({{kUp}});  // the row is posted
         ASSERT_TRUE(doc->CDSDados->FindKey({QString::fromUtf8(c.PisoTyped), QString::fromUtf8(c.LajeTyped)}))
             << Value("Piso").toStdString() << " " << Value("Laje").toStdString();
@@ -131,4 +131,57 @@ TEST_F(DesktopDocument, NamesTypedWithDeadKeysTheHeightAndTheTypeAreStoredAndRea
         EXPECT_TRUE(reopened->CDSDados->FindKey({QString::fromUtf8(c.PisoTyped), QString::fromUtf8(c.LajeTyped)}))
             << c.PisoTyped << " " << c.LajeTyped;
     delete reopened;
+}
+
+// The desktop's primary selection: text selected in a cell is offered as it, and the middle
+// button pastes it into the cell clicked, at the point clicked, as Ctrl+V would; a read-only
+// cell refuses it.
+TEST_F(DesktopDocument, TheMiddleButtonPastesThePrimarySelectionIntoTheCellClicked) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(clipboard->supportsSelection());
+    TDesktopKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Ok());
+    ASSERT_TRUE(keyboard.SetLayout(QStringLiteral("us")));
+    doc->CDSDados->AppendRecord({"1", "L1", 4.0, 2.0});
+    doc->CDSDados->AppendRecord({"1", "L2", 5.0, 2.0});
+    doc->CDSDados->First();
+    TQuarzenoDBGrid* grid = doc->GridDados;
+    grid->SetFocus();
+    Application->ProcessMessages();
+    // Selected with Shift+Home in L1's editor: offered to the desktop.
+    TabTo(keyboard, "Laje");
+    keyboard.Strike({{static_cast<uint8_t>(68)}});  // F2: the editor, its caret at the end
+    keyboard.Strike({{static_cast<uint8_t>(110), true}});
+    EXPECT_TRUE(WaitFor([&] { return clipboard->text(QClipboard::Selection) == QStringLiteral("L1"); }))
+        << clipboard->text(QClipboard::Selection).toStdString();
+    keyboard.Strike({{static_cast<uint8_t>(9)}});  // Escape
+    // Text another program selected, pasted by the middle button at the end of L2's name.
+    clipboard->setText(QStringLiteral("sala"), QClipboard::Selection);
+    auto middleClick = [&](int row, const char* field, bool atEnd) {
+        int col = grid->IndicatorOffset();
+        for (int i = 0; i < grid->FieldCount(); ++i)
+            if (grid->Fields(i)->FieldName() == QLatin1String(field)) col += i;
+        const TRect cell = grid->CellRect(col, row);
+        const TPoint client = doc->ScreenToClient(grid->ClientToScreen({atEnd ? cell.Right - 3 : cell.Left + 2, cell.Top + 4}));
+        const TRect in = doc->BorderInsets();
+        QWidget* window = Window(doc);
+        const QPointF at(client.X + in.Left, client.Y + in.Top);
+        QMouseEvent press(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::MiddleButton, Qt::MiddleButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, window->mapToGlobal(at), Qt::MiddleButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+        Application->ProcessMessages();
+    };
+    middleClick(grid->Row() + 1, "Laje", true);
+    EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsEdit);
+    keyboard.Strike({{kUp}});  // the row is posted
+    EXPECT_TRUE(doc->CDSDados->FindKey({"1", "L2sala"}));
+    // A read-only cell takes nothing.
+    doc->CDSDados->FieldByName("Piso")->SetReadOnly(true);
+    doc->CDSDados->First();
+    middleClick(grid->Row(), "Piso", true);
+    EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Value("Piso"), "1");
 }

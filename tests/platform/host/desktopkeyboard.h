@@ -105,6 +105,8 @@ private:
         // The toolkit reads the keys in its own time: one at a time, as fingers strike them.
         std::free(xcb_get_input_focus_reply(FConn, xcb_get_input_focus(FConn), nullptr));
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // And the program hears each key while the modifiers struck with it are still held.
+        Application->ProcessMessages();
     }
 
     xcb_connection_t* FConn = nullptr;
