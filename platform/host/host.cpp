@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <qpa/qwindowsysteminterface.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -291,6 +292,9 @@ protected:
     // The text the desktop composed, typed into the focused control as its characters; what an
     // input method only proposes (its pre-edit) waits until it commits.
     void inputMethodEvent(QInputMethodEvent* e) override {
+        // The toolkit composes as it reads a key from the display, while the keys read before
+        // it still wait in its queue: they go first, or a fast typist's "pé" would come out "ép".
+        QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::AllEvents);
         for (QChar unit : e->commitString()) Application->PostKey(WM_CHAR, unit.unicode(), 1);
         e->accept();
     }

@@ -6,6 +6,7 @@
 
 #include "platform/ui/window/forms.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -43,15 +44,24 @@ struct TDesktopStroke {
     bool AltGr = false;
 };
 
-class TDesktopKeyboard {
+class TDesktopKeyboard : public QAbstractNativeEventFilter {
 public:
     TDesktopKeyboard() {
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         FConn = x11 ? x11->connection() : nullptr;
         FLayout = Query();
+        qApp->installNativeEventFilter(this);
     }
-    ~TDesktopKeyboard() {
+    ~TDesktopKeyboard() override {
+        qApp->removeNativeEventFilter(this);
         if (!FLayout.isEmpty() && FSet) SetLayout(FLayout);
+    }
+    // Counts the keys the toolkit takes from the display, each just before it hands it on.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const uint8_t kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) ++FSeen;
+        return false;
     }
     bool Ok() const { return FConn && !FLayout.isEmpty(); }
 
@@ -66,17 +76,22 @@ public:
 
     // Strikes the keys one after another on the window that has the keyboard.
     void Strike(std::initializer_list<TDesktopStroke> keys) {
-        for (const TDesktopStroke& k : keys) {
-            if (k.Shift) Fake(XCB_KEY_PRESS, DesktopKey::kShift);
-            if (k.AltGr) Fake(XCB_KEY_PRESS, DesktopKey::kAltGr);
-            Fake(XCB_KEY_PRESS, k.Code);
-            Fake(XCB_KEY_RELEASE, k.Code);
-            if (k.AltGr) Fake(XCB_KEY_RELEASE, DesktopKey::kAltGr);
-            if (k.Shift) Fake(XCB_KEY_RELEASE, DesktopKey::kShift);
-        }
+        Press(keys);
+        Settle();
+    }
+    // Strikes them all before the program reads any, as a fast typist does on a busy machine.
+    void StrikeAhead(std::initializer_list<TDesktopStroke> keys) {
+        FAhead = true;
+        Press(keys);
+        FAhead = false;
+        Wait([&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return FSeen >= FSent;
+        });
         Settle();
     }
 
+    // Lets what the display sent reach the program
     // Lets what the display sent reach the program, and the program's queue run.
     static void Settle() {
         for (int i = 0; i < 20; ++i) {
@@ -87,6 +102,16 @@ public:
     }
 
 private:
+    void Press(std::initializer_list<TDesktopStroke> keys) {
+        for (const TDesktopStroke& k : keys) {
+            if (k.Shift) Fake(XCB_KEY_PRESS, DesktopKey::kShift);
+            if (k.AltGr) Fake(XCB_KEY_PRESS, DesktopKey::kAltGr);
+            Fake(XCB_KEY_PRESS, k.Code);
+            Fake(XCB_KEY_RELEASE, k.Code);
+            if (k.AltGr) Fake(XCB_KEY_RELEASE, DesktopKey::kAltGr);
+            if (k.Shift) Fake(XCB_KEY_RELEASE, DesktopKey::kShift);
+        }
+    }
     QString Query() const {
         QProcess p;
         p.start(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
@@ -102,14 +127,24 @@ private:
     void Fake(uint8_t type, uint8_t code) {
         xcb_test_fake_input(FConn, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(FConn);
-        // The toolkit reads the keys in its own time: one at a time, as fingers strike them.
+        ++FSent;
+        if (FAhead) return;
+        // The toolkit reads the keys in its own time, later on a busy machine: each is waited
+        // for, one at a time, as fingers strike them.
         std::free(xcb_get_input_focus_reply(FConn, xcb_get_input_focus(FConn), nullptr));
+        Wait([&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            return FSeen >= FSent;
+        });
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         // And the program hears each key while the modifiers struck with it are still held.
         Application->ProcessMessages();
     }
 
     xcb_connection_t* FConn = nullptr;
+    int FSent = 0;  // keys pressed and released on the display
+    int FSeen = 0;  // and taken from it by the toolkit
+    bool FAhead = false;
     QString FLayout;
     bool FSet = false;
 };

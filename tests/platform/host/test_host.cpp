@@ -148,6 +148,31 @@ TEST(DesktopHost, DeadKeysAndAltGrTypeWhatTheDesktopComposes) {
     form.Hide();
 }
 
+// Keys struck faster than the program reads them keep their order: the desktop composes the
+// accented letter as it reads its key, while the keys before it still wait to be read.
+TEST(DesktopHost, KeysTypedAheadOfTheProgramKeepTheirOrderAroundADeadKey) {
+    if (!gDisplay) GTEST_SKIP() << "no display";
+    TDesktopKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Ok()) << "the display's keyboard cannot be set (setxkbmap)";
+    ASSERT_TRUE(keyboard.SetLayout(QStringLiteral("pt")));
+    using namespace DesktopKey;
+    TForm form;
+    form.SetBounds(50, 50, 400, 100);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 300, 40);
+    form.Show();
+    auto* window = dynamic_cast<QWidget*>(form.Host());
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(WaitForActive(window));
+    edit->SetFocus();
+    keyboard.StrikeAhead({{Letter('p')}, {kAD12}, {Letter('e')}, {kSpace}, {Letter('j'), true}, {Letter('o')},
+                          {kBKSL}, {Letter('a')}, {Letter('o')}});
+    EXPECT_EQ(edit->Text().toStdString(), "pé João");
+    form.Hide();
+}
+
 namespace {
 struct TRecordingBox : IExceptionBox {
     QStringList Shown;
