@@ -465,6 +465,16 @@ bool daIsValidFieldText(const TField* field, const QString& text) {
 
 bool daIsNumericType(TFieldType type) { return IsNumericType(type); }
 
+std::optional<QString> daTypedNumberText(const TField* field, const QString& text) {
+    if (!field || !daIsNumericType(field->DataType())) return text;
+    QString typed = text.trimmed();
+    for (QChar& c : typed) {
+        c = field->EditKey(c);
+        if (!field->IsValidChar(c)) return std::nullopt;
+    }
+    return typed;
+}
+
 // --- Forms and controls ---------------------------------------------------------------------
 
 TComponent* daGetOwnerForm(const TComponent* component) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 using TdaInvalidValueEvent = std::function<void(TDataSet* DataSet, TField* Field)>;
@@ -187,6 +188,11 @@ bool daIsValidTextForType(TFieldType type, const QString& text);
 bool daIsValidFieldTypeText(const TField* field, const QString& text);
 bool daIsValidFieldText(const TField* field, const QString& text);
 bool daIsNumericType(TFieldType type);
+// A number's text as the keys that type it would leave it, for a number pasted: either decimal
+// key gives the decimal separator, and blanks and line ends around it are no part of it. The
+// text of other fields comes back as it is. Empty when the keys would refuse a character of it,
+// as typing would.
+std::optional<QString> daTypedNumberText(const TField* field, const QString& text);
 
 // --- Forms and controls ---------------------------------------------------------------------
 

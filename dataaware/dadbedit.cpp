@@ -370,7 +370,7 @@ void TdaDBCustomEdit::UpdateData() {
     }
     if (!Modified() || !field) return;
     if (IsMemoField()) field->SetAsString(GetStoredText());
-    else if (FDataLink->Editing()) field->SetText(GetStoredText());
+    else if (FDataLink->Editing()) field->SetText(daTypedNumberText(field, GetStoredText()).value_or(GetStoredText()));
 }
 
 void TdaDBCustomEdit::SetFocused(bool value) {

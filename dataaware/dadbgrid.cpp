@@ -2,6 +2,8 @@
 
 #include "dataaware/dacommon.h"
 #include "dataaware/dadatsrc.h"
+#include "dataaware/dadbcomb.h"
+#include "dataaware/dadblook.h"
 #include "dataaware/damemo.h"
 #include "platform/db/dbtables.h"
 #include "platform/ui/richtext/richedit.h"
@@ -403,6 +405,7 @@ void TdaDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     const bool hadAnchor = FShiftAnchorSet;
     const TBookmark anchor = FShiftAnchor;
     TdaCustomDBGrid::MouseDown(button, shift, x, y);
+    if (button == TMouseButton::mbMiddle) PasteSelectionAt(x, y);
     if (button != TMouseButton::mbLeft || !DataLink()->Active()) return;
     const TGridCoord cell = MouseCoord(x, y);
     if (cell.Y != Row() || cell.Y < TitleOffset()) return;
@@ -422,6 +425,30 @@ void TdaDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     } else if ((shift & ssDouble) && IsMemoField(dataCol)) {
         OpenMemo();
     }
+}
+
+void TdaDBGrid::PasteSelectionAt(int x, int y) {
+    // The middle button pastes into the cell clicked, as into any text control: its editor
+    // shows there and takes the click.
+    const TGridCoord cell = MouseCoord(x, y);
+    if (!DataLink()->Active() || cell.X != Col() || cell.Y != Row() || cell.Y < TitleOffset() || !Editable()) return;
+    TCustomEdit* control = CellControl(SelectedIndex());
+    if (control && !control->Visible()) {
+        InvalidateCell(Col(), Row());
+        Update();
+    } else if (!control && !IsMemoField(SelectedIndex())) {
+        ShowEditor();
+    }
+    TWinControl* editor = control ? control : InplaceEditor();
+    if (!editor || !editor->Visible()) return;
+    const TPoint at = editor->ScreenToClient(ClientToScreen(Point(x, y)));
+    editor->Perform(WM_MBUTTONDOWN, MK_MBUTTON, MakeLParam(at.X, at.Y));
+}
+
+void TdaDBGrid::CancelCellList() {
+    if (auto* lookup = dynamic_cast<TdaDBCustomLookupCombo*>(FCustomControl)) lookup->CancelList();
+    else if (auto* combo = dynamic_cast<TdaDBComboBox*>(FCustomControl); combo && combo->IsDroppedDown())
+        combo->CloseUp(false);
 }
 
 void TdaDBGrid::ToggleCheckBox() {

@@ -122,6 +122,8 @@ private:
     // stays on its row of the grid.
     void SelectRange(const TBookmark& anchor);
     void ToggleCheckBox();
+    void PasteSelectionAt(int x, int y);
+    void CancelCellList() override;
     void OpenMemo();
     // --- rich-text and lookup cells
     // F2 to the cell's rich-text control, which opens its editor; false for a cell without one.

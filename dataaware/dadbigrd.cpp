@@ -56,6 +56,18 @@ void Guarded(bool& flag, F&& f) {
 
 const TdaColumnControl PlainColumn{};
 
+// While the grid moves the record the user's way; moves within moves count once.
+class TUserMove {
+public:
+    explicit TUserMove(int& depth) : FDepth(depth) { ++FDepth; }
+    ~TUserMove() { --FDepth; }
+    TUserMove(const TUserMove&) = delete;
+    TUserMove& operator=(const TUserMove&) = delete;
+
+private:
+    int& FDepth;
+};
+
 }  // namespace
 
 // ================================================================ TdaGridDataLink
@@ -85,6 +97,8 @@ void TdaGridDataLink::UpdateData() {
     Guarded(FInUpdateData, [this] { TGridDataLink::UpdateData(); });
     FModified = false;
 }
+
+void TdaGridDataLink::CheckBrowseMode() { Grid()->RecordLeaving(); }
 
 // ================================================================ TdaInplaceEdit
 
@@ -457,6 +471,27 @@ bool TdaCustomDBGrid::UntouchedInsert() const {
     return ds && ds->State() == TDataSetState::dsInsert && !ds->Modified() && !FDataLink->Modified();
 }
 
+bool TdaCustomDBGrid::UserInGrid() const {
+    for (const TControl* c = Application->Focus(); c; c = c->Parent())
+        if (c == this) return true;
+    return false;
+}
+
+void TdaCustomDBGrid::RecordLeaving() {
+    // A click on another row, the wheel or the scroll bar leaves the row as Tab leaves the
+    // column: the column's rule (a type gives its height) must not come after the row is gone.
+    if (FUserMoves == 0 || FInColExit || FCancelling || Designing() || !FDataLink->Active() || UntouchedInsert() ||
+        !UserInGrid())
+        return;
+    TDataSet* ds = FDataLink->DataSet();
+    if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert) return;
+    Guarded(FInColExit, [&] {
+        CancelCellList();
+        ds->UpdateRecord();
+        ColExit();
+    });
+}
+
 // ================================================================ layout
 
 void TdaCustomDBGrid::MoveOnFromEditor(unsigned short key, intptr_t keyData) {
@@ -712,7 +747,10 @@ void TdaCustomDBGrid::UpdateData() {
 
 void TdaCustomDBGrid::WriteEditText(TField* field, const QString& text) {
     try {
-        field->SetText(text);
+        // Pasted, a number reads as the same keys typed; what they would refuse is refused.
+        const std::optional<QString> typed = daTypedNumberText(field, text);
+        if (!typed) throw EConvertError(text);
+        field->SetText(*typed);
     } catch (const EAbort&) {
         throw;
     } catch (const Exception&) {
@@ -813,6 +851,11 @@ void TdaCustomDBGrid::ColExit() {
 }
 
 int TdaCustomDBGrid::MoveBy(int distance) {
+    const TUserMove user(FUserMoves);
+    return MoveRecords(distance);
+}
+
+int TdaCustomDBGrid::MoveRecords(int distance) {
     if (distance == 0 || !FDataLink->Active()) return 0;
     if (!UntouchedInsert()) return FDataLink->MoveBy(distance);
     // The dataset drops a new row nobody typed into before it moves, and the rows below it move
@@ -852,6 +895,7 @@ int TdaCustomDBGrid::MoveBy(int distance) {
 }
 
 bool TdaCustomDBGrid::NextRecordOrAppend() {
+    const TUserMove user(FUserMoves);
     TDataSet* ds = FDataLink->DataSet();
     if (UntouchedInsert()) {
         if (FAppendedRow) return false;  // an empty new row at the end stays for typing
@@ -907,6 +951,7 @@ void TdaCustomDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
     }
     TWinControl::KeyDown(key, shift);  // OnKeyDown
     if (key == 0) return;
+    const TUserMove user(FUserMoves);
     TDataSet* ds = FDataLink->DataSet();
     const bool ctrl = shift & ssCtrl;
     const bool rowSelect = FOptions & dgRowSelect;
@@ -952,7 +997,7 @@ void TdaCustomDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
             const bool changed = ds->Modified();
             if (!changed || MessageDlg(daGlobalIntl()->UserMessages()->daDBGridDiscardChanges(), mtConfirmation,
                                        mbYes | mbNo, 0) == mrYes)
-                ds->Cancel();
+                Guarded(FCancelling, [ds] { ds->Cancel(); });
         }
         if (!(FOptions & dgAlwaysShowEditor)) HideEditor();
         else if (auto* editor = dynamic_cast<TdaInplaceEdit*>(InplaceEditor()); editor && editor->Visible())
@@ -965,7 +1010,7 @@ void TdaCustomDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
         if (ctrl && (FKeyOptions & dgAllowDelete) && Editable()) {
             if (!(FOptions & dgConfirmDelete) ||
                 MessageDlg(QString::fromLatin1(SdaDeleteRecord), mtConfirmation, mbOKCancel, 0) != mrCancel) {
-                ds->Delete();
+                Guarded(FCancelling, [ds] { ds->Delete(); });
                 HideEditor();
             }
             key = 0;
@@ -1125,6 +1170,7 @@ void TdaCustomDBGrid::UpdateScrollPos() {
 void TdaCustomDBGrid::ScrollLineDown() { NextRecordOrAppend(); }
 
 void TdaCustomDBGrid::ScrollToThumb(TDataSet* ds, int pos) {
+    const TUserMove user(FUserMoves);
     if (ds->IsSequenced()) {
         if (pos <= 0) ds->First();
         else if (pos >= SequencedRange) ds->Last();

@@ -87,6 +87,7 @@ protected:
     void DataSetChanged() override;
     void RecordChanged(TField* field) override;
     void UpdateData() override;
+    void CheckBrowseMode() override;
 
 private:
     std::vector<int> FFieldMap;
@@ -107,8 +108,8 @@ public:
     void TakePicture();
     // The text against the mask; True without a mask or for an empty text. Fires OnCheckValue.
     bool CheckValue(const QString& text);
-    // Words wrap onto further lines of a tall cell, which scroll up and down with the caret
-    // and never sideways.
+    // Words wrap onto further lines of a tall cell, which scroll up and down with the caret;
+    // only a word wider than the cell, kept whole, scrolls sideways.
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool on);
 
@@ -116,6 +117,8 @@ public:
 
 protected:
     bool IsMultiLine() const override { return FWordWrap; }
+    // As the cell shows its text: a word is never broken.
+    bool BreaksLongWords() const override { return false; }
     void BuildLines(std::vector<TEditLine>& lines) const override;
     void KeyPress(QChar& key) override;
     void TextChanged(bool byUser) override;
@@ -256,6 +259,8 @@ protected:
     virtual void DrawCheckBox(const TRect& rect, int col, bool checked, int row);
     virtual void RefreshSelectionFlags() {}
     virtual void HideCustomControl() {}
+    // An in-cell editor's open list closes choosing nothing (the row is left meanwhile).
+    virtual void CancelCellList() {}
     virtual void UnselectAll() {}
     void DataChanged() override;
     virtual void DoTopRowChanged();
@@ -318,6 +323,7 @@ protected:
     // Moves by records as the user sees them: a new row nobody typed into, which the dataset
     // drops on the way, counts as the row it stands on. The distance moved, 0 for none.
     int MoveBy(int distance) override;
+    int MoveRecords(int distance);
     bool Editable() const;
     bool MovingByMouse() const { return FMovingByMouse; }
     bool Designing() const { return ComponentState() & csDesigning; }
@@ -327,6 +333,13 @@ protected:
     bool CanAppend() const;
     // An inserted record nobody typed into.
     bool UntouchedInsert() const;
+    // The record the user edits is about to be posted or left, whichever way: the column's exit
+    // rule runs for it first, with what its editors hold.
+    void RecordLeaving();
+    // The keyboard is with the grid or with one of its editors.
+    bool UserInGrid() const;
+    bool FCancelling = false;  // the grid itself drops the record's changes
+    int FUserMoves = 0;        // the grid moves the record as the user asked (keys, mouse, wheel)
     bool FAppendedRow = false;  // the record being inserted was appended by the grid
     // The shared indicator glyphs: made by the first grid, freed with the last.
     static void AcquireGlyphs();

@@ -210,6 +210,18 @@ void TdaDBCustomLookupCombo::Remember() {
     FSavedDisplay = FList->DisplayText();
 }
 
+void TdaDBCustomLookupCombo::Abandon() {
+    if (Field()) FFieldLink->Reset();
+    RestoreRemembered();
+    TCustomEdit::SetModified(false);
+}
+
+void TdaDBCustomLookupCombo::CancelList() {
+    if (!ListVisible()) return;
+    CloseUp(false);
+    Abandon();
+}
+
 void TdaDBCustomLookupCombo::RestoreRemembered() {
     FList->SetLookupText(FSavedLookup);
     FList->SetDisplayValue(FSavedDisplay);
@@ -674,9 +686,7 @@ void TdaDBCustomLookupCombo::KeyPress(QChar& key) {
     if (c == 27) {
         const bool wasOpen = ListVisible();
         if (wasOpen) CloseUp(false);
-        if (Field()) FFieldLink->Reset();
-        RestoreRemembered();
-        TCustomEdit::SetModified(false);
+        Abandon();
         SelectAll();
         if (!(TextEditable() && wasOpen))
             if (TdaCustomDBGrid* grid = GridParent()) grid->SetFocus();
@@ -773,12 +783,8 @@ void TdaDBCustomLookupCombo::Dispatch(TMessage& m) {
         const auto* sender = reinterpret_cast<const TControl*>(m.LParam);
         const bool own = sender == this || sender == FList || sender == FButton || sender == FHolder ||
                          sender == FPopup.get();
-        if (!own && ListVisible()) {
-            if (!FFound && DataSource() && DataSource()->DataSet()) FFieldLink->Edit();
-            TakeListRecord();
-            if (FFound) ChooseRecord();
-            CloseUp(true);
-        }
+        // A press elsewhere chooses nothing: only Enter or a click in the list chooses a row.
+        if (!own) CancelList();
         break;
     }
     case WM_PASTE:

@@ -114,6 +114,9 @@ protected:
     void LayoutChanged() override;
     void Scroll(int distance) override;
     void ScrollMessage(bool vertical, unsigned code, int pos) override;
+    // The wheel scrolls the list as its scroll bar's arrows do, choosing nothing.
+    bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+    bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
     void KeyDown(unsigned short& key, TShiftState shift) override;
     void KeyPress(QChar& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -218,6 +221,9 @@ public:
     TdaPopupGrid* List() const { return FList; }
     TPopupWindow* ListWindow() const { return FPopup.get(); }
     bool ListVisible() const { return FPopup->Visible(); }
+    // Closes an open list choosing nothing: the value before it opened comes back, as Escape
+    // brings it back.
+    void CancelList();
 
     // --- behaviour
     TdaDBLookupComboStyle Style() const { return FStyle; }
@@ -312,6 +318,8 @@ protected:
     void LayoutButton();
     void DeriveLookupField();
     void RestoreRemembered();
+    // The field's value again, and the remembered texts: what the user typed or highlighted goes.
+    void Abandon();
     void Remember();
     TdaCustomDBGrid* GridParent() const;
     bool PassKeyToGrid(unsigned short& key, TShiftState shift);

@@ -314,6 +314,16 @@ void TdaDBLookupList::ScrollMessage(bool vertical, unsigned code, int pos) {
     TdaCustomDBGrid::ScrollMessage(vertical, code, pos);
 }
 
+bool TdaDBLookupList::DoMouseWheelDown(TShiftState, TPoint) {
+    for (int i = 0; i < WHEEL_SCROLL_LINES; ++i) ScrollMessage(true, SB_LINEDOWN, 0);
+    return true;
+}
+
+bool TdaDBLookupList::DoMouseWheelUp(TShiftState, TPoint) {
+    for (int i = 0; i < WHEEL_SCROLL_LINES; ++i) ScrollMessage(true, SB_LINEUP, 0);
+    return true;
+}
+
 // --- keys
 
 bool TdaDBLookupList::NavigationKeyAccepted(unsigned short& key, TShiftState shift) {

@@ -581,6 +581,13 @@ void TFrmCalculo::CDSDadosOldBeforePost(TDataSet* DataSet) {
         MessageDlg(QString::fromUtf8(text), mtError, mbOK, 0);
         Abort();
     };
+    // Blanks around a name are no part of it (one pasted from elsewhere brings them): stored
+    // trimmed, a type is the range's type and a link names its slab, for the grid and the run.
+    for (const char* nome : {"Piso", "Laje", "TipoLaje", "LigacaoApoioEsq", "LigacaoApoioDir"}) {
+        TField* campo = DataSet->FieldByName(QLatin1String(nome));
+        const QString texto = campo->AsString();
+        if (texto.trimmed() != texto) campo->SetAsString(texto.trimmed());
+    }
     // The defaults are set whatever the checks say: a warned row is stored too, and a simple slab
     // without its continuity could not be designed.
     if (DataSet->FieldByName("FactorReducao")->IsNull()) DataSet->FieldByName("FactorReducao")->SetAsFloat(0.3);

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <qpa/qwindowsysteminterface.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,7 +127,9 @@ class TFormWindow : public QWidget, public IFormHost {
 public:
     explicit TFormWindow(TCustomForm* form) : FForm(form), FPopup(IsPopup(form)) {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_InputMethodEnabled, false);
+        // What the desktop composes (dead keys, compose sequences, an input method's words)
+        // reaches a form's focused control; a popup never has the keyboard.
+        setAttribute(Qt::WA_InputMethodEnabled, !FPopup);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
         // A popup must not take the activation, or a click elsewhere could not close it.
@@ -285,6 +289,29 @@ protected:
         Application->PostMouse(FForm, WM_MOUSEWHEEL, p.x() - in.Left, p.y() - in.Top, keys);
     }
     void keyPressEvent(QKeyEvent* e) override { PostKeyEvent(e, true); }
+    // The text the desktop composed, typed into the focused control as its characters; what an
+    // input method only proposes (its pre-edit) waits until it commits.
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        // The toolkit composes as it reads a key from the display, while the keys read before
+        // it still wait in its queue: they go first, or a fast typist's "pé" would come out "ép".
+        QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::AllEvents);
+        for (QChar unit : e->commitString()) Application->PostKey(WM_CHAR, unit.unicode(), 1);
+        e->accept();
+    }
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        switch (query) {
+        case Qt::ImEnabled: return !FPopup;
+        case Qt::ImHints: return int(Qt::ImhNone);
+        case Qt::ImCursorRectangle: {
+            // The input method's own window goes beside the control typed into.
+            const TWinControl* focus = Application->Focus();
+            if (!focus) return QRect();
+            const TPoint screen = focus->ClientToScreen(Point(0, 0));
+            return QRect(mapFromGlobal(QPoint(screen.X, screen.Y)), QSize(1, focus->ClientHeight()));
+        }
+        default: return QWidget::inputMethodQuery(query);
+        }
+    }
     void keyReleaseEvent(QKeyEvent* e) override { PostKeyEvent(e, false); }
     bool focusNextPrevChild(bool) override { return false; }  // Tab is ours
 

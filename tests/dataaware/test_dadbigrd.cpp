@@ -3,7 +3,9 @@
 #include "dataaware/daintl.h"
 #include "platform/ui/window/beep.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <functional>
 
@@ -375,6 +377,74 @@ TEST_F(DaGridFixture, ANumberIsTakenAsTypedUnderEitherSeparatorOrRefused) {
         EXPECT_DOUBLE_EQ(Vao(), 3);
     }
     EXPECT_TRUE(box.Shown.isEmpty()) << box.Shown.join(u'|').toStdString();
+}
+
+// A number pasted from elsewhere is read as the same keys typed: what typing stores, pasting
+// stores, and what typing refuses, pasting refuses with the same message.
+TEST_F(DaGridFixture, ANumberPastedIsReadAsTheSameKeysTyped) {
+    FormatSettings().DecimalSeparator = u',';
+    FormatSettings().ThousandSeparator = u'.';
+    struct Case {
+        const char* pasted;
+        const char* typed;  // the keys that type the same number
+    } cases[] = {
+        {"4.5", "4.5"}, {"4,5", "4,5"}, {" 4.5 ", "4.5"}, {"4.5\n", "4.5"}, {"4.5\r\n", "4.5"},
+        {"\t12\t", "12"}, {"-0.25", "-0.25"}, {"4.5.1", "4.5.1"}, {"1.234,5", "1.234,5"},
+    };
+    // Each road leaves the row with Down; what it stored (or the box it showed) is read back.
+    auto enter = [&](const std::function<void()>& keys) {
+        table->SetRecNo(2);
+        grid->SetSelectedIndex(2);
+        dialogs.Calls.clear();
+        keys();
+        Key(VK_DOWN);
+        const QStringList shown = dialogs.Texts();
+        if (!shown.isEmpty()) {
+            Key(VK_ESCAPE, 0, QChar(27));
+            Key(VK_DOWN);
+        }
+        table->SetRecNo(2);
+        const QString stored = table->FieldByName("Vao")->AsString();
+        table->Edit();
+        table->FieldByName("Vao")->SetAsFloat(3);
+        table->Post();
+        return std::make_pair(stored, shown.join(u'|'));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        const auto typed = enter([&] { Type(QString::fromLatin1(c.typed)); });
+        const auto pasted = enter([&] {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            Key(VK_F2);
+            Key('A', ssCtrl);
+            Key('V', ssCtrl);
+        });
+        EXPECT_EQ(pasted.first.toStdString(), typed.first.toStdString());
+        // The box names the text as it stood in the cell.
+        EXPECT_EQ(pasted.second.isEmpty(), typed.second.isEmpty()) << pasted.second.toStdString();
+    }
+    EXPECT_TRUE(box.Shown.isEmpty()) << box.Shown.join(u'|').toStdString();
+}
+
+// The cell shows a word as wide as it whole; so does its editor, narrower by its margins, which
+// breaks no word in two (it showed only the last letter, on a line of its own).
+TEST_F(DaGridFixture, TheCellEditorKeepsAWordWiderThanTheCellWhole) {
+    table->SetRecNo(2);
+    grid->SetSelectedIndex(1);
+    const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+    ASSERT_LE(QFontMetrics(grid->Font()->ToQFont()).horizontalAdvance("L3ABCD"), cell.Width());
+    Type("L3ABCD");
+    ASSERT_TRUE(EditorShown());
+    TInplaceEdit* editor = grid->InplaceEditor();
+    EXPECT_EQ(editor->Text(), "L3ABCD");
+    // The caret at the end shows the word's end on the one line there is.
+    EXPECT_EQ(editor->PositionAt(Point(editor->ClientWidth() - 1, 2)), 6);
+    Key(VK_HOME);
+    EXPECT_EQ(editor->CaretIndex(), 0);
+    EXPECT_EQ(editor->PositionAt(Point(1, 2)), 0);
+    Key(VK_DOWN);
+    table->SetRecNo(2);
+    EXPECT_EQ(table->FieldByName("Laje")->AsString(), "L3ABCD");
 }
 
 TEST_F(DaGridFixture, LettersNeverReachANumericCell) {

@@ -1,5 +1,6 @@
 // The input grid's rules: the hint and the field help of each column entered, and the columns
 // that exclude each other, cleared as the user leaves one of them.
+#include "app/enquantocalcula.h"
 #include "app/helpontop.h"
 #include "app/programdir.h"
 #include "app/tabela.h"
@@ -11,7 +12,9 @@
 #include "platform/ui/window/beep.h"
 #include "tests/engine/watch.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 
 namespace {
 
@@ -701,4 +704,155 @@ TEST_F(GridRulesFixture, UpMovesOnFromARowTheIndexMovedWhereverItWasTypedFirst) 
     TypeKey(VK_DOWN);
     TypeKey(VK_DOWN);
     EXPECT_EQ(doc->CDSDados->FieldByName("Laje")->AsString(), "L2");
+}
+
+// A type picked from the list gives the slab its height however the user leaves the row: a
+// click on another row, the wheel and Tab alike. A row only highlighted in the open list is no
+// choice: leaving the row by the wheel or a click elsewhere writes nothing.
+TEST_F(TypeComboFixture, ATypePickedGivesItsHeightHoweverTheRowIsLeft) {
+    AddRow(doc, {"1", "L2", 5.0, 2.0});
+    const QString picked = NthType(1);
+    auto onForm = [&](int row, const char* field) {
+        const TRect cell = grid->CellRect(grid->IndicatorOffset() + GridRulesFixture::Column(field), row);
+        return doc->ScreenToClient(grid->ClientToScreen({cell.Left + 3, cell.Top + 3}));
+    };
+    auto clickOnL2 = [&] {
+        const TPoint p = onForm(grid->Row() + 1, "Vao");
+        ClickOn(doc, p.X, p.Y);
+    };
+    auto wheelDown = [&] {
+        const TPoint p = onForm(grid->Row(), "Vao");
+        MouseOn(doc, WM_MOUSEWHEEL, p.X, p.Y, static_cast<intptr_t>(static_cast<uint16_t>(-WHEEL_DELTA)) << 16);
+    };
+    auto tab = [] { TypeKey(VK_TAB, u'\t'); };
+    struct Case {
+        const char* name;
+        bool chosen;  // Enter took the highlighted row
+        std::function<void()> leave;
+        bool leavesRow = true;
+    };
+    const Case cases[] = {
+        {"a click on another row", true, clickOnL2},
+        {"the wheel", true, wheelDown},
+        {"Tab", true, tab, false},
+        {"the wheel, only highlighted", false, wheelDown},
+        {"a click on another row, only highlighted", false, clickOnL2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->CDSDados->First();
+        Enter("Vao");
+        Enter("TipoLaje");
+        grid->SetFocus();
+        Settle();
+        ASSERT_EQ(Field("Laje").toString(), "L1");
+        AltDown();
+        TypeKey(VK_DOWN);
+        TypeKey(VK_DOWN);
+        ASSERT_EQ(lookup->Text(), picked);
+        if (c.chosen) TypeKey(VK_RETURN, u'\r');
+        c.leave();
+        Settle();
+        EXPECT_FALSE(lookup->ListVisible());
+        if (!c.leavesRow) {
+            doc->CDSDados->Post();  // Tab only leaves the cell
+        } else {
+            EXPECT_EQ(doc->CDSDados->State(), TDataSetState::dsBrowse);
+            EXPECT_EQ(Field("Laje").toString(), "L2");
+        }
+        ASSERT_TRUE(doc->CDSDados->FindKey({"1", "L1"}));
+        EXPECT_EQ(Field("TipoLaje").toString(), c.chosen ? picked : "X");
+        EXPECT_EQ(Field("AlturaLaje").toDouble(), c.chosen ? Height(picked).toDouble() : 15.0);
+        doc->CDSDados->Edit();
+        doc->CDSDados->FieldByName("AlturaLaje")->SetAsFloat(15);
+        doc->CDSDados->FieldByName("TipoLaje")->SetAsString("X");
+        doc->CDSDados->Post();
+    }
+}
+
+// A type and names pasted from elsewhere with blanks around them: the type still gives the
+// height, every name is stored without its blanks, and the run designs the slab with that type.
+TEST_F(TypeComboFixture, ATypeAndNamesPastedWithBlanksAreStoredTrimmedAndTheRunDesignsTheSlab) {
+    if (!FrmEnquantoCalcula) {
+        FrmEnquantoCalcula = new TFrmEnquantoCalcula(Application);
+        FrmEnquantoCalcula->AfterConstruction();
+    }
+    const QString type = NthType(9);
+    auto paste = [](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        TypeKeyWith('A', ssCtrl);
+        TypeKeyWith('V', ssCtrl);
+        Settle();
+    };
+    ASSERT_EQ(GetFocus(), lookup);
+    paste(" " + type + " \n");
+    TypeKey(VK_TAB, u'\t');
+    Settle();
+    EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(type).toDouble());
+    for (const char* field : {"Piso", "Laje"}) {
+        Enter(field);
+        grid->SetFocus();
+        Settle();
+        TypeKey(VK_F2);
+        paste(field == QStringLiteral("Piso") ? "  Cave\t" : " L9 ");
+    }
+    TypeKey(VK_DOWN);
+    Settle();
+    ASSERT_TRUE(doc->CDSDados->FindKey({"Cave", "L9"}));
+    EXPECT_EQ(Field("TipoLaje").toString(), type);
+    EXPECT_EQ(Field("AlturaLaje").toDouble(), Height(type).toDouble());
+    dialogs.Calls.clear();
+    doc->CalcularLajes(doc->Simples1);
+    EXPECT_EQ(doc->SBCalculo->SimpleText(), "Cálculo terminado.");
+    ASSERT_TRUE(doc->CDSCalculo1->FindKey({"Cave", "L9"}));
+    EXPECT_EQ(doc->CDSCalculo1->FieldByName("TipoLaje")->AsString(), type);
+    for (const QString& text : dialogs.Texts()) EXPECT_FALSE(text.contains(type)) << text.toStdString();
+}
+
+// The wheel over an open list scrolls it, as its scroll bar's arrows do, and chooses nothing:
+// the editor's text and the cell stay as they were.
+TEST_F(TypeComboFixture, TheWheelOverAnOpenListScrollsItWithoutChoosing) {
+    auto wheel = [](TCustomForm* list, int turns) {
+        MouseOn(list, WM_MOUSEWHEEL, 5, 5, static_cast<intptr_t>(static_cast<uint16_t>(-turns * WHEEL_DELTA)) << 16);
+        Settle();
+    };
+    // The type list: its first row moves down the range.
+    auto topType = [&] {
+        TdaGridDataLink* link = lookup->List()->DataLink();
+        const int keep = link->ActiveRecord();
+        link->SetActiveRecord(0);
+        const QString type = doc->CDSCloneTabela->FieldByName("LAJE")->AsString();
+        link->SetActiveRecord(keep);
+        return type;
+    };
+    grid->SetFocus();
+    Settle();
+    AltDown();
+    ASSERT_TRUE(lookup->ListVisible());
+    const QString text = lookup->Text(), top = topType();
+    wheel(lookup->ListWindow(), 1);
+    EXPECT_TRUE(lookup->ListVisible());
+    EXPECT_NE(topType(), top);
+    EXPECT_EQ(lookup->Text(), text);
+    wheel(lookup->ListWindow(), -1);
+    EXPECT_EQ(topType(), top);
+    TypeKey(VK_ESCAPE, QChar(27));
+    Settle();
+    EXPECT_EQ(Field("TipoLaje").toString(), "X");
+
+    // The height list, shorter than the range's heights: its first item moves on.
+    Enter("AlturaLaje");
+    grid->SetFocus();
+    Settle();
+    combo->SetDropDownCount(4);
+    AltDown();
+    ASSERT_TRUE(combo->IsDroppedDown());
+    EXPECT_EQ(combo->List()->TopIndex(), 0);
+    wheel(combo->ListWindow(), 1);
+    EXPECT_TRUE(combo->IsDroppedDown());
+    EXPECT_GT(combo->List()->TopIndex(), 0);
+    EXPECT_EQ(combo->Text(), "15");
+    TypeKey(VK_ESCAPE, QChar(27));
+    Settle();
+    EXPECT_EQ(Field("AlturaLaje").toDouble(), 15.0);
 }

@@ -71,11 +71,13 @@ TEST_F(PisosFixture, AFloorSpelledInAnyLetterCaseIsDesignedWhole) {
             Row({l.piso, l.laje, 4.5, 2.0, 1.5, 1.0, _, _, _, _, _, _, _, l.esq, l.dir});
         EXPECT_EQ(Corre(), QStringList());
         ASSERT_EQ(doc->Pisos()->Count(), 1);
-        for (const Linha& l : caso.linhas) ExpectCalculada(l.piso, l.laje);
+        // A row keeps no blanks around its floor.
+        auto piso = [](const Linha& l) { return QString::fromUtf8(l.piso).trimmed(); };
+        for (const Linha& l : caso.linhas) ExpectCalculada(piso(l), l.laje);
         // One floor: the simple slabs and the beam end at one height in every step.
         for (TClientDataSet* t : Tabelas())
             for (const Linha& l : caso.linhas)
-                EXPECT_EQ(Altura(t, l.piso, l.laje), Altura(t, caso.linhas[0].piso, caso.linhas[0].laje))
+                EXPECT_EQ(Altura(t, piso(l), l.laje), Altura(t, piso(caso.linhas[0]), caso.linhas[0].laje))
                     << l.piso << "/" << l.laje << " " << t->Name().toStdString();
     }
 }

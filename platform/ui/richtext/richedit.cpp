@@ -331,20 +331,24 @@ void TCustomRichEdit::ClearUndo() { FDoc->clearUndoRedoStacks(); }
 
 bool TCustomRichEdit::CanPaste() const {
     const QClipboard* clipboard = Clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    const QMimeData* data =
+        clipboard ? clipboard->mimeData(PastingSelection() ? QClipboard::Selection : QClipboard::Clipboard) : nullptr;
     if (!data) return false;
     if (!FPlainText && (data->hasFormat(QLatin1String(kRtfMime)) || data->hasFormat(QLatin1String(kRtfMimeAlt)))) return true;
     return data->hasText() && !data->text().isEmpty();
+}
+
+QString TCustomRichEdit::PrimaryText() const {
+    // The desktop's plain text ends its lines with "\n" alone, whatever the control's own text says.
+    QString plain = FCursor->selectedText();
+    return plain.replace(QChar(QChar::ParagraphSeparator), u'\n').replace(QChar(QChar::LineSeparator), u'\n');
 }
 
 void TCustomRichEdit::DoCopy() {
     QClipboard* clipboard = Clipboard();
     if (!clipboard || !FCursor->hasSelection()) return;
     auto data = std::make_unique<QMimeData>();
-    // The desktop's plain text ends its lines with "\n" alone, whatever the control's own text says.
-    QString plain = FCursor->selectedText();
-    plain.replace(QChar(QChar::ParagraphSeparator), u'\n').replace(QChar(QChar::LineSeparator), u'\n');
-    data->setText(plain);
+    data->setText(PrimaryText());
     if (!FPlainText) data->setData(QLatin1String(kRtfMime), WriteRichText(FCursor->selection(), FDoc->defaultFont()));
     clipboard->setMimeData(data.release());
 }
@@ -358,7 +362,8 @@ void TCustomRichEdit::DoCut() {
 void TCustomRichEdit::DoPaste() {
     if (FReadOnly) return;
     const QClipboard* clipboard = Clipboard();
-    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    const QMimeData* data =
+        clipboard ? clipboard->mimeData(PastingSelection() ? QClipboard::Selection : QClipboard::Clipboard) : nullptr;
     if (!data) return;
     if (!FPlainText) {
         for (const char* mime : {kRtfMime, kRtfMimeAlt}) {

@@ -175,6 +175,7 @@ private:
     void SelectWordAt(int position) override;
     void DoUndo() override;
     void DoCut() override;
+    QString PrimaryText() const override;
     void DoCopy() override;
     void DoPaste() override;
     void DoClear() override;

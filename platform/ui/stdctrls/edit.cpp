@@ -249,15 +249,45 @@ bool TCustomTextControl::ClipboardKey(unsigned short key, TShiftState shift, con
     }
 }
 
+void TCustomTextControl::OfferSelection() {
+    QClipboard* clipboard = Clipboard();
+    if (!clipboard || !clipboard->supportsSelection() || SelLength() == 0) return;
+    const QString text = PrimaryText();
+    if (!text.isEmpty() && text != clipboard->text(QClipboard::Selection))
+        clipboard->setText(text, QClipboard::Selection);
+}
+
+void TCustomTextControl::PasteSelectionAt(TPoint p) {
+    if (!Focused() && CanFocus()) SetFocus();
+    if (!Focused()) return;
+    MoveCaret(PositionAt(p), false);
+    // The paste key's road: a control bound to data puts its record into edit or refuses, as
+    // for Ctrl+V; its key handlers hear the paste as that key.
+    unsigned short key = 'V';
+    KeyDown(key, ssCtrl);
+    if (key == 0 || !EditAllowed()) return;
+    FPastingSelection = true;
+    try {
+        Perform(WM_PASTE);
+    } catch (...) {
+        FPastingSelection = false;
+        throw;
+    }
+    FPastingSelection = false;
+}
+
 TCustomTextControl::TTextMessage TCustomTextControl::TextMessage(TMessage& m) {
     const TPoint p = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
     switch (m.Msg) {
     case WM_GETDLGCODE:
         m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
         return TTextMessage::tmHandled;
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+        const int start = SelStart(), length = SelLength();
         EditKeyDown(static_cast<unsigned short>(m.WParam), KeyDataToShiftState(m.LParam));
+        if (SelStart() != start || SelLength() != length) OfferSelection();
         return TTextMessage::tmMoved;
+    }
     case WM_CHAR: {
         // The desktop sends a character beyond the basic plane as two messages, one unit each.
         const QChar unit(static_cast<char16_t>(m.WParam));
@@ -280,13 +310,18 @@ TCustomTextControl::TTextMessage TCustomTextControl::TextMessage(TMessage& m) {
         if (!Focused()) return TTextMessage::tmHandled;
         SelectWordAt(PositionAt(p));
         FMouseSelecting = false;
+        OfferSelection();
+        return TTextMessage::tmMoved;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        PasteSelectionAt(p);
         return TTextMessage::tmMoved;
     case WM_MOUSEMOVE:
         if (FMouseSelecting && (m.WParam & MK_LBUTTON)) MoveCaret(PositionAt(p), true);
         else FMouseSelecting = false;
         return TTextMessage::tmMoved;
     case WM_LBUTTONUP:
-        FMouseSelecting = false;
+        if (std::exchange(FMouseSelecting, false)) OfferSelection();
         return TTextMessage::tmHandled;
     case WM_UNDO: DoUndo(); return TTextMessage::tmMoved;
     case WM_CUT: DoCut(); return TTextMessage::tmMoved;
@@ -393,6 +428,10 @@ void TCustomEdit::DoCopy() {
         clipboard->setText(SelText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
+QString TCustomEdit::PrimaryText() const {
+    return FPasswordChar.isNull() ? SelText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : QString();
+}
+
 void TCustomEdit::DoCut() {
     if (FReadOnly || !FPasswordChar.isNull() || SelLength() == 0) return;
     DoCopy();
@@ -402,7 +441,8 @@ void TCustomEdit::DoCut() {
 void TCustomEdit::DoPaste() {
     if (FReadOnly) return;
     QClipboard* clipboard = Clipboard();
-    const QString text = clipboard ? clipboard->text() : QString();
+    const QString text =
+        clipboard ? clipboard->text(PastingSelection() ? QClipboard::Selection : QClipboard::Clipboard) : QString();
     if (text.isEmpty()) return;
     if (!InsertText(text)) MessageBeep(0);
 }
@@ -714,7 +754,8 @@ void TCustomEdit::WrapLines(std::vector<TEditLine>& lines, bool wrap, int from) 
         if (!wrap || stop == start) {
             lines.push_back({start, stop - start, next});
         } else {
-            // Greedy wrapping between words; a word wider than the line breaks between letters.
+            // Greedy wrapping between words; a word wider than the line breaks between letters,
+            // where this edit breaks words at all.
             int pos = start;
             while (pos < stop) {
                 int end = -1;
@@ -723,6 +764,7 @@ void TCustomEdit::WrapLines(std::vector<TEditLine>& lines, bool wrap, int from) 
                     while (word < stop && IsBlank(text[word])) ++word;
                     while (word < stop && !IsBlank(text[word])) ++word;
                     if (TextWidth(text.mid(pos, word - pos)) > width) {
+                        if (end < 0 && !BreaksLongWords()) end = word;
                         if (end < 0) {
                             end = pos + 1;
                             while (end < word && TextWidth(text.mid(pos, end + 1 - pos)) <= width) ++end;

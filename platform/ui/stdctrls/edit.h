@@ -141,6 +141,12 @@ protected:
     virtual void MoveCaret(int position, bool extend) = 0;
     // The word at a position, or the blanks there.
     virtual void SelectWordAt(int position) = 0;
+    // The selection as plain text for the desktop's primary selection (lines ended by "\n"
+    // alone); empty where it may not be copied.
+    virtual QString PrimaryText() const = 0;
+    // True while the paste message takes the desktop's primary selection instead of the
+    // clipboard (the middle button's paste).
+    bool PastingSelection() const { return FPastingSelection; }
     // What the undo and clipboard messages do.
     virtual void DoUndo() = 0;
     virtual void DoCut() = 0;
@@ -155,9 +161,15 @@ protected:
     bool FModified = false;
 
 private:
+    // The desktop's way with a selection: one the user makes is offered as the primary
+    // selection, and the middle button pastes that at the point clicked.
+    void OfferSelection();
+    void PasteSelectionAt(TPoint p);
+
     bool FHideSelection = true;
     TBorderStyle FBorderStyle = bsSingle;
     bool FMouseSelecting = false;
+    bool FPastingSelection = false;
     QChar FHighSurrogate;  // the first unit of a character beyond the basic plane, until the second
 };
 
@@ -237,6 +249,9 @@ protected:
     // fit the text area: what a multi-line edit shows. From a paragraph start on, appended to
     // the lines of the paragraphs before it.
     void WrapLines(std::vector<TEditLine>& lines, bool wrap, int from = 0) const;
+    // A word wider than the line breaks between letters (a memo's way); else it stays whole on
+    // its line, which scrolls sideways.
+    virtual bool BreaksLongWords() const { return true; }
     // Lays out the text from a paragraph start on, after the lines before it, which stay; by
     // default the whole text again.
     virtual void BuildLinesFrom(std::vector<TEditLine>& lines, int from) const;
@@ -307,6 +322,7 @@ private:
     void SelectWordAt(int position) override;
     void DeleteBack();
     void DeleteForward();
+    QString PrimaryText() const override;
     void DoUndo() override;
     void DoCut() override;
     void DoCopy() override;

@@ -865,9 +865,10 @@ void TApplication::DispatchMouse(TQueued& q) {
         if (form->MenuBarMouse(Point(formPoint.X + in.Left, formPoint.Y + in.Top), m.Msg)) return;
     }
     const TPoint screen = form->ClientToScreen(formPoint);
-    // The deepest windowed control under the point, unless one holds the capture.
+    // The deepest windowed control under the point, unless one holds the capture; the wheel
+    // turns what is under the pointer whoever holds it (an open list's capture included).
     TWinControl* window = nullptr;
-    if (FCapture) {
+    if (FCapture && m.Msg != WM_MOUSEWHEEL) {
         window = dynamic_cast<TWinControl*>(FCapture);
         if (!window) window = FCapture->Parent();
     } else {

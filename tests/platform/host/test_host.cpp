@@ -1,6 +1,8 @@
 #include "platform/host/host.h"
+#include "tests/platform/host/desktopkeyboard.h"
 #include "platform/ui/window/appcore.h"
 #include "platform/ui/stdctrls/edit.h"
+#include "platform/ui/stdctrls/maskedit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +15,11 @@
 
 namespace {
 bool gDisplay = false;
+
+bool WaitForActive(QWidget* window) {
+    for (int i = 0; i < 200 && !window->isActiveWindow(); ++i) TDesktopKeyboard::Settle();
+    return window->isActiveWindow();
+}
 
 class TKeyTarget : public TWinControl {
 public:
@@ -85,6 +92,84 @@ TEST(DesktopHost, ACharacterBeyondTheBasicPlaneReachesTheEditWhole) {
     QCoreApplication::sendEvent(window, &left);
     Application->ProcessMessages();
     EXPECT_EQ(edit->CaretIndex(), 3);
+    form.Hide();
+}
+
+// What a Portuguese (or German) keyboard types with its dead keys, its AltGr level and its own
+// letters, struck on the display by key codes: composed by the desktop, it reaches every kind
+// of text control whole.
+TEST(DesktopHost, DeadKeysAndAltGrTypeWhatTheDesktopComposes) {
+    if (!gDisplay) GTEST_SKIP() << "no display";
+    TDesktopKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Ok()) << "the display's keyboard cannot be set (setxkbmap)";
+    using namespace DesktopKey;
+    struct Case {
+        const char* Layout;
+        std::initializer_list<TDesktopStroke> Keys;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"pt", {{Letter('p')}, {kAD12}, {Letter('e')}}, "pé"},
+        {"pt", {{Letter('j'), true}, {Letter('o')}, {kBKSL}, {Letter('a')}, {Letter('o')}}, "João"},
+        {"pt", {{kBKSL, true}, {Letter('o')}, {kAD12, true}, {Letter('a')}, {kAC10}}, "ôàç"},
+        {"pt", {{kAD12}, {Letter('e'), true}, {kBKSL}, {Letter('o'), true}}, "ÉÕ"},
+        {"pt", {{Digit(2), false, true}, {Letter('e'), false, true}}, "@€"},
+        {"de", {{kTLDE}, {Letter('o')}, {kAC10}, {Letter('z')}}, "ôöy"},
+    };
+    TForm form;
+    form.SetBounds(50, 50, 400, 200);
+    auto* edit = new TEdit(&form);
+    auto* memo = new TMemo(&form);
+    auto* mask = new TCustomMaskEdit(&form);
+    const std::vector<TCustomEdit*> controls = {edit, memo, mask};
+    int top = 10;
+    for (TCustomEdit* control : controls) {
+        control->SetParent(&form);
+        control->SetBounds(10, top, 300, 40);
+        top += 50;
+    }
+    form.Show();
+    auto* window = dynamic_cast<QWidget*>(form.Host());
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(WaitForActive(window));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Layout) + " " + c.Expected);
+        ASSERT_TRUE(keyboard.SetLayout(QString::fromLatin1(c.Layout)));
+        for (TCustomEdit* control : controls) {
+            SCOPED_TRACE(control->ClassName().toStdString());
+            control->SetFocus();
+            control->Clear();
+            Application->ProcessMessages();
+            keyboard.Strike(c.Keys);
+            EXPECT_EQ(control->Text().toStdString(), c.Expected);
+        }
+    }
+    form.Hide();
+}
+
+// Keys struck faster than the program reads them keep their order: the desktop composes the
+// accented letter as it reads its key, while the keys before it still wait to be read.
+TEST(DesktopHost, KeysTypedAheadOfTheProgramKeepTheirOrderAroundADeadKey) {
+    if (!gDisplay) GTEST_SKIP() << "no display";
+    TDesktopKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Ok()) << "the display's keyboard cannot be set (setxkbmap)";
+    ASSERT_TRUE(keyboard.SetLayout(QStringLiteral("pt")));
+    using namespace DesktopKey;
+    TForm form;
+    form.SetBounds(50, 50, 400, 100);
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 300, 40);
+    form.Show();
+    auto* window = dynamic_cast<QWidget*>(form.Host());
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(WaitForActive(window));
+    edit->SetFocus();
+    keyboard.StrikeAhead({{Letter('p')}, {kAD12}, {Letter('e')}, {kSpace}, {Letter('j'), true}, {Letter('o')},
+                          {kBKSL}, {Letter('a')}, {Letter('o')}});
+    EXPECT_EQ(edit->Text().toStdString(), "pé João");
     form.Hide();
 }
 
