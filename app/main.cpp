@@ -350,17 +350,24 @@ void TFrmPrincipal::Novo1Click(TObject*) {
     doc->NovoCalculo(n);
 }
 
-void TFrmPrincipal::Abrir1Click(TObject*) {
-    if (!ODAbrir->Execute()) return;
-    const QString name = ODAbrir->FileName();
+TFrmCalculo* TFrmPrincipal::RecusaFicheiroAberto(const QString& FileName, const TFrmCalculo* Excepto) const {
     for (int i = MDIChildCount() - 1; i >= 0; --i) {
         auto* doc = dynamic_cast<TFrmCalculo*>(MDIChildren(i));
         // The file itself, not its name: through a link or another spelling of its folder it
         // is still the file the document writes. An untitled document has no file yet.
-        if (!doc || doc->SemTitulo() || !SameFile(doc->NomeFicheiro(), name)) continue;
-        MessageDlg(QStringLiteral("Já está um ficheiro '") + name + QStringLiteral("' aberto."), mtError, mbOK, 0);
-        doc->SetFocus();
-        if (doc->WindowState() == TWindowState::wsMinimized) doc->SetWindowState(TWindowState::wsNormal);
+        if (!doc || doc == Excepto || doc->SemTitulo() || !SameFile(doc->NomeFicheiro(), FileName)) continue;
+        MessageDlg(QStringLiteral("Já está um ficheiro '") + FileName + QStringLiteral("' aberto."), mtError, mbOK, 0);
+        return doc;
+    }
+    return nullptr;
+}
+
+void TFrmPrincipal::Abrir1Click(TObject*) {
+    if (!ODAbrir->Execute()) return;
+    const QString name = ODAbrir->FileName();
+    if (TFrmCalculo* aberto = RecusaFicheiroAberto(name)) {
+        aberto->SetFocus();
+        if (aberto->WindowState() == TWindowState::wsMinimized) aberto->SetWindowState(TWindowState::wsNormal);
         return;
     }
     auto* doc = new TFrmCalculo(this);

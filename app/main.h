@@ -90,6 +90,9 @@ public:
     TQuarzenoDBGrid* GrelhaActiva() const;
     // The active child when it is a calculation document.
     TFrmCalculo* Documento() const;
+    // A file is never open twice: when a titled document other than Excepto holds FileName (the
+    // file itself, whatever name leads to it), says so and returns that document; else nullptr.
+    TFrmCalculo* RecusaFicheiroAberto(const QString& FileName, const TFrmCalculo* Excepto = nullptr) const;
 
     // The memoranda of a table, previewed or printed; the report form is freed afterwards.
     void ImprimeMemoriaDescritiva(TClientDataSet* Tabela, bool Preview);

@@ -7,6 +7,7 @@
 #include "platform/rtl/fileio.h"
 
 #include <QDir>
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -388,6 +389,12 @@ void TFrmCalculo::NovoCalculo(int n) {
 
 void TFrmCalculo::AbrirCalculo(const QString& FileName) {
     FNomeFicheiro = FileName;
+    // The rows' warnings are gathered only for this open, however it ends.
+    struct TAvisosDaAbertura {
+        TFrmCalculo* Doc;
+        ~TAvisosDaAbertura() { Doc->FAvisosAbertura.reset(); }
+    } avisos{this};
+    FAvisosAbertura = std::make_unique<decltype(FAvisosAbertura)::element_type>();
     try {
         auto temp = std::make_unique<TdaClientDataSet>(this);
         temp->LoadFromFile(FileName);
@@ -412,7 +419,9 @@ void TFrmCalculo::AbrirCalculo(const QString& FileName) {
         FModificado = false;
         FSemTitulo = false;
         ConfiguraGrid();
+        MostraAvisosAbertura(FileName);
     } catch (const Exception& e) {
+        FAvisosAbertura.reset();
         MessageDlg(QStringLiteral("Ficheiro inválido.\r") + e.Message(), mtError, mbOK, 0);
         // Rows already taken in are not the user's changes: nothing to ask about on closing.
         FModificado = false;
@@ -478,8 +487,10 @@ void TFrmCalculo::PostaLinhaPendente() {
     else if (CDSDados->State() == TDataSetState::dsInsert) CDSDados->CheckBrowseMode();
 }
 
-void TFrmCalculo::Save(const QString& fileName) {
+bool TFrmCalculo::Save(const QString& fileName) {
     PostaLinhaPendente();
+    // Another window's file is that window's work: written over, one of the two would be lost.
+    if (FrmPrincipal && FrmPrincipal->RecusaFicheiroAberto(fileName, this)) return false;
     try {
         CDSDados->SaveToFile(fileName);
     } catch (const EFolderRefusesNewFiles& e) {
@@ -487,30 +498,31 @@ void TFrmCalculo::Save(const QString& fileName) {
         throw EFolderRefusesNewFiles(e.Message() +
                                      QStringLiteral("\n\nPode gravar o documento noutra pasta com \"Guardar Como\" "
                                                     "(menu Ficheiros)."));
+    } catch (const EFileRefusesChanges& e) {
+        // The file is not the user's to change: another file is.
+        throw EFileRefusesChanges(e.Message() +
+                                  QStringLiteral("\n\nPode gravar o documento noutro ficheiro com \"Guardar Como\" "
+                                                 "(menu Ficheiros)."));
     }
     FNomeFicheiro = fileName;
     SetCaption(FNomeFicheiro);
     FModificado = false;
     FSemTitulo = false;
+    return true;
 }
 
 bool TFrmCalculo::Gravar() {
-    if (!FSemTitulo) {
-        Save(FNomeFicheiro);
-        return true;
-    }
+    if (!FSemTitulo) return Save(FNomeFicheiro);
     SDGravar->SetFileName(FNomeFicheiro);
     if (!SDGravar->Execute()) return false;
     // The name is taken only once the file is written: a failed save claims nothing.
-    Save(SDGravar->FileName());
-    return true;
+    return Save(SDGravar->FileName());
 }
 
 bool TFrmCalculo::GravarComo() {
     SDGravar->SetFileName(QString());
     if (!SDGravar->Execute()) return false;
-    Save(SDGravar->FileName());
-    return true;
+    return Save(SDGravar->FileName());
 }
 
 void TFrmCalculo::ConfiguraGrid() {
@@ -575,10 +587,49 @@ void TFrmCalculo::CDSDadosAfterPost(TDataSet*) {
 // A deleted row changes the document as much as a posted one: closing must offer to save it.
 void TFrmCalculo::CDSDadosAfterDelete(TDataSet*) { FModificado = true; }
 
+void TFrmCalculo::AvisaRegra(TDataSet* DataSet, const QString& Texto) {
+    if (!FAvisosAbertura) {
+        MessageDlg(Texto, mtError, mbOK, 0);
+        return;
+    }
+    auto grupo = std::find_if(FAvisosAbertura->begin(), FAvisosAbertura->end(),
+                              [&](const auto& g) { return g.first == Texto; });
+    if (grupo == FAvisosAbertura->end()) grupo = FAvisosAbertura->insert(grupo, {Texto, {}});
+    grupo->second.emplace_back(DataSet->FieldByName("Piso")->AsString(), DataSet->FieldByName("Laje")->AsString());
+}
+
+void TFrmCalculo::MostraAvisosAbertura(const QString& FileName) {
+    if (!FAvisosAbertura || FAvisosAbertura->empty()) return;
+    constexpr size_t kLinhasNomeadas = 5;
+    auto nome = [](const QString& texto) { return texto.isEmpty() ? QStringLiteral("(em branco)") : texto; };
+    QString texto = QStringLiteral("O ficheiro %1 tem linhas que não cumprem as regras de entrada; foram carregadas tal "
+                                   "como estão.")
+                        .arg(QDir::toNativeSeparators(FileName));
+    for (auto& [aviso, linhas] : *FAvisosAbertura) {
+        // Named as the grid lists them: by floor, then slab.
+        const size_t nomeadas = std::min(linhas.size(), kLinhasNomeadas);
+        std::partial_sort(linhas.begin(), linhas.begin() + static_cast<std::ptrdiff_t>(nomeadas), linhas.end(),
+                          [](const auto& a, const auto& b) {
+                              const int piso = a.first.compare(b.first);
+                              return piso != 0 ? piso < 0 : a.second.compare(b.second) < 0;
+                          });
+        QStringList nomes;
+        for (size_t i = 0; i < nomeadas; ++i)
+            nomes << QStringLiteral("Piso %1 Laje %2").arg(nome(linhas[i].first), nome(linhas[i].second));
+        texto += QStringLiteral("\n\n") + aviso + QStringLiteral("\n") +
+                 (linhas.size() == 1 ? QStringLiteral("1 linha: ") : QStringLiteral("%1 linhas: ").arg(linhas.size())) +
+                 nomes.join(QStringLiteral("; ")) +
+                 (linhas.size() > nomeadas ? QStringLiteral(" e mais %1.").arg(linhas.size() - nomeadas)
+                                           : QStringLiteral("."));
+    }
+    FAvisosAbertura.reset();
+    MessageDlg(texto, mtWarning, mbOK, 0);
+}
+
 void TFrmCalculo::CDSDadosOldBeforePost(TDataSet* DataSet) {
     // The checks warn and never block: the first failure ends the checks, the row is stored.
-    auto fail = [](const char* text) {
-        MessageDlg(QString::fromUtf8(text), mtError, mbOK, 0);
+    auto fail = [this, DataSet](const char* text) {
+        AvisaRegra(DataSet, QString::fromUtf8(text));
         Abort();
     };
     // Blanks around a name are no part of it (one pasted from elsewhere brings them): stored
@@ -606,7 +657,10 @@ void TFrmCalculo::CDSDadosOldBeforePost(TDataSet* DataSet) {
             fail("Cada laje tem que ser obrigatoriamente identificada preenchendo das duas primeiras colunas.");
         if (vao == 0) fail("É obrigatório o preenchimento do comprimento da Laje.");
     } catch (const Exception& e) {
-        ShowMessage(QStringLiteral("Erro: ") + e.Message());
+        // While a document is opened the failed check was gathered, and the abort that ended
+        // the checks adds nothing to it; any other error is gathered as shown.
+        if (!FAvisosAbertura) ShowMessage(QStringLiteral("Erro: ") + e.Message());
+        else if (!dynamic_cast<const EAbort*>(&e)) AvisaRegra(DataSet, QStringLiteral("Erro: ") + e.Message());
     }
     const bool semLigacoes = LinkEmpty(DataSet, "LigacaoApoioEsq") && LinkEmpty(DataSet, "LigacaoApoioDir");
     if (DataSet->FieldByName("Continuidade")->IsNull() && semLigacoes) DataSet->FieldByName("Continuidade")->SetAsFloat(8);

@@ -120,7 +120,8 @@ public:
     // --- document commands
     void NovoCalculo(int n);
     void AbrirCalculo(const QString& FileName);
-    // True when the document was saved (false when the user cancelled the save dialog).
+    // True when the document was saved (false when the user cancelled the save dialog, or when
+    // another open document holds the file chosen).
     bool Gravar();
     bool GravarComo();
     void ConfiguraGrid();
@@ -290,8 +291,14 @@ private:
     // Makes FLinhaDadosFinal the input's current row.
     void VaiParaLinhaFinal();
     void CreateInputFields();
-    void Save(const QString& fileName);
+    // False, with nothing written, when another document holds the file.
+    bool Save(const QString& fileName);
     void PostaLinhaPendente();
+    // A failed input rule: shown at once, or gathered while a document is opened.
+    void AvisaRegra(TDataSet* DataSet, const QString& Texto);
+    // The gathered warnings in one message: each rule with how many rows broke it and the first
+    // of them by floor and slab.
+    void MostraAvisosAbertura(const QString& FileName);
     // Leaving a typed slab type: the type's height, or the type refused and cleared.
     void AlturaDoTipo(const QString& Tipo);
     // A column's exit rule fires only when the user changed its value on that visit, never for
@@ -371,6 +378,10 @@ private:
     std::map<std::pair<QString, QString>, std::map<int, TSeccoesEmFalta>> FFaltasArmadura;
     std::set<std::pair<QString, int>> FBarrasSemCalculo;   // (floor, beam) left undesigned
     bool FLigacaoErrada = false;         // a broken link stopped the chaining: no beams
+    // While a document is opened: each warning of the input rules, in the order first met, with
+    // the (floor, slab) of every row that gave it. A large document would otherwise need two
+    // dialogs a row.
+    std::unique_ptr<std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>>> FAvisosAbertura;
     bool FModificado = false;
     bool FSemTitulo = false;
     bool FExportando = false;   // an export is waiting for the spreadsheet

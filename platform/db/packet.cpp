@@ -581,8 +581,8 @@ void WritePacketFile(const QString& fileName, const TPacket& packet) {
     QString reason;
     TWriteFailure failure = TWriteFailure::Other;
     if (WriteFileAtomically(fileName, xml, reason, &failure)) return;
-    if (failure == TWriteFailure::FolderRefusesNewFiles)
-        throw EFolderRefusesNewFiles(
-            PlatformText(TPlatformText::PacketWriteError).arg(QStringLiteral("\"%1\"").arg(fileName), reason));
+    const QString message = PlatformText(TPlatformText::PacketWriteError).arg(QStringLiteral("\"%1\"").arg(fileName), reason);
+    if (failure == TWriteFailure::FolderRefusesNewFiles) throw EFolderRefusesNewFiles(message);
+    if (failure == TWriteFailure::FileRefusesChanges) throw EFileRefusesChanges(message);
     fail(reason);
 }

@@ -18,11 +18,17 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
 enum class TWriteFailure {
     Other,
     FolderRefusesNewFiles,  // the folder lets no new file be made in it, the scratch file included
+    FileRefusesChanges,     // the file is read-only or another user's, or its folder lets only its
+                            // owner replace it: another file can take the data
 };
 
 // Replaces the file with data: written to a temporary file beside it, flushed to the disk,
 // then renamed over it. On failure returns false with the system's reason and the old file
-// is left as it was, byte for byte. A symbolic link keeps pointing at the file it names.
+// is left as it was, byte for byte. Only a file the user may write is replaced; the new one
+// keeps the old one's permission bits, and its owner and group where the system allows. A
+// symbolic link keeps pointing at the file it names, and a file with several names (hard
+// links) is rewritten where it is, so that every name sees the new data; should that fail,
+// the old data is put back.
 bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason,
                          TWriteFailure* failure = nullptr);
 

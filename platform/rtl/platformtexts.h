@@ -59,6 +59,12 @@
     X(FolderCreateError, "the folder \"%1\" cannot be created: %2", "não é possível criar a pasta \"%1\": %2")  \
     X(FolderRefusesNewFiles, "the folder \"%1\" does not let the program create the file it writes through (%2)", \
       "a pasta \"%1\" não deixa o programa criar o ficheiro por onde a gravação passa (%2)")                    \
+    X(FileReadOnly, "the file is read-only (%1)", "o ficheiro é só de leitura (%1)")                            \
+    X(FileOfAnotherUser, "the file belongs to the user \"%1\" and does not let others change it (%2)",          \
+      "o ficheiro pertence ao utilizador \"%1\" e não deixa que outros o alterem (%2)")                          \
+    X(FolderKeepsOthersFiles,                                                                                   \
+      "the folder \"%1\" lets only each file's owner replace it, and this one belongs to the user \"%2\" (%3)",  \
+      "a pasta \"%1\" só deixa substituir cada ficheiro ao seu dono, e este pertence ao utilizador \"%2\" (%3)")   \
     X(PacketOpenError, "Cannot open \"%1\": %2", "Não é possível abrir \"%1\": %2")                             \
     X(PacketReadError, "Cannot read \"%1\": %2", "Não é possível ler \"%1\": %2")                               \
     X(PacketLineError, "Cannot read \"%1\": line %2: %3", "Não é possível ler \"%1\": linha %2: %3")            \

@@ -2,7 +2,10 @@
 // What the window tests of the program share: a desktop of their own (registry included),
 // recorded message boxes and exception box, and the program's data folder.
 
+#include "app/desenhosunit.h"
+#include "app/helpontop.h"
 #include "app/main.h"
+#include "app/tabela.h"
 #include "app/programdir.h"
 #include "platform/ui/dialogs/dialogs.h"
 #include "platform/ui/window/forms.h"
@@ -42,6 +45,26 @@ inline void AbreJanelaPrincipal() {
     Application->SetMainForm(FrmPrincipal);
     FrmPrincipal->AfterConstruction();
     FrmPrincipal->Show();
+}
+
+// The windows start-up makes beside it: the drawings and parameters windows (its two permanent
+// children, which keep the keyboard in the frame when no document is open) and the field help.
+inline void AbreJanelasPermanentes() {
+    FrmDesenhos = new TFrmDesenhos(nullptr);
+    FrmDesenhos->AfterConstruction();
+    FrmTabela = new TFrmTabela(nullptr);
+    FrmTabela->AfterConstruction();
+    FrmHelpOnTop = new TFrmHelpOnTop(nullptr);
+    FrmHelpOnTop->AfterConstruction();
+}
+
+inline void FechaJanelasPermanentes() {
+    delete FrmHelpOnTop;
+    delete FrmTabela;
+    delete FrmDesenhos;
+    FrmHelpOnTop = nullptr;
+    FrmTabela = nullptr;
+    FrmDesenhos = nullptr;
 }
 
 // Frees it, after the windows the test made beside it.

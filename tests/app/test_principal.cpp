@@ -7,6 +7,7 @@
 #include "app/programdir.h"
 #include "app/tabela.h"
 #include "engine/calculo.h"
+#include "platform/db/packet.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/fileio.h"
 #include "platform/rtl/formatsettings.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,20 +39,10 @@ struct MainWindowFixture : ::testing::Test {
         SetHelpViewer(&help);
         Application->SetHelpFile(QDir(ProgramDir()).filePath("help/Quarzeno.hlp"));
         AbreJanelaPrincipal();
-        FrmDesenhos = new TFrmDesenhos(nullptr);
-        FrmDesenhos->AfterConstruction();
-        FrmTabela = new TFrmTabela(nullptr);
-        FrmTabela->AfterConstruction();
-        FrmHelpOnTop = new TFrmHelpOnTop(nullptr);
-        FrmHelpOnTop->AfterConstruction();
+        AbreJanelasPermanentes();
     }
     void TearDown() override {
-        delete FrmHelpOnTop;
-        delete FrmTabela;
-        delete FrmDesenhos;
-        FrmHelpOnTop = nullptr;
-        FrmTabela = nullptr;
-        FrmDesenhos = nullptr;
+        FechaJanelasPermanentes();
         FechaJanelaPrincipal();
         Application->ResetTerminated();
         SetHelpViewer(nullptr);
@@ -150,15 +142,61 @@ TEST_F(MainWindowFixture, AFileOpensOnceWhateverItsPath) {
         EXPECT_EQ(Documents().count(path), 1);
         EXPECT_FALSE(Documents().contains(c.file));
     }
-    // A document's save replaces its file by a new one: what was the same file before need not
-    // be after, and what is the same file still is.
+    // A save writes the file every name leads to: each is still the open document's file.
+    ASSERT_EQ(Active(), opened);
     opened->CDSDados->AppendRecord({"P1", "L9", 4.0, 2.0});
-    ASSERT_TRUE(opened->Gravar());
+    TypeKeyWith('S', ssCtrl);
+    ASSERT_FALSE(opened->Modificado());
     dialogs.Calls.clear();
-    open(dir.filePath("atalho.qzl"));
-    EXPECT_EQ(Messages().size(), 1);
-    open(dir.filePath("outro nome.qzl"));  // the hard link kept the old file
-    EXPECT_EQ(Active()->NomeFicheiro(), dir.filePath("outro nome.qzl"));
+    for (const Case& c : cases) open(c.file);
+    EXPECT_EQ(Messages().size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(Documents().count(path), 1);
+}
+
+// A document whose rows break the input rules opens with one message for them all, not two
+// dialogs a row: each rule with how many rows broke it and the first of them by floor and slab.
+// A row added afterwards is warned of at once, as ever.
+TEST_F(MainWindowFixture, ADocumentWhoseRowsBreakTheRulesOpensWithOneMessage) {
+    FrmPrincipal->Novo1Click(nullptr);
+    TFrmCalculo* novo = Active();
+    for (int i = 1; i <= 300; ++i) novo->CDSDados->AppendRecord({"1", QStringLiteral("L%1").arg(i, 3, 10, QChar(u'0')), 0.0});
+    const QVariant nada;
+    for (const char* piso : {"2", "0"})
+        novo->CDSDados->AppendRecord({piso, "P", 4.0, 2.0, nada, nada, nada, nada, nada, 10.0});  // a load without its place
+    novo->CDSDados->AppendRecord({"3", nada, 4.0, 2.0});  // a slab without its name
+    novo->CDSDados->AppendRecord({"2", "Boa", 4.0, 2.0});
+    const QString path = QDir(files.path()).filePath("avisos.qzl");
+    common.ChooseFile(path);
+    ASSERT_TRUE(novo->GravarComo());
+    novo->Close();
+    Application->ProcessMessages();
+    // The rows as another program may have left them: in no order.
+    TPacket packet = ReadPacketFile(path);
+    std::reverse(packet.Rows.begin(), packet.Rows.end());
+    WritePacketFile(path, packet);
+
+    dialogs.Calls.clear();
+    common.ChooseFile(path);
+    TypeKeyWith('O', ssCtrl);
+    ASSERT_EQ(dialogs.Calls.size(), 1u) << Messages().mid(0, 4).join('|').toStdString();
+    EXPECT_EQ(dialogs.Calls[0].Type, mtWarning);
+    EXPECT_EQ(dialogs.Calls[0].Buttons, mbOK);
+    EXPECT_EQ(dialogs.Calls[0].Text,
+              "O ficheiro " + path + " tem linhas que não cumprem as regras de entrada; foram carregadas tal como estão.\n\n"
+              "Cada laje tem que ser obrigatoriamente identificada preenchendo das duas primeiras colunas.\n"
+              "1 linha: Piso 3 Laje (em branco).\n\n"
+              "Se indicou uma carga pontual, indique também uma distância ao apoio esquerdo maior que zero.\n"
+              "2 linhas: Piso 0 Laje P; Piso 2 Laje P.\n\n"
+              "É obrigatório o preenchimento do comprimento da Laje.\n"
+              "300 linhas: Piso 1 Laje L001; Piso 1 Laje L002; Piso 1 Laje L003; Piso 1 Laje L004; Piso 1 Laje L005 e "
+              "mais 295.");
+    TFrmCalculo* doc = Active();
+    ASSERT_EQ(doc->NomeFicheiro(), path);
+    EXPECT_EQ(doc->CDSDados->RecordCount(), 304);
+    EXPECT_FALSE(doc->Modificado());
+    dialogs.Calls.clear();
+    doc->CDSDados->AppendRecord({"4", "L1", 0.0});
+    EXPECT_EQ(Messages(), QStringList({"É obrigatório o preenchimento do comprimento da Laje.", "Erro: Operation aborted"}));
 }
 
 TEST_F(MainWindowFixture, ASaveWhereTheFolderRefusesNewFilesSaysSoAndWritesNothing) {

@@ -270,24 +270,6 @@ TEST_F(DocumentFixture, WhatIsNotARegularFileIsRefusedAtOnce) {
     }
 }
 
-TEST_F(DocumentFixture, RowsThatBreakTheRulesLoadWithTheirMessages) {
-    TFrmCalculo* doc = NewDocument();
-    AddRow(doc, {"1", "L1", 0.0});  // no span: warned, stored
-    const QString file = dir.filePath("avisos.qzl");
-    files.ChooseFile(file);
-    ASSERT_TRUE(doc->Gravar());
-    dialogs.Calls.clear();
-    TFrmCalculo* back = new TFrmCalculo(Application);
-    back->AfterConstruction();
-    back->AbrirCalculo(file);
-    EXPECT_EQ(Messages(), QStringList({"É obrigatório o preenchimento do comprimento da Laje.",
-                                       "Erro: Operation aborted"}));
-    EXPECT_EQ(back->CDSDados->RecordCount(), 1);
-    EXPECT_FALSE(back->Modificado());
-    delete back;
-    delete doc;
-}
-
 TEST_F(DocumentFixture, TheChecksBeforeAPostWarnAndStoreTheRow) {
     const QString abort = "Erro: Operation aborted";
     struct Case {

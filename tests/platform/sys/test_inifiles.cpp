@@ -1,6 +1,7 @@
 #include "isolateddesktop.h"
 #include "platform/sys/inifiles.h"
 #include "platform/sys/registry.h"
+#include "tests/platform/rtl/ordinaryuser.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,17 +95,28 @@ TEST_F(IniFixture, AWriteThatCannotBeMadeRaisesNamingTheFile) {
     }
 }
 
-TEST_F(IniFixture, AWriteRefusedByTheFolderKeepsTheOldValue) {
+// Root passes over a folder's permissions: as root (as CI runs) the user is played by a child
+// process.
+TEST_F(IniFixture, AsAUserAWriteRefusedByTheFolderKeepsTheOldValue) {
+    TOrdinaryUser user;
+    ASSERT_TRUE(user.Ready());
     const QString folder = QDir(desktop.Path()).filePath("fixo");
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath("a.ini");
-    TIniFile ini(path);
-    ini.WriteString("S", "A", "1");
+    TIniFile(path).WriteString("S", "A", "1");
+    for (const QString& own : {desktop.Path(), folder, path}) ASSERT_TRUE(user.Own(own));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(folder).isWritable()) GTEST_SKIP() << "the folder stays writable (running as root)";
-    EXPECT_THROW(ini.WriteString("S", "A", "2"), EIniFileException);
+    const QString answer = user.Run([&] {
+        try {
+            TIniFile(path).WriteString("S", "A", "2");
+            return QStringLiteral("written");
+        } catch (const EIniFileException& e) {
+            return e.Message();
+        }
+    });
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(ini.ReadString("S", "A", ""), "1");
+    EXPECT_TRUE(answer.contains(path) && answer.contains('"' + folder + '"')) << answer.toStdString();
+    EXPECT_EQ(TIniFile(path).ReadString("S", "A", ""), "1");
 }
 
 TEST_F(IniFixture, HandWrittenFilesAreRead) {
