@@ -45,13 +45,7 @@ struct MainWindowFixture : ::testing::Test {
         FrmHelpOnTop->AfterConstruction();
     }
     void TearDown() override {
-        delete FrmHelpOnTop;
-        delete FrmTabela;
-        delete FrmDesenhos;
-        FrmHelpOnTop = nullptr;
-        FrmTabela = nullptr;
-        FrmDesenhos = nullptr;
-        FechaJanelaPrincipal();
+        FechaJanelasDoArranque();
         Application->ResetTerminated();
         SetHelpViewer(nullptr);
         SetCommonDialogService(nullptr);
@@ -105,7 +99,9 @@ TEST_F(MainWindowFixture, AFileOpensOnceAndALetterCaseVariantIsAnotherFile) {
     EXPECT_EQ(Messages(), QStringList({"Já está um ficheiro '" + path + "' aberto."}));
     EXPECT_EQ(dialogs.Calls[0].Type, mtError);
     EXPECT_EQ(Active(), opened);
-    EXPECT_EQ(opened->WindowState(), TWindowState::wsNormal);
+    // Restored in the place of the maximized document that had the focus, as the frame keeps
+    // its documents in full size.
+    EXPECT_EQ(opened->WindowState(), TWindowState::wsMaximized);
     EXPECT_EQ(Documents().count(path), 1);
 
     // The comparison is exact: the same file by another spelling is opened again.

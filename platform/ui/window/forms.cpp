@@ -157,13 +157,7 @@ void TCustomForm::Deactivate() {
 
 void TCustomForm::VisibleChanging() {
     if (!Visible()) return;
-    if (Application->ActiveWindow() == this) {
-        // The next visible form takes over, as the desktop would.
-        TCustomForm* next = nullptr;
-        for (TCustomForm* f : Screen->FForms)
-            if (f != this && f->Visible() && !f->Parent()) next = f;
-        Application->ActivateForm(next);
-    }
+    if (Application->ActiveWindow() == this) Application->ActivateForm(Application->PreviousActiveWindow(this));
 }
 
 void TCustomForm::EnsureHost() {
@@ -730,6 +724,7 @@ void TApplication::Forget(TControl* control) {
         SetHint(QString());
     }
     if (FActiveWindow == control) FActiveWindow = nullptr;
+    std::erase(FActivated, control);
     if (FMainForm == control) FMainForm = nullptr;
     if (Screen && Screen->FActiveControl == control) Screen->FActiveControl = nullptr;
     auto drop = [control](std::deque<TQueued>& queue) {
@@ -762,7 +757,26 @@ void TApplication::SetCapture(TControl* control) {
     FCapture = control;
 }
 
+TCustomForm* TApplication::PreviousActiveWindow(const TCustomForm* leaving) const {
+    // A window that may take the keyboard: shown, enabled and on the desktop of its own.
+    const auto eligible = [leaving](const TCustomForm* f) {
+        return f != leaving && f->Visible() && f->Enabled() && !f->Parent();
+    };
+    for (auto it = FActivated.rbegin(); it != FActivated.rend(); ++it)
+        if (eligible(*it)) return *it;
+    // None had it yet: a visible window that takes the activation, never one shown without it
+    // (a popup, the field help beside the grid).
+    TCustomForm* next = nullptr;
+    for (TCustomForm* f : Screen->FForms)
+        if (eligible(f) && f->ActivateOnShow()) next = f;
+    return next;
+}
+
 void TApplication::ActivateForm(TCustomForm* form) {
+    if (form) {
+        std::erase(FActivated, form);
+        FActivated.push_back(form);
+    }
     if (form == FActiveWindow) {
         if (form && !form->Active()) form->Perform(WM_ACTIVATE, 1);
         return;

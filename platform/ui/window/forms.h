@@ -461,6 +461,9 @@ public:
     // Makes a top-level form the active one (deactivating the previous).
     void ActivateForm(TCustomForm* form);
     TCustomForm* ActiveWindow() const { return FActiveWindow; }
+    // The window that takes the activation back when the leaving one hides or closes: the one
+    // that had it last before, as the desktop hands it back; nullptr when none is left.
+    TCustomForm* PreviousActiveWindow(const TCustomForm* leaving) const;
 
     // --- timers
     void RegisterTimer(TTimer* timer);
@@ -500,6 +503,7 @@ private:
     TControl* FCapture = nullptr;
     TControl* FMouseControl = nullptr;
     TCustomForm* FActiveWindow = nullptr;
+    std::vector<TCustomForm*> FActivated;  // top-level windows in the order they were last active
     IModalRunner* FModalRunner = nullptr;
     IExceptionBox* FExceptionBox = nullptr;
     IHostFactory* FHostFactory = nullptr;

@@ -93,10 +93,11 @@ void TMDIClient::ActivateChild(TCustomForm* child) {
             if (TMainMenu* own = MergedMenuOf(old)) MenuService()->Unmerge(menu, own);
             if (TMainMenu* own = MergedMenuOf(child)) MenuService()->Merge(menu, own);
         }
-        // One maximized child at a time: the one taking over is maximized in its place.
+        // One maximized child at a time: the one taking over is maximized in its place, an icon
+        // as well, so that going round the windows never leaves the documents out of full size.
         if (old && old->WindowState() == TWindowState::wsMaximized) {
             old->SetWindowState(TWindowState::wsNormal);
-            if (child->WindowState() == TWindowState::wsNormal) child->SetWindowState(TWindowState::wsMaximized);
+            child->SetWindowState(TWindowState::wsMaximized);
         }
         if (old) {
             old->FActive = false;
@@ -353,6 +354,11 @@ bool TApplication::MDIKey(const TMessage& keyDown) {
     if (!frame || FActiveWindow != frame) return false;
     TCustomForm* child = frame->ActiveMDIChild();
     if (!child) return false;
+    // Ctrl+Tab is first a page control's, from a page of more than one (it answers the child
+    // key); Ctrl+F6 always goes round the windows.
+    if (key == VK_TAB && FFocus && child->ContainsControl(FFocus) &&
+        FFocus->Perform(CM_CHILDKEY, VK_TAB, reinterpret_cast<intptr_t>(FFocus)) != 0)
+        return true;
     if (key == VK_F4) {
         // Closed as by its close box, through its close query.
         if (!(child->BorderIcons() & biSystemMenu)) return false;
