@@ -204,9 +204,12 @@ void TCustomForm::ShowOnDesktop() {
     // it leaves the activation where it is (the tool bar's drag picture).
     const bool byProperty = !FShowingWindow;
     if (byProperty) FActivateOnShow = Enabled();
-    if (FPosition == TPosition::poScreenCenter)
-        TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(),
-                               Height());
+    if (FPosition == TPosition::poScreenCenter) {
+        // Never off the top or the left of the screen, the window manager's frame included.
+        const TRect frame = Application->HostFactory() ? Application->HostFactory()->FrameExtents() : TRect{};
+        TWinControl::SetBounds(std::max(frame.Left, (Screen->Width() - Width()) / 2),
+                               std::max(frame.Top, (Screen->Height() - Height()) / 2), Width(), Height());
+    }
     EnsureHost();
     DoShow();
     if (FHost) FHost->ShowWindow(true);
