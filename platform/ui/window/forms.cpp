@@ -76,7 +76,7 @@ int CaptionClientWidth(const QString& caption) {
 
 // ================================================================ TCustomForm
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner) {
     SetVisible(false);
     // A form keeps its own colour: an MDI child must not take the frame's workspace grey.
     SetParentColor(false);
@@ -220,6 +220,8 @@ void TCustomForm::ShowOnDesktop() {
 void TCustomForm::SetWindowState(TWindowState state) {
     if (state == FWindowState) return;
     auto* client = dynamic_cast<TMDIClient*>(Parent());
+    // A maximized child fills the area as it stands unscrolled: the others keep their places.
+    if (client && state == TWindowState::wsMaximized) client->ScrollTo(0, 0);
     if (FWindowState == TWindowState::wsNormal) {
         FNormalBounds = BoundsRect();
         FHasNormalBounds = true;
@@ -251,7 +253,9 @@ void TCustomForm::SetNormalBounds(const TRect& bounds) {
     FHasNormalBounds = true;
 }
 
-TRect TCustomForm::BorderInsets() const {
+bool TCustomForm::CanScroll() const { return TScrollingWinControl::CanScroll() && FWindowState != TWindowState::wsMinimized; }
+
+TRect TCustomForm::FrameInsets() const {
     if (InMDIFrame()) {
         if (FWindowState == TWindowState::wsMaximized) return TRect{};
         return Rect(TMDIClient::kBorder, TMDIClient::kBorder + TMDIClient::kCaption, TMDIClient::kBorder,
@@ -608,7 +612,7 @@ void TCustomForm::Dispatch(TMessage& m) {
     default:
         break;
     }
-    TWinControl::Dispatch(m);
+    TScrollingWinControl::Dispatch(m);
 }
 
 void TCustomForm::PaintWindow(TCanvas& canvas) {
@@ -891,6 +895,8 @@ void TApplication::DispatchMouse(TQueued& q) {
         window = form;
         for (;;) {
             const TPoint p = window->ScreenToClient(screen);
+            // A control scrolled beyond the client area lies under the window's own scroll bars.
+            if (!PtInRect(window->ClientRect(), p)) break;
             TControl* c = window->ControlAtPos(p, true, true);
             auto* w = dynamic_cast<TWinControl*>(c);
             if (!w) break;
