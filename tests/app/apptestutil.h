@@ -2,8 +2,12 @@
 // What the window tests of the program share: a desktop of their own (registry included),
 // recorded message boxes and exception box, and the program's data folder.
 
+#include "app/desenhosunit.h"
+#include "app/enquantocalcula.h"
+#include "app/helpontop.h"
 #include "app/main.h"
 #include "app/programdir.h"
+#include "app/tabela.h"
 #include "platform/ui/dialogs/dialogs.h"
 #include "platform/ui/window/forms.h"
 #include "tests/platform/sys/isolateddesktop.h"
@@ -49,4 +53,18 @@ inline void FechaJanelaPrincipal() {
     delete FrmPrincipal;
     Application->SetMainForm(nullptr);
     Application->ActivateForm(nullptr);
+}
+
+// Frees the windows start-up makes beside the main window, those the test made, in reverse
+// order, and then the main window.
+inline void FechaJanelasDoArranque() {
+    delete FrmHelpOnTop;
+    delete FrmTabela;
+    delete FrmEnquantoCalcula;
+    delete FrmDesenhos;
+    FrmHelpOnTop = nullptr;
+    FrmTabela = nullptr;
+    FrmEnquantoCalcula = nullptr;
+    FrmDesenhos = nullptr;
+    FechaJanelaPrincipal();
 }
