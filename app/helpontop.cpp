@@ -1,5 +1,6 @@
 #include "helpontop.h"
 #include "app/componentes.h"
+#include "app/main.h"
 #include "app/programdir.h"
 #include "platform/ui/dialogs/dialogs.h"
 
@@ -62,6 +63,14 @@ void TFrmHelpOnTop::MostraAjuda(const QString& Campo, TPoint Ponto) {
     const int left = Ponto.X + 20 + size.X <= Screen->Width() ? Ponto.X + 20 : Ponto.X - size.X;
     const int top = Ponto.Y + 20 + size.Y > Screen->Height() ? Ponto.Y + 20 - size.Y - 40 : Ponto.Y + 20;
     ColocaJanela(left, top);
+}
+
+void TFrmHelpOnTop::Dispatch(TMessage& message) {
+    TForm::Dispatch(message);
+    // Shown or hidden by whatever means (the menu, its frame's close box, a result page chosen),
+    // the menu's tick follows.
+    if (message.Msg == CM_VISIBLECHANGED && FrmPrincipal && FrmPrincipal->Ajudavisvel1)
+        FrmPrincipal->Ajudavisvel1->SetChecked(Visible());
 }
 
 TPoint TFrmHelpOnTop::TamanhoEnquadrado() const {

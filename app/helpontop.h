@@ -22,6 +22,8 @@ public:
     // the screen; an X of -1 leaves the window where it is.
     virtual void MostraAjuda(const QString& Campo, TPoint Ponto);
 
+    void Dispatch(TMessage& message) override;
+
 private:
     // The window's width and height with the desktop's frame round it, title bar included.
     TPoint TamanhoEnquadrado() const;

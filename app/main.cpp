@@ -475,9 +475,13 @@ void TFrmPrincipal::DesenhosdePormenor1Click(TObject*) {
 }
 
 void TFrmPrincipal::Ajudavisvel1Click(TObject*) {
-    Ajudavisvel1->SetChecked(!Ajudavisvel1->Checked());
-    if (!FrmHelpOnTop) return;
-    if (!Ajudavisvel1->Checked()) {
+    // The tick says whether the help shows: one closed by its own frame or hidden as a result
+    // page was chosen shows again at once.
+    if (!FrmHelpOnTop) {
+        Ajudavisvel1->SetChecked(!Ajudavisvel1->Checked());
+        return;
+    }
+    if (FrmHelpOnTop->Visible()) {
         FrmHelpOnTop->Hide();
         return;
     }

@@ -3,10 +3,11 @@
 // recorded message boxes and exception box, and the program's data folder.
 
 #include "app/desenhosunit.h"
+#include "app/enquantocalcula.h"
 #include "app/helpontop.h"
 #include "app/main.h"
-#include "app/tabela.h"
 #include "app/programdir.h"
+#include "app/tabela.h"
 #include "platform/ui/dialogs/dialogs.h"
 #include "platform/ui/window/forms.h"
 #include "tests/platform/sys/isolateddesktop.h"
@@ -72,4 +73,13 @@ inline void FechaJanelaPrincipal() {
     delete FrmPrincipal;
     Application->SetMainForm(nullptr);
     Application->ActivateForm(nullptr);
+}
+
+// Frees the windows start-up makes beside the main window, those the test made, in reverse
+// order, and then the main window.
+inline void FechaJanelasDoArranque() {
+    delete FrmEnquantoCalcula;
+    FrmEnquantoCalcula = nullptr;
+    FechaJanelasPermanentes();
+    FechaJanelaPrincipal();
 }

@@ -42,8 +42,7 @@ struct MainWindowFixture : ::testing::Test {
         AbreJanelasPermanentes();
     }
     void TearDown() override {
-        FechaJanelasPermanentes();
-        FechaJanelaPrincipal();
+        FechaJanelasDoArranque();
         Application->ResetTerminated();
         SetHelpViewer(nullptr);
         SetCommonDialogService(nullptr);
@@ -97,7 +96,9 @@ TEST_F(MainWindowFixture, AFileOpensOnceAndALetterCaseVariantIsAnotherFile) {
     EXPECT_EQ(Messages(), QStringList({"Já está um ficheiro '" + path + "' aberto."}));
     EXPECT_EQ(dialogs.Calls[0].Type, mtError);
     EXPECT_EQ(Active(), opened);
-    EXPECT_EQ(opened->WindowState(), TWindowState::wsNormal);
+    // Restored in the place of the maximized document that had the focus, as the frame keeps
+    // its documents in full size.
+    EXPECT_EQ(opened->WindowState(), TWindowState::wsMaximized);
     EXPECT_EQ(Documents().count(path), 1);
 
     // The comparison is exact: the same file by another spelling is opened again.

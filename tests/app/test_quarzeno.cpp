@@ -55,18 +55,7 @@ struct StartUpFixture : ::testing::Test {
         Application->SetMainForm(nullptr);
     }
     void TearDown() override {
-        // The windows start-up made, in reverse order.
-        delete FrmHelpOnTop;
-        delete FrmTabela;
-        delete FrmEnquantoCalcula;
-        delete FrmDesenhos;
-        delete FrmPrincipal;
-        FrmHelpOnTop = nullptr;
-        FrmTabela = nullptr;
-        FrmEnquantoCalcula = nullptr;
-        FrmDesenhos = nullptr;
-        Application->SetMainForm(nullptr);
-        Application->ActivateForm(nullptr);
+        FechaJanelasDoArranque();
         Application->SetHostFactory(nullptr);
         Application->SetModalRunner(nullptr);
         ResetFormatSettings();

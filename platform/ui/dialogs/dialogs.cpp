@@ -88,6 +88,45 @@ private:
     TMsgDlgType FType;
 };
 
+// A box's text wraps, and a word too long for a line (a deep folder, a long file name) breaks
+// where it must: the box never runs off the screen for it.
+class TBoxLabel : public TLabel {
+public:
+    using TLabel::TLabel;
+
+protected:
+    unsigned TextFlags() const override { return TLabel::TextFlags() | DT_EDITCONTROL; }
+};
+
+TLabel* NewBoxLabel(TForm* form, const QString& name, const QString& text) {
+    auto* label = new TBoxLabel(form);
+    label->SetName(name);
+    label->SetParent(form);
+    label->SetShowAccelChar(false);
+    label->SetAutoSize(false);
+    label->SetWordWrap(true);
+    label->SetCaption(text);
+    return label;
+}
+
+// The widest client area a box may have: the screen's work area less a margin on each side and
+// the window manager's frame.
+int WidestBoxClient() {
+    constexpr int kScreenMargin = 16;
+    const IHostFactory* desktop = Application->HostFactory();
+    const TRect frame = desktop ? desktop->FrameExtents() : TRect{};
+    return std::max(160, Screen->Width() - 2 * kScreenMargin - frame.Left - frame.Right);
+}
+
+// The height of a text wrapped at a width, in the box's font.
+int WrappedHeight(const TForm* form, const QString& text, int width) {
+    TCanvas measure;
+    measure.Font()->Assign(form->Font());
+    TRect r = Rect(0, 0, width, 0);
+    measure.DrawText(text, r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    return r.Height();
+}
+
 std::unique_ptr<TForm> NewDialogForm(const QString& caption) {
     auto form = std::make_unique<TForm>();
     form->SetBorderStyle(TFormBorderStyle::bsDialog);
@@ -215,22 +254,24 @@ std::unique_ptr<TForm> CreateMessageDialog(const QString& msg, TMsgDlgType type,
     std::unique_ptr<TForm> form = NewDialogForm(MessageDlgCaption(type));
     TForm* f = form.get();
 
-    // The text wraps at half the screen's width.
-    TCanvas measure;
-    measure.Font()->Assign(f->Font());
-    TRect text = Rect(0, 0, std::max(100, Screen->Width() / 2), 0);
-    measure.DrawText(msg, text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-
+    // The text wraps at half the screen's width, and within the widest box the screen holds.
     const bool hasIcon = type != mtCustom;
     const int textLeft = Margin + (hasIcon ? IconSize + IconTextSpacing : 0);
+    const int widest = WidestBoxClient();
+    TCanvas measure;
+    measure.Font()->Assign(f->Font());
+    TRect text = Rect(0, 0, std::max(100, std::min(Screen->Width() / 2, widest - textLeft - Margin)), 0);
+    measure.DrawText(msg, text, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+
     const int bodyHeight = std::max(text.Height(), hasIcon ? IconSize : 0);
     int count = 0;
     for (const TButtonInfo& info : ButtonInfos)
         if (buttons & info.Button) ++count;
     const int buttonsWidth = count * ButtonWidth + (count - 1) * ButtonSpacing;
-    // The caption too stands whole, beside the window manager's boxes.
+    // The caption too stands whole, beside the window manager's boxes, as far as the screen
+    // allows.
     const int clientWidth = std::max({textLeft + text.Width() + Margin, Margin + buttonsWidth + Margin,
-                                      CaptionClientWidth(f->Caption())});
+                                      std::min(CaptionClientWidth(f->Caption()), widest)});
     f->SetClientWidth(clientWidth);
     f->SetClientHeight(Margin + bodyHeight + TextButtonSpacing + ButtonHeight + Margin);
 
@@ -240,13 +281,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const QString& msg, TMsgDlgType type,
         icon->SetParent(f);
         icon->SetBounds(Margin, Margin, IconSize, IconSize);
     }
-    auto* label = new TLabel(f);
-    label->SetName(QStringLiteral("Message"));
-    label->SetParent(f);
-    label->SetShowAccelChar(false);
-    label->SetAutoSize(false);
-    label->SetWordWrap(true);
-    label->SetCaption(msg);
+    TLabel* label = NewBoxLabel(f, QStringLiteral("Message"), msg);
     label->SetBounds(textLeft, Margin, text.Width(), text.Height());
 
     const TMsgDlgBtn cancel = CancelButtonOf(buttons);
@@ -271,13 +306,11 @@ std::unique_ptr<TForm> CreateMessageDialog(const QString& msg, TMsgDlgType type,
 std::unique_ptr<TForm> CreateInputQueryDialog(const QString& caption, const QString& prompt, const QString& value) {
     std::unique_ptr<TForm> form = NewDialogForm(caption);
     TForm* f = form.get();
-    const int width = std::max(270, CaptionClientWidth(caption));
-    auto* label = new TLabel(f);
-    label->SetName(QStringLiteral("Prompt"));
-    label->SetParent(f);
-    label->SetCaption(prompt);
-    label->SetBounds(Margin, Margin, width - 2 * Margin, label->Height());
-    const int labelHeight = std::max(13, label->Height());
+    const int width = std::min(std::max(270, CaptionClientWidth(caption)), WidestBoxClient());
+    TLabel* label = NewBoxLabel(f, QStringLiteral("Prompt"), prompt);
+    label->SetShowAccelChar(true);  // its accelerator goes to the edit
+    const int labelHeight = std::max(13, WrappedHeight(f, prompt, width - 2 * Margin));
+    label->SetBounds(Margin, Margin, width - 2 * Margin, labelHeight);
 
     auto* edit = new TEdit(f);
     edit->SetName(QStringLiteral("Value"));

@@ -49,7 +49,10 @@ constexpr unsigned SRCINVERT = cmSrcInvert;
 constexpr unsigned DT_LEFT = 0x0, DT_TOP = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
                    DT_BOTTOM = 0x8, DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20,
                    DT_EXPANDTABS = 0x40, DT_NOCLIP = 0x100, DT_CALCRECT = 0x400,
-                   DT_NOPREFIX = 0x800;
+                   DT_NOPREFIX = 0x800,
+                   // With DT_WORDBREAK: a word longer than the line breaks where it must, as a
+                   // multi-line edit breaks it, instead of running past the rectangle.
+                   DT_EDITCONTROL = 0x2000;
 
 // DrawEdge
 constexpr unsigned BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4,

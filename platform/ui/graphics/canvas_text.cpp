@@ -46,10 +46,22 @@ struct TTextLine {
     QString Text;
 };
 
+// How many characters of text from pos, at least one, fit maxWidth; a character beyond the
+// basic plane is never split from its other half.
+int FittingChars(const QFontMetrics& fm, const QString& text, int pos, int end, int maxWidth, bool expandTabs) {
+    int n = text[pos].isHighSurrogate() && pos + 1 < end ? 2 : 1;
+    while (pos + n < end) {
+        const int step = text[pos + n].isHighSurrogate() && pos + n + 1 < end ? 2 : 1;
+        if (LineWidth(fm, text.mid(pos, n + step), expandTabs) > maxWidth) break;
+        n += step;
+    }
+    return n;
+}
+
 // Breaks a paragraph between words so each line fits maxWidth; a word wider than that stays
-// whole on its own line.
+// whole on its own line, or with breakWords breaks where it must.
 void WrapParagraph(const QFontMetrics& fm, const QString& para, int start, int maxWidth,
-                   bool expandTabs, std::vector<TTextLine>& lines) {
+                   bool expandTabs, bool breakWords, std::vector<TTextLine>& lines) {
     const auto isSpace = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     const int len = static_cast<int>(para.size());
     int pos = 0;
@@ -59,7 +71,12 @@ void WrapParagraph(const QFontMetrics& fm, const QString& para, int start, int m
             int k = end;
             while (k < len && isSpace(para[k])) ++k;
             while (k < len && !isSpace(para[k])) ++k;
-            if (end > pos && LineWidth(fm, para.mid(pos, k - pos), expandTabs) > maxWidth) break;
+            if (LineWidth(fm, para.mid(pos, k - pos), expandTabs) > maxWidth) {
+                // A word alone too wide for the line: as much of it as fits.
+                if (end == pos && breakWords) end = pos + FittingChars(fm, para, pos, k, maxWidth, expandTabs);
+                else if (end == pos) end = k;
+                break;
+            }
             end = k;
         }
         int trimmed = end;
@@ -88,7 +105,7 @@ std::vector<TTextLine> LayoutLines(const QFontMetrics& fm, const QString& text, 
         while (end < len && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
         const QString para = text.mid(start, end - start);
         if ((flags & DT_WORDBREAK) && !para.isEmpty())
-            WrapParagraph(fm, para, start, maxWidth, expandTabs, lines);
+            WrapParagraph(fm, para, start, maxWidth, expandTabs, flags & DT_EDITCONTROL, lines);
         else
             lines.push_back({start, para});
         if (end >= len) break;

@@ -282,6 +282,17 @@ void TPageControl::FontChanged() {
 
 void TPageControl::Dispatch(TMessage& m) {
     switch (m.Msg) {
+    case CM_CHILDKEY:
+        // Ctrl+Tab from any control on the pages goes to the next page (Shift: the previous),
+        // before the control takes it for a Tab of its own (a grid's next cell). The nearest
+        // page control of more than one page takes it; with one page it goes on up.
+        if (m.WParam == VK_TAB && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+            VisibleTabs().size() > 1) {
+            SelectNextPage(GetKeyState(VK_SHIFT) >= 0);
+            m.Result = 1;
+            return;
+        }
+        break;
     case CM_DIALOGKEY:
         // Controls inside (a nested page control) have the first word.
         TCustomControl::Dispatch(m);

@@ -58,10 +58,11 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     // The text shown; data-aware labels show a field's instead of the caption.
     virtual QString GetLabelText() const { return Caption(); }
+    // How the text is drawn and measured.
+    virtual unsigned TextFlags() const;
     void AdjustBounds();
 
 private:
-    unsigned TextFlags() const;
 
     TTextAlignment FAlignment = TTextAlignment::taLeftJustify;
     TTextLayout FLayout = tlTop;

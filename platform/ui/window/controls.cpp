@@ -878,6 +878,14 @@ void TWinControl::AlignAll() {
         throw;
     }
     FAligning = false;
+    // What a container holds changed (a page shown, a control moved): the window that scrolls
+    // it measures its content again.
+    if ((FControlStyle & csAcceptsControls) && !dynamic_cast<TScrollingWinControl*>(this))
+        for (TWinControl* p = Parent(); p; p = p->Parent())
+            if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(p)) {
+                scrolling->UpdateScrollBars();
+                break;
+            }
 }
 
 void TWinControl::AlignControls(TControl* control, TRect& rect) {

@@ -76,7 +76,7 @@ int CaptionClientWidth(const QString& caption) {
 
 // ================================================================ TCustomForm
 
-TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+TCustomForm::TCustomForm(TComponent* owner) : TScrollingWinControl(owner) {
     SetVisible(false);
     // A form keeps its own colour: an MDI child must not take the frame's workspace grey.
     SetParentColor(false);
@@ -157,13 +157,7 @@ void TCustomForm::Deactivate() {
 
 void TCustomForm::VisibleChanging() {
     if (!Visible()) return;
-    if (Application->ActiveWindow() == this) {
-        // The next visible form takes over, as the desktop would.
-        TCustomForm* next = nullptr;
-        for (TCustomForm* f : Screen->FForms)
-            if (f != this && f->Visible() && !f->Parent()) next = f;
-        Application->ActivateForm(next);
-    }
+    if (Application->ActiveWindow() == this) Application->ActivateForm(Application->PreviousActiveWindow(this));
 }
 
 void TCustomForm::EnsureHost() {
@@ -210,9 +204,12 @@ void TCustomForm::ShowOnDesktop() {
     // it leaves the activation where it is (the tool bar's drag picture).
     const bool byProperty = !FShowingWindow;
     if (byProperty) FActivateOnShow = Enabled();
-    if (FPosition == TPosition::poScreenCenter)
-        TWinControl::SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(),
-                               Height());
+    if (FPosition == TPosition::poScreenCenter) {
+        // Never off the top or the left of the screen, the window manager's frame included.
+        const TRect frame = Application->HostFactory() ? Application->HostFactory()->FrameExtents() : TRect{};
+        TWinControl::SetBounds(std::max(frame.Left, (Screen->Width() - Width()) / 2),
+                               std::max(frame.Top, (Screen->Height() - Height()) / 2), Width(), Height());
+    }
     EnsureHost();
     DoShow();
     if (FHost) FHost->ShowWindow(true);
@@ -223,6 +220,8 @@ void TCustomForm::ShowOnDesktop() {
 void TCustomForm::SetWindowState(TWindowState state) {
     if (state == FWindowState) return;
     auto* client = dynamic_cast<TMDIClient*>(Parent());
+    // A maximized child fills the area as it stands unscrolled: the others keep their places.
+    if (client && state == TWindowState::wsMaximized) client->ScrollTo(0, 0);
     if (FWindowState == TWindowState::wsNormal) {
         FNormalBounds = BoundsRect();
         FHasNormalBounds = true;
@@ -254,7 +253,9 @@ void TCustomForm::SetNormalBounds(const TRect& bounds) {
     FHasNormalBounds = true;
 }
 
-TRect TCustomForm::BorderInsets() const {
+bool TCustomForm::CanScroll() const { return TScrollingWinControl::CanScroll() && FWindowState != TWindowState::wsMinimized; }
+
+TRect TCustomForm::FrameInsets() const {
     if (InMDIFrame()) {
         if (FWindowState == TWindowState::wsMaximized) return TRect{};
         return Rect(TMDIClient::kBorder, TMDIClient::kBorder + TMDIClient::kCaption, TMDIClient::kBorder,
@@ -611,7 +612,7 @@ void TCustomForm::Dispatch(TMessage& m) {
     default:
         break;
     }
-    TWinControl::Dispatch(m);
+    TScrollingWinControl::Dispatch(m);
 }
 
 void TCustomForm::PaintWindow(TCanvas& canvas) {
@@ -730,6 +731,7 @@ void TApplication::Forget(TControl* control) {
         SetHint(QString());
     }
     if (FActiveWindow == control) FActiveWindow = nullptr;
+    std::erase(FActivated, control);
     if (FMainForm == control) FMainForm = nullptr;
     if (Screen && Screen->FActiveControl == control) Screen->FActiveControl = nullptr;
     auto drop = [control](std::deque<TQueued>& queue) {
@@ -762,7 +764,26 @@ void TApplication::SetCapture(TControl* control) {
     FCapture = control;
 }
 
+TCustomForm* TApplication::PreviousActiveWindow(const TCustomForm* leaving) const {
+    // A window that may take the keyboard: shown, enabled and on the desktop of its own.
+    const auto eligible = [leaving](const TCustomForm* f) {
+        return f != leaving && f->Visible() && f->Enabled() && !f->Parent();
+    };
+    for (auto it = FActivated.rbegin(); it != FActivated.rend(); ++it)
+        if (eligible(*it)) return *it;
+    // None had it yet: a visible window that takes the activation, never one shown without it
+    // (a popup, the field help beside the grid).
+    TCustomForm* next = nullptr;
+    for (TCustomForm* f : Screen->FForms)
+        if (eligible(f) && f->ActivateOnShow()) next = f;
+    return next;
+}
+
 void TApplication::ActivateForm(TCustomForm* form) {
+    if (form) {
+        std::erase(FActivated, form);
+        FActivated.push_back(form);
+    }
     if (form == FActiveWindow) {
         if (form && !form->Active()) form->Perform(WM_ACTIVATE, 1);
         return;
@@ -875,6 +896,8 @@ void TApplication::DispatchMouse(TQueued& q) {
         window = form;
         for (;;) {
             const TPoint p = window->ScreenToClient(screen);
+            // A control scrolled beyond the client area lies under the window's own scroll bars.
+            if (!PtInRect(window->ClientRect(), p)) break;
             TControl* c = window->ControlAtPos(p, true, true);
             auto* w = dynamic_cast<TWinControl*>(c);
             if (!w) break;

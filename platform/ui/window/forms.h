@@ -3,6 +3,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/window/controls.h"
+#include "platform/ui/window/scrolling.h"
 
 #include <QImage>
 #include <deque>
@@ -120,8 +121,8 @@ public:
 // error box, which the dialogs install as the program starts. Not owned.
 void SetStandardExceptionBox(IExceptionBox* box);
 
-class TCustomForm : public TWinControl {
-    RTL_CLASS(TCustomForm, TWinControl)
+class TCustomForm : public TScrollingWinControl {
+    RTL_CLASS(TCustomForm, TScrollingWinControl)
 public:
     explicit TCustomForm(TComponent* owner = nullptr);
     ~TCustomForm() override;
@@ -205,8 +206,6 @@ public:
     TCustomForm* MDIFrame() const;
     // What the desktop shows as the window's title: a frame adds its maximized child's caption.
     QString WindowCaption() const;
-    // A child's frame and caption, or a top-level form's menu bar.
-    TRect BorderInsets() const override;
 
     // The form's own image, as the desktop shows it.
     QImage& Image();
@@ -244,6 +243,10 @@ protected:
     void SetActive(bool active);
     void SetWindowFocus();
     void PaintNonClient(TCanvas& canvas) override;
+    // A child's frame and caption, or a top-level form's menu bar.
+    TRect FrameInsets() const override;
+    // An icon shows no bars.
+    bool CanScroll() const override;
 
 private:
     void ShowWindow(bool activate);
@@ -290,8 +293,8 @@ private:
 
 // The client area of an MDI frame: it holds the children, keeps their z-order and their
 // creation order, lays out the maximized and minimized ones, and merges the active one's menu.
-class TMDIClient : public TWinControl {
-    RTL_CLASS(TMDIClient, TWinControl)
+class TMDIClient : public TScrollingWinControl {
+    RTL_CLASS(TMDIClient, TScrollingWinControl)
 public:
     explicit TMDIClient(TCustomForm* frame);
     ~TMDIClient() override;
@@ -308,7 +311,6 @@ public:
     // The height the rows of minimized children take at the bottom: windows laid out over the
     // area leave them free.
     int IconRowsHeight() const;
-    void SetBounds(int left, int top, int width, int height) override;
 
     // Sizes of a child's frame.
     static constexpr int kBorder = 4;
@@ -319,12 +321,20 @@ public:
     // child's window coordinates.
     static TRect CaptionButton(const TCustomForm* child, int index);
 
+protected:
+    // Children beyond the area show its bars, unless one fills it maximized.
+    void CalcAutoRange(int& width, int& height) const override;
+    // Icons keep to the bottom of the area and a maximized child fills it, scrolled or not.
+    bool ScrollsWithContent(const TControl* child) const override;
+    void AlignControls(TControl* control, TRect& rect) override;
+
 private:
     int IconsPerRow() const;
 
     TCustomForm* FFrame;
     TCustomForm* FActive = nullptr;
     std::vector<TCustomForm*> FChildren;
+    TPoint FPlacedSize{-1, -1};  // the client size the maximized children and icons were placed for
 };
 
 class TForm : public TCustomForm {
@@ -461,6 +471,9 @@ public:
     // Makes a top-level form the active one (deactivating the previous).
     void ActivateForm(TCustomForm* form);
     TCustomForm* ActiveWindow() const { return FActiveWindow; }
+    // The window that takes the activation back when the leaving one hides or closes: the one
+    // that had it last before, as the desktop hands it back; nullptr when none is left.
+    TCustomForm* PreviousActiveWindow(const TCustomForm* leaving) const;
 
     // --- timers
     void RegisterTimer(TTimer* timer);
@@ -500,6 +513,7 @@ private:
     TControl* FCapture = nullptr;
     TControl* FMouseControl = nullptr;
     TCustomForm* FActiveWindow = nullptr;
+    std::vector<TCustomForm*> FActivated;  // top-level windows in the order they were last active
     IModalRunner* FModalRunner = nullptr;
     IExceptionBox* FExceptionBox = nullptr;
     IHostFactory* FHostFactory = nullptr;

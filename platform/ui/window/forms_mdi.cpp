@@ -16,7 +16,7 @@ TMainMenu* MergedMenuOf(TCustomForm* form) { return form ? form->Menu() : nullpt
 
 // ================================================================ TMDIClient
 
-TMDIClient::TMDIClient(TCustomForm* frame) : TWinControl(frame), FFrame(frame) {
+TMDIClient::TMDIClient(TCustomForm* frame) : TScrollingWinControl(frame), FFrame(frame) {
     SetColor(clAppWorkSpace);
     SetParent(frame);
     SetAlign(TAlign::alClient);
@@ -93,10 +93,11 @@ void TMDIClient::ActivateChild(TCustomForm* child) {
             if (TMainMenu* own = MergedMenuOf(old)) MenuService()->Unmerge(menu, own);
             if (TMainMenu* own = MergedMenuOf(child)) MenuService()->Merge(menu, own);
         }
-        // One maximized child at a time: the one taking over is maximized in its place.
+        // One maximized child at a time: the one taking over is maximized in its place, an icon
+        // as well, so that going round the windows never leaves the documents out of full size.
         if (old && old->WindowState() == TWindowState::wsMaximized) {
             old->SetWindowState(TWindowState::wsNormal);
-            if (child->WindowState() == TWindowState::wsNormal) child->SetWindowState(TWindowState::wsMaximized);
+            child->SetWindowState(TWindowState::wsMaximized);
         }
         if (old) {
             old->FActive = false;
@@ -158,8 +159,32 @@ int TMDIClient::IconRowsHeight() const {
     return (icons + perRow - 1) / perRow * kIconHeight;
 }
 
-void TMDIClient::SetBounds(int left, int top, int width, int height) {
-    TWinControl::SetBounds(left, top, width, height);
+void TMDIClient::CalcAutoRange(int& width, int& height) const {
+    width = height = 0;
+    for (const TCustomForm* c : FChildren) {
+        if (!c->Visible()) continue;
+        if (c->WindowState() == TWindowState::wsMaximized) {
+            width = height = 0;
+            return;
+        }
+        if (c->WindowState() != TWindowState::wsNormal) continue;
+        width = std::max(width, c->Left() + c->Width() + HorzScrollBar()->Position());
+        height = std::max(height, c->Top() + c->Height() + VertScrollBar()->Position());
+    }
+}
+
+bool TMDIClient::ScrollsWithContent(const TControl* child) const {
+    const auto* form = dynamic_cast<const TCustomForm*>(child);
+    return !form || form->WindowState() == TWindowState::wsNormal;
+}
+
+void TMDIClient::AlignControls(TControl* control, TRect& rect) {
+    TScrollingWinControl::AlignControls(control, rect);
+    // The area took another size (the frame's, or a bar came or went): the maximized children
+    // fill it and the icons line its bottom.
+    const TPoint size = Point(ClientWidth(), ClientHeight());
+    if (size == FPlacedSize) return;
+    FPlacedSize = size;
     for (TCustomForm* c : FChildren)
         if (c->WindowState() == TWindowState::wsMaximized) Place(c);
     PlaceIcons();
@@ -267,6 +292,8 @@ void TCustomForm::SetWindowMenu(TMenuItem* item) {
 
 void TCustomForm::Cascade() {
     if (!FMDIClient) return;
+    // Laid out over the documents area as it stands unscrolled.
+    FMDIClient->ScrollTo(0, 0);
     std::vector<TCustomForm*> shown;
     for (TCustomForm* c : FMDIClient->ZOrder())
         if (c->WindowState() != TWindowState::wsMinimized) shown.insert(shown.begin(), c);
@@ -288,6 +315,7 @@ void TCustomForm::Cascade() {
 
 void TCustomForm::Tile() {
     if (!FMDIClient) return;
+    FMDIClient->ScrollTo(0, 0);
     std::vector<TCustomForm*> shown;
     for (TCustomForm* c : FMDIClient->CreationOrder())
         if (c->WindowState() != TWindowState::wsMinimized) shown.push_back(c);
@@ -353,6 +381,11 @@ bool TApplication::MDIKey(const TMessage& keyDown) {
     if (!frame || FActiveWindow != frame) return false;
     TCustomForm* child = frame->ActiveMDIChild();
     if (!child) return false;
+    // Ctrl+Tab is first a page control's, from a page of more than one (it answers the child
+    // key); Ctrl+F6 always goes round the windows.
+    if (key == VK_TAB && FFocus && child->ContainsControl(FFocus) &&
+        FFocus->Perform(CM_CHILDKEY, VK_TAB, reinterpret_cast<intptr_t>(FFocus)) != 0)
+        return true;
     if (key == VK_F4) {
         // Closed as by its close box, through its close query.
         if (!(child->BorderIcons() & biSystemMenu)) return false;

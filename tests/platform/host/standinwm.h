@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QString>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
@@ -232,6 +233,18 @@ public:
     xcb_window_t TransientFor(xcb_window_t window) {
         const std::vector<uint32_t> v = Property(window, XCB_ATOM_WM_TRANSIENT_FOR, 1);
         return v.empty() ? static_cast<xcb_window_t>(XCB_NONE) : v[0];
+    }
+
+    // The title a window asks the window manager to show on its frame (its _NET_WM_NAME).
+    QString Title(xcb_window_t window) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            FConn, xcb_get_property(FConn, 0, window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 0, 1024), nullptr);
+        QString title;
+        if (reply && reply->format == 8)
+            title = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                      xcb_get_property_value_length(reply));
+        std::free(reply);
+        return title;
     }
 
     // Whether a window says it is in a state (its _NET_WM_STATE names it): "_NET_WM_STATE_ABOVE".

@@ -30,6 +30,13 @@ struct DialogsModalFixture : ::testing::Test {
     }
 };
 
+// The screen of another size while it lives.
+struct TScreenMetricsScope {
+    int Width = Screen->Width(), Height = Screen->Height(), Dpi = Screen->PixelsPerInch();
+    TScreenMetricsScope(int width, int height) { Screen->SetMetrics(width, height, Dpi); }
+    ~TScreenMetricsScope() { Screen->SetMetrics(Width, Height, Dpi); }
+};
+
 QStringList ButtonNames(TCustomForm* form) {
     QStringList names;
     for (int i = 0; i < form->ControlCount(); ++i)
@@ -244,6 +251,56 @@ TEST_F(DialogsModalFixture, ALongMessageWrapsAndTheButtonsStayCentredBelowIt) {
     EXPECT_TRUE(cancel->Cancel());
     EXPECT_EQ(box->ActiveControl(), yes);
     EXPECT_EQ(box->BorderStyle(), TFormBorderStyle::bsDialog);
+}
+
+// A file name with no blank, long enough, made boxes up to 1,617 pixels wide: on a screen of
+// 800 x 600 the icon and the text began off its left edge. The box keeps within the screen less
+// a margin, and its text wraps, the name broken where it must.
+TEST_F(DialogsModalFixture, ABoxWithALongUnbrokenNameStaysWithinASmallScreen) {
+    const TScreenMetricsScope small(800, 600);
+    const QString name = "/" + QString(300, u'x').replace(40, 1, u'/');
+    struct Case {
+        const char* Name;
+        std::unique_ptr<TForm> Box;
+        const char* Label;
+        QString Text;
+    };
+    Case cases[] = {
+        {"an error box", CreateMessageDialog("Já está um ficheiro '" + name + "' aberto.", mtError, mbOK), "Message",
+         "Já está um ficheiro '" + name + "' aberto."},
+        {"a confirmation", CreateMessageDialog("Quer gravar " + name + "?", mtConfirmation, mbYesNoCancel), "Message",
+         "Quer gravar " + name + "?"},
+        {"an input query with a long caption and prompt",
+         CreateInputQueryDialog(QString(200, u'C'), "Especifique o caminho " + name, QString()), "Prompt",
+         "Especifique o caminho " + name},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm* box = c.Box.get();
+        EXPECT_LE(box->Width(), 800 - 2 * 16);
+        EXPECT_LT(box->Height(), 600);
+        auto* label = static_cast<TLabel*>(box->FindComponent(c.Label));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->Caption(), c.Text);
+        EXPECT_LE(label->Left() + label->Width(), box->ClientWidth());
+        // All of the text fits the label as it wraps: no line wider, no line below it.
+        TCanvas measure;
+        measure.Font()->Assign(label->Font());
+        TRect r = Rect(0, 0, label->Width(), 0);
+        measure.DrawText(c.Text, r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        EXPECT_LE(r.Width(), label->Width());
+        EXPECT_LE(r.Height(), label->Height());
+        EXPECT_GT(r.Height(), 2 * measure.TextHeight("X"));
+        // Shown, it stands wholly on the screen.
+        runner.Script = [&](TCustomForm* shown) {
+            EXPECT_GE(shown->Left(), 0);
+            EXPECT_GE(shown->Top(), 0);
+            EXPECT_LE(shown->Left() + shown->Width(), 800);
+            EXPECT_LE(shown->Top() + shown->Height(), 600);
+            TypeKey(VK_ESCAPE, QChar(27));
+        };
+        box->ShowModal();
+    }
 }
 
 TEST_F(DialogsModalFixture, TheInputQueryTakesWhatIsTypedOnOkOnly) {

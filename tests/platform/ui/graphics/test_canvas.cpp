@@ -510,6 +510,39 @@ TEST(CanvasText, CalcRectMeasuresLinesAndWordBreaks) {
         for (int x = 0; x < 200; ++x) ASSERT_EQ(c->Pixels(x, y), clWhite);
 }
 
+// A box's text on a small screen: a file name longer than a line broke nowhere and ran off the
+// box. With DT_EDITCONTROL the word breaks where it must, and nothing of it is lost.
+TEST(CanvasText, AWordLongerThanTheLineBreaksWhereItMustWithEditControl) {
+    TBitmap bmp(200, 200);
+    TCanvas* c = bmp.Canvas();
+    const int lineHeight = c->TextHeight(QStringLiteral("X"));
+    const QString name = QStringLiteral("/obra/lajes_aligeiradas_de_vigotas_e_blocos.qzl");
+    const int width = c->TextWidth(QStringLiteral("lajes_alig"));
+    // The lines the break makes, measured one by one: as many as the greedy cut needs.
+    int lines = 0;
+    for (int pos = 0; pos < name.size(); ++lines) {
+        int n = 1;
+        while (pos + n < name.size() && c->TextWidth(name.mid(pos, n + 1)) <= width) ++n;
+        pos += n;
+    }
+    ASSERT_GT(lines, 3);
+    TRect r = Rect(0, 0, width, 0);
+    EXPECT_EQ(c->DrawText(name, r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), lines * lineHeight);
+    EXPECT_LE(r.Width(), width);
+    // A short word first keeps its own line; the long one starts on the next.
+    r = Rect(0, 0, width, 0);
+    EXPECT_EQ(c->DrawText("em " + name, r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), (lines + 1) * lineHeight);
+    // Drawn, no ink beyond the rectangle.
+    r = Rect(0, 0, width, 200);
+    c->Font()->SetColor(clBlack);
+    c->DrawText(name, r, DT_WORDBREAK | DT_EDITCONTROL | DT_NOCLIP);
+    for (int y = 0; y < 200; ++y)
+        for (int x = width; x < 200; ++x) ASSERT_EQ(c->Pixels(x, y), clWhite) << x << "," << y;
+    // Without the flag the word stays whole, as before.
+    r = Rect(0, 0, width, 0);
+    EXPECT_EQ(c->DrawText(name, r, DT_CALCRECT | DT_WORDBREAK), lineHeight);
+}
+
 TEST(CanvasText, DrawTextAlignsAndUnderlinesTheAccelerator) {
     const auto inkBox = [](TBitmap& bmp) {
         TRect box{1 << 20, 1 << 20, -1, -1};

@@ -148,6 +148,32 @@ TEST_F(ComCtrlsPageFixture, OnChangingCanRefuseAUserChange) {
     EXPECT_EQ(Shown(), QStringList{"One"});
 }
 
+// A grid on the pages takes Tab for its own next cell: Ctrl+Tab went to its cells too, and the
+// pages could not be reached from the keyboard at all.
+TEST_F(ComCtrlsPageFixture, CtrlTabFromAControlThatTakesTabsGoesToTheNextPage) {
+    for (TProbeWin* f : field) f->DlgCode = DLGC_WANTTAB;
+    field[0]->SetFocus();
+    fieldLog.Clear();
+    CtrlKey(VK_TAB);
+    EXPECT_EQ(pc->ActivePage(), page[1]);
+    EXPECT_EQ(GetFocus(), field[1]);
+    CtrlKey(VK_TAB, true);
+    EXPECT_EQ(pc->ActivePage(), page[0]);
+    EXPECT_EQ(GetFocus(), field[0]);
+    EXPECT_FALSE(fieldLog.Joined().contains("down:")) << fieldLog.Joined().toStdString();
+    // Tab alone stays the control's.
+    TypeKey(VK_TAB);
+    EXPECT_EQ(pc->ActivePage(), page[0]);
+    EXPECT_TRUE(fieldLog.Joined().contains(QStringLiteral("down:F0:%1").arg(VK_TAB)));
+    // With one page to show there is nowhere to go: the control has the key.
+    page[1]->SetTabVisible(false);
+    page[2]->SetTabVisible(false);
+    fieldLog.Clear();
+    CtrlKey(VK_TAB);
+    EXPECT_EQ(pc->ActivePage(), page[0]);
+    EXPECT_TRUE(fieldLog.Joined().contains(QStringLiteral("down:F0:%1").arg(VK_TAB)));
+}
+
 TEST_F(ComCtrlsPageFixture, TheKeyboardFollowsFromTheOldPageToTheNewOne) {
     field[0]->SetFocus();
     CtrlKey(VK_TAB);

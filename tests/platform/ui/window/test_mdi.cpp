@@ -228,6 +228,42 @@ TEST_F(MDIFixture, NextAndPreviousWalkTheChildren) {
     EXPECT_EQ(ZOrder(), QStringList({"C", "B", "A"}));
 }
 
+// As at start-up: the parameters and drawings windows minimized, two documents maximized.
+// Ctrl+F6 onto an icon made it active as an icon and took the documents out of full size.
+TEST_F(MDIFixture, GoingRoundTheWindowsFromAMaximizedChildShowsEachMaximized) {
+    TForm* parameters = Child("Parameters", TWindowState::wsMinimized);
+    TForm* drawings = Child("Drawings", TWindowState::wsMinimized);
+    TForm* first = Child("First", TWindowState::wsMaximized);
+    TForm* second = Child("Second", TWindowState::wsMaximized);
+    for (TForm* f : {parameters, drawings, first, second}) new TProbeWin(f, f, "Field" + f->Caption(), Log);
+    second->SetFocus();
+    Application->ProcessMessages();
+    const struct {
+        const char* Keys;
+        TShiftState Shift;
+        TForm* Comes;
+    } moves[] = {
+        {"Ctrl+F6", ssCtrl, first},
+        {"Ctrl+F6", ssCtrl, drawings},
+        {"Ctrl+F6", ssCtrl, parameters},
+        {"Ctrl+Shift+F6", ssCtrl | ssShift, drawings},
+        {"Ctrl+Shift+F6", ssCtrl | ssShift, first},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.Keys + (" to " + m.Comes->Caption()).toStdString());
+        TypeKeyWith(VK_F6, m.Shift);
+        ASSERT_EQ(Frame->ActiveMDIChild(), m.Comes);
+        EXPECT_EQ(m.Comes->WindowState(), TWindowState::wsMaximized);
+        EXPECT_EQ(m.Comes->BoundsRect(), Frame->MDIClient()->ClientRect());
+        EXPECT_EQ(Frame->WindowCaption(), "Frame - [" + m.Comes->Caption() + "]");
+        EXPECT_TRUE(m.Comes->ContainsControl(GetFocus()));
+        int maximized = 0;
+        for (int i = 0; i < Frame->MDIChildCount(); ++i)
+            if (Frame->MDIChildren(i)->WindowState() == TWindowState::wsMaximized) ++maximized;
+        EXPECT_EQ(maximized, 1);
+    }
+}
+
 TEST_F(MDIFixture, CaptionButtonsMinimizeMaximizeAndClose) {
     TForm* a = Child("A");
     TForm* b = Child("B");

@@ -314,3 +314,79 @@ TEST_F(WindowFixture, AnyExceptionFromAnEventHandlerIsShownAndTheProgramGoesOn) 
     EXPECT_EQ(dialogs.Calls[0].Text, "Disco cheio");
     EXPECT_EQ(dialogs.Calls[0].Type, mtError);
 }
+
+// With the field help showing beside the work (shown without the activation, and made after
+// the main window), the progress window, a dialog or a message box that closed handed the
+// keyboard to the help: the window that had the activation before takes it back, and its control
+// the focus.
+TEST_F(WindowFixture, AWindowThatGoesHandsTheKeyboardBackToTheOneThatHadIt) {
+    auto* field = new TProbeWin(form.get(), form.get(), "Field", log, 60);
+    field->SetFocus();
+    TForm help;  // the tool window beside the work
+    help.SetBounds(220, 0, 120, 100);
+    TForm progress;
+    progress.SetBounds(40, 40, 100, 60);
+    auto* ok = new TProbeWin(&progress, &progress, "OK", log);
+    struct TScript : IModalRunner {
+        TModalResult RunModal(TCustomForm*) override { return mrOk; }
+    } script;
+    struct Case {
+        const char* Name;
+        bool HelpShows;
+        bool HelpHadTheKeyboard;  // the user clicked it before
+        std::function<void()> Leaves;
+        TCustomForm* Back;
+    };
+    const Case cases[] = {
+        {"the progress window hides, the help showing", true, false,
+         [&] {
+             progress.Show();
+             ok->SetFocus();
+             ASSERT_EQ(Application->ActiveWindow(), &progress);
+             progress.Hide();
+         },
+         form.get()},
+        {"the progress window hides, the help hidden", false, false,
+         [&] {
+             progress.Show();
+             progress.Hide();
+         },
+         form.get()},
+        {"a dialog closes", true, false,
+         [&] {
+             progress.Show();
+             progress.Close();
+         },
+         form.get()},
+        {"a box run modally", true, false,
+         [&] {
+             Application->SetModalRunner(&script);
+             TForm box;
+             box.ShowModal();
+             Application->SetModalRunner(nullptr);
+         },
+         form.get()},
+        {"the help the user was in", true, true,
+         [&] {
+             progress.Show();
+             progress.Hide();
+         },
+         &help},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        form->Show();
+        field->SetFocus();
+        if (c.HelpShows) help.ShowNoActivate();
+        ASSERT_EQ(Application->ActiveWindow(), form.get());
+        if (c.HelpHadTheKeyboard) help.SetFocus();
+        c.Leaves();
+        EXPECT_EQ(Application->ActiveWindow(), c.Back);
+        if (c.Back == form.get()) {
+            EXPECT_EQ(GetFocus(), field);
+            EXPECT_TRUE(form->Active());
+        }
+        EXPECT_FALSE(progress.Visible());
+        help.Hide();
+    }
+}
