@@ -703,7 +703,7 @@ void TApplication::SetHint(const QString& hint) {
 }
 
 void TApplication::PostMessage(TControl* target, const TMessage& message, bool input) {
-    TQueued q{target, message, QString(), nullptr};
+    TQueued q{target, message, QString(), nullptr, ModifierStates()};
     (input ? FInput : FPosted).push_back(q);
 }
 
@@ -711,13 +711,19 @@ void TApplication::PostKey(unsigned msg, unsigned short virtualKey, intptr_t key
     PostKeyText(msg, virtualKey, keyData, ch.isNull() ? QString() : QString(ch));
 }
 
+std::array<uint8_t, std::size(TApplication::kModifierKeys)> TApplication::ModifierStates() const {
+    std::array<uint8_t, std::size(kModifierKeys)> states{};
+    for (size_t i = 0; i < states.size(); ++i) states[i] = FKeyState[kModifierKeys[i]];
+    return states;
+}
+
 void TApplication::PostKeyText(unsigned msg, unsigned short virtualKey, intptr_t keyData, const QString& typed) {
-    TQueued q{nullptr, TMessage{msg, virtualKey, keyData, 0}, typed, nullptr};
+    TQueued q{nullptr, TMessage{msg, virtualKey, keyData, 0}, typed, nullptr, ModifierStates()};
     FInput.push_back(q);
 }
 
 void TApplication::PostMouse(TCustomForm* form, unsigned msg, int x, int y, intptr_t keys) {
-    TQueued q{nullptr, TMessage{msg, keys, MakeLParam(x, y), 0}, QString(), form};
+    TQueued q{nullptr, TMessage{msg, keys, MakeLParam(x, y), 0}, QString(), form, ModifierStates()};
     FInput.push_back(q);
 }
 
@@ -971,7 +977,12 @@ bool TApplication::ProcessOne() {
     if (queue) {
         TQueued q = queue->front();
         queue->pop_front();
-        if (queue == &FInput && IsKeyMessage(q.Message.Msg)) FHints->Cancel();
+        if (queue == &FInput) {
+            // As the desktop's own queue does: what handles a key or a click reads the modifier
+            // keys as they were with it, not as they are once the user has typed on.
+            for (size_t i = 0; i < q.Modifiers.size(); ++i) FKeyState[kModifierKeys[i]] = q.Modifiers[i];
+            if (IsKeyMessage(q.Message.Msg)) FHints->Cancel();
+        }
         try {
             DispatchQueued(q);
         } catch (...) {

@@ -21,6 +21,7 @@
 // Key codes of the evdev keymap every layout shares: the physical keys, whatever they type.
 namespace DesktopKey {
 constexpr uint8_t kShift = 50, kAltGr = 108, kSpace = 65, kTab = 23, kReturn = 36, kBackspace = 22;
+constexpr uint8_t kControl = 37;
 constexpr uint8_t kKeypadDecimal = 91, kKeypad2 = 88, kKeypad5 = 84;
 // The row above the letters: 1 is 10, 2 is 11 ... 0 is 19, then the two keys beside it.
 constexpr uint8_t Digit(int d) { return static_cast<uint8_t>(d == 0 ? 19 : 9 + d); }
@@ -42,6 +43,7 @@ struct TDesktopStroke {
     uint8_t Code = 0;
     bool Shift = false;
     bool AltGr = false;
+    bool Control = false;
 };
 
 class TDesktopKeyboard : public QAbstractNativeEventFilter {
@@ -104,12 +106,14 @@ public:
 private:
     void Press(std::initializer_list<TDesktopStroke> keys) {
         for (const TDesktopStroke& k : keys) {
+            if (k.Control) Fake(XCB_KEY_PRESS, DesktopKey::kControl);
             if (k.Shift) Fake(XCB_KEY_PRESS, DesktopKey::kShift);
             if (k.AltGr) Fake(XCB_KEY_PRESS, DesktopKey::kAltGr);
             Fake(XCB_KEY_PRESS, k.Code);
             Fake(XCB_KEY_RELEASE, k.Code);
             if (k.AltGr) Fake(XCB_KEY_RELEASE, DesktopKey::kAltGr);
             if (k.Shift) Fake(XCB_KEY_RELEASE, DesktopKey::kShift);
+            if (k.Control) Fake(XCB_KEY_RELEASE, DesktopKey::kControl);
         }
     }
     QString Query() const {

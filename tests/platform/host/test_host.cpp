@@ -173,6 +173,41 @@ TEST(DesktopHost, KeysTypedAheadOfTheProgramKeepTheirOrderAroundADeadKey) {
     form.Hide();
 }
 
+// A shortcut typed ahead of the program keeps its Ctrl: its handling reads the modifier keys as
+// they were with it, not as they are once the user has typed on.
+TEST(DesktopHost, AShortcutTypedAheadOfTheProgramKeepsItsCtrl) {
+    if (!gDisplay) GTEST_SKIP() << "no display";
+    class TKeyDowns : public TWinControl {
+    public:
+        using TWinControl::TWinControl;
+        QStringList Seen;
+
+    protected:
+        void KeyDown(unsigned short& key, TShiftState shift) override {
+            if (key != VK_CONTROL) Seen << QStringLiteral("%1%2").arg(shift & ssCtrl ? "Ctrl+" : "").arg(key);
+        }
+    };
+    TDesktopKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Ok());
+    ASSERT_TRUE(keyboard.SetLayout(QStringLiteral("us")));
+    TForm form;
+    form.SetBounds(50, 50, 300, 100);
+    auto* target = new TKeyDowns(&form);
+    target->SetParent(&form);
+    target->SetBounds(10, 10, 100, 20);
+    target->SetTabStop(true);
+    form.Show();
+    auto* window = dynamic_cast<QWidget*>(form.Host());
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(WaitForActive(window));
+    target->SetFocus();
+    using namespace DesktopKey;
+    keyboard.StrikeAhead({{Letter('s'), false, false, true}, {Letter('x')}});
+    EXPECT_EQ(target->Seen.join(u' ').toStdString(), QStringLiteral("Ctrl+%1 %2").arg(int('S')).arg(int('X')).toStdString());
+    form.Hide();
+}
+
 namespace {
 struct TRecordingBox : IExceptionBox {
     QStringList Shown;
