@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs/dialogs.h"
 #include "platform/ui/window/forms.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace {
@@ -55,18 +56,6 @@ void Guarded(bool& flag, F&& f) {
 }
 
 const TdaColumnControl PlainColumn{};
-
-// While the grid moves the record the user's way; moves within moves count once.
-class TUserMove {
-public:
-    explicit TUserMove(int& depth) : FDepth(depth) { ++FDepth; }
-    ~TUserMove() { --FDepth; }
-    TUserMove(const TUserMove&) = delete;
-    TUserMove& operator=(const TUserMove&) = delete;
-
-private:
-    int& FDepth;
-};
 
 }  // namespace
 
@@ -851,7 +840,7 @@ void TdaCustomDBGrid::ColExit() {
 }
 
 int TdaCustomDBGrid::MoveBy(int distance) {
-    const TUserMove user(FUserMoves);
+    const QScopedValueRollback user(FUserMoves, FUserMoves + 1);
     return MoveRecords(distance);
 }
 
@@ -895,7 +884,7 @@ int TdaCustomDBGrid::MoveRecords(int distance) {
 }
 
 bool TdaCustomDBGrid::NextRecordOrAppend() {
-    const TUserMove user(FUserMoves);
+    const QScopedValueRollback user(FUserMoves, FUserMoves + 1);
     TDataSet* ds = FDataLink->DataSet();
     if (UntouchedInsert()) {
         if (FAppendedRow) return false;  // an empty new row at the end stays for typing
@@ -951,7 +940,7 @@ void TdaCustomDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
     }
     TWinControl::KeyDown(key, shift);  // OnKeyDown
     if (key == 0) return;
-    const TUserMove user(FUserMoves);
+    const QScopedValueRollback user(FUserMoves, FUserMoves + 1);
     TDataSet* ds = FDataLink->DataSet();
     const bool ctrl = shift & ssCtrl;
     const bool rowSelect = FOptions & dgRowSelect;
@@ -1170,7 +1159,7 @@ void TdaCustomDBGrid::UpdateScrollPos() {
 void TdaCustomDBGrid::ScrollLineDown() { NextRecordOrAppend(); }
 
 void TdaCustomDBGrid::ScrollToThumb(TDataSet* ds, int pos) {
-    const TUserMove user(FUserMoves);
+    const QScopedValueRollback user(FUserMoves, FUserMoves + 1);
     if (ds->IsSequenced()) {
         if (pos <= 0) ds->First();
         else if (pos >= SequencedRange) ds->Last();

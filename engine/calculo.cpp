@@ -7,6 +7,7 @@
 #include "platform/rtl/fileio.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <algorithm>
 #include <span>
 #include <vector>
@@ -390,11 +391,8 @@ void TFrmCalculo::NovoCalculo(int n) {
 void TFrmCalculo::AbrirCalculo(const QString& FileName) {
     FNomeFicheiro = FileName;
     // The rows' warnings are gathered only for this open, however it ends.
-    struct TAvisosDaAbertura {
-        TFrmCalculo* Doc;
-        ~TAvisosDaAbertura() { Doc->FAvisosAbertura.reset(); }
-    } avisos{this};
-    FAvisosAbertura = std::make_unique<decltype(FAvisosAbertura)::element_type>();
+    FAvisosAbertura.emplace();
+    const auto fimDosAvisos = qScopeGuard([this] { FAvisosAbertura.reset(); });
     try {
         auto temp = std::make_unique<TdaClientDataSet>(this);
         temp->LoadFromFile(FileName);
@@ -421,7 +419,6 @@ void TFrmCalculo::AbrirCalculo(const QString& FileName) {
         ConfiguraGrid();
         MostraAvisosAbertura(FileName);
     } catch (const Exception& e) {
-        FAvisosAbertura.reset();
         MessageDlg(QStringLiteral("Ficheiro inválido.\r") + e.Message(), mtError, mbOK, 0);
         // Rows already taken in are not the user's changes: nothing to ask about on closing.
         FModificado = false;

@@ -381,7 +381,7 @@ private:
     // While a document is opened: each warning of the input rules, in the order first met, with
     // the (floor, slab) of every row that gave it. A large document would otherwise need two
     // dialogs a row.
-    std::unique_ptr<std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>>> FAvisosAbertura;
+    std::optional<std::vector<std::pair<QString, std::vector<std::pair<QString, QString>>>>> FAvisosAbertura;
     bool FModificado = false;
     bool FSemTitulo = false;
     bool FExportando = false;   // an export is waiting for the spreadsheet

@@ -243,12 +243,13 @@ void TFrmCalculo::GravaResultadosCross(int Passo, int k) {
     escrita.Valor(ceLc, u.L_COMPRES);
     t->Post();
     TSeccoesEmFalta falta{};
-    const std::pair<const QString&, double> barras[] = {
-        {armEsq, areaEsq}, {armDir, areaDir}, {ferro, necessidade}, {armDist, seccao}};
-    for (int texto = txArmEsqArm; texto <= txArmDist; ++texto) {
-        const auto& [barra, area] = barras[texto - txArmEsqArm];
-        if (ArmaduraInsuficiente(barra)) falta[static_cast<size_t>(texto)] = area;
-    }
+    const auto anota = [&falta](TTextoLaje texto, const QString& barra, double seccaoNecessaria) {
+        if (ArmaduraInsuficiente(barra)) falta[texto] = seccaoNecessaria;
+    };
+    anota(txArmEsqArm, armEsq, areaEsq);
+    anota(txArmDirArm, armDir, areaDir);
+    anota(txFerroTar, ferro, necessidade);
+    anota(txArmDist, armDist, seccao);
     AnotaFaltaArmadura(Passo, NomePiso(v.Piso), v.Laje, falta);
 }
 

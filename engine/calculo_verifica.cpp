@@ -334,13 +334,15 @@ bool TFrmCalculo::ErroNaBarra(const EMathError& Erro) {
 }
 
 void TFrmCalculo::AnotaFaltaArmadura(int Passo, const QString& Piso, const QString& Laje, const TSeccoesEmFalta& Falta) {
-    const bool falta = std::any_of(Falta.begin(), Falta.end(), [](double s) { return s > 0; });
-    const auto slab = FFaltasArmadura.find({Piso, Laje});
-    if (falta) FFaltasArmadura[{Piso, Laje}][Passo] = Falta;
-    else if (slab != FFaltasArmadura.end()) {
-        slab->second.erase(Passo);
-        if (slab->second.empty()) FFaltasArmadura.erase(slab);
+    if (std::any_of(Falta.begin(), Falta.end(), [](double s) { return s > 0; })) {
+        FFaltasArmadura[{Piso, Laje}][Passo] = Falta;
+        return;
     }
+    // Written again with bars enough, the step's earlier shortfall is gone.
+    const auto laje = FFaltasArmadura.find({Piso, Laje});
+    if (laje == FFaltasArmadura.end()) return;
+    laje->second.erase(Passo);
+    if (laje->second.empty()) FFaltasArmadura.erase(laje);
 }
 
 void TFrmCalculo::MostraFaltasArmadura() {

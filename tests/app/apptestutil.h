@@ -59,6 +59,13 @@ inline void AbreJanelasPermanentes() {
     FrmHelpOnTop->AfterConstruction();
 }
 
+// Those and the progress window: every window start-up makes beside the main window.
+inline void AbreJanelasDoArranque() {
+    AbreJanelasPermanentes();
+    FrmEnquantoCalcula = new TFrmEnquantoCalcula(nullptr);
+    FrmEnquantoCalcula->AfterConstruction();
+}
+
 inline void FechaJanelasPermanentes() {
     delete FrmHelpOnTop;
     delete FrmTabela;

@@ -118,13 +118,13 @@ int WidestBoxClient() {
     return std::max(160, Screen->Width() - 2 * kScreenMargin - frame.Left - frame.Right);
 }
 
-// The height of a text wrapped at a width, in the box's font.
-int WrappedHeight(const TForm* form, const QString& text, int width) {
+// The size a text takes wrapped at a width, in the box's font, as its label draws it.
+TRect WrappedText(const TForm* form, const QString& text, int width) {
     TCanvas measure;
     measure.Font()->Assign(form->Font());
     TRect r = Rect(0, 0, width, 0);
     measure.DrawText(text, r, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
-    return r.Height();
+    return r;
 }
 
 std::unique_ptr<TForm> NewDialogForm(const QString& caption) {
@@ -258,10 +258,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const QString& msg, TMsgDlgType type,
     const bool hasIcon = type != mtCustom;
     const int textLeft = Margin + (hasIcon ? IconSize + IconTextSpacing : 0);
     const int widest = WidestBoxClient();
-    TCanvas measure;
-    measure.Font()->Assign(f->Font());
-    TRect text = Rect(0, 0, std::max(100, std::min(Screen->Width() / 2, widest - textLeft - Margin)), 0);
-    measure.DrawText(msg, text, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+    const TRect text = WrappedText(f, msg, std::max(100, std::min(Screen->Width() / 2, widest - textLeft - Margin)));
 
     const int bodyHeight = std::max(text.Height(), hasIcon ? IconSize : 0);
     int count = 0;
@@ -309,7 +306,7 @@ std::unique_ptr<TForm> CreateInputQueryDialog(const QString& caption, const QStr
     const int width = std::min(std::max(270, CaptionClientWidth(caption)), WidestBoxClient());
     TLabel* label = NewBoxLabel(f, QStringLiteral("Prompt"), prompt);
     label->SetShowAccelChar(true);  // its accelerator goes to the edit
-    const int labelHeight = std::max(13, WrappedHeight(f, prompt, width - 2 * Margin));
+    const int labelHeight = std::max(13, WrappedText(f, prompt, width - 2 * Margin).Height());
     label->SetBounds(Margin, Margin, width - 2 * Margin, labelHeight);
 
     auto* edit = new TEdit(f);

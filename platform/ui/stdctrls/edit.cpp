@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <utility>
 
@@ -155,14 +156,8 @@ void TCustomTextControl::PasteSelectionAt(TPoint p) {
     unsigned short key = 'V';
     KeyDown(key, ssCtrl);
     if (key == 0 || !EditAllowed()) return;
-    FPastingSelection = true;
-    try {
-        Perform(WM_PASTE);
-    } catch (...) {
-        FPastingSelection = false;
-        throw;
-    }
-    FPastingSelection = false;
+    const QScopedValueRollback pasting(FPastingSelection, true);
+    Perform(WM_PASTE);
 }
 
 TCustomTextControl::TTextMessage TCustomTextControl::TextMessage(TMessage& m) {
@@ -311,13 +306,13 @@ void TCustomEdit::BorderChanged() {
 void TCustomEdit::ClearUndo() { FUndo.reset(); FTypingEnd = -1; }
 
 void TCustomEdit::DoCopy() {
-    if (!FPasswordChar.isNull() || SelLength() == 0) return;
-    // The desktop's plain text ends its lines with "\n" alone; a memo's own text says "\r\n".
-    if (QClipboard* clipboard = Clipboard())
-        clipboard->setText(SelText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString text = PrimaryText();
+    if (text.isEmpty()) return;
+    if (QClipboard* clipboard = Clipboard()) clipboard->setText(text);
 }
 
 QString TCustomEdit::PrimaryText() const {
+    // A memo's own text ends its lines with "\r\n"; a password's is never given away.
     return FPasswordChar.isNull() ? SelText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : QString();
 }
 

@@ -106,8 +106,8 @@ protected:
     virtual void MoveCaret(int position, bool extend) = 0;
     // The word at a position, or the blanks there.
     virtual void SelectWordAt(int position) = 0;
-    // The selection as plain text for the desktop's primary selection (lines ended by "\n"
-    // alone); empty where it may not be copied.
+    // The selection as the desktop's plain text (lines ended by "\n" alone), for the clipboard
+    // and the primary selection; empty where it may not be copied.
     virtual QString PrimaryText() const = 0;
     // True while the paste message takes the desktop's primary selection instead of the
     // clipboard (the middle button's paste).

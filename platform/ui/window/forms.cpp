@@ -711,8 +711,8 @@ void TApplication::PostKey(unsigned msg, unsigned short virtualKey, intptr_t key
     PostKeyText(msg, virtualKey, keyData, ch.isNull() ? QString() : QString(ch));
 }
 
-std::array<uint8_t, std::size(TApplication::kModifierKeys)> TApplication::ModifierStates() const {
-    std::array<uint8_t, std::size(kModifierKeys)> states{};
+TApplication::TModifierStates TApplication::ModifierStates() const {
+    TModifierStates states{};
     for (size_t i = 0; i < states.size(); ++i) states[i] = FKeyState[kModifierKeys[i]];
     return states;
 }

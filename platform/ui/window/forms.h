@@ -489,6 +489,7 @@ public:
 private:
     // The modifier keys whose state travels with the desktop's input.
     static constexpr unsigned short kModifierKeys[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+    using TModifierStates = std::array<uint8_t, std::size(kModifierKeys)>;
     struct TQueued {
         TControl* Target;
         TMessage Message;
@@ -496,10 +497,10 @@ private:
         TCustomForm* Form;
         // Input: the modifier keys as they stood when the desktop gave it, which its handling
         // reads, however the keys changed since (keys typed ahead keep their Ctrl and Alt).
-        std::array<uint8_t, std::size(kModifierKeys)> Modifiers{};
+        TModifierStates Modifiers{};
     };
     // The modifier keys' state now, for input posted now.
-    std::array<uint8_t, std::size(kModifierKeys)> ModifierStates() const;
+    TModifierStates ModifierStates() const;
     void DispatchQueued(TQueued& q);
     // The keys the desktop gives every MDI child (Ctrl+F4, Ctrl+F6, Ctrl+Tab); true when one ran.
     bool MDIKey(const TMessage& keyDown);

@@ -1,6 +1,7 @@
 #include "scrolling.h"
 #include "sysmetrics.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace {
@@ -48,19 +49,6 @@ TPoint NeededSize(const TWinControl* container) {
     return {content.X > 0 ? content.X + right : 0, content.Y > 0 ? content.Y + bottom : 0};
 }
 
-// Holds a flag up while it lives, however the work ends.
-class TFlagUp {
-public:
-    explicit TFlagUp(bool& flag) : FFlag(flag), FWas(flag) { flag = true; }
-    ~TFlagUp() { FFlag = FWas; }
-    TFlagUp(const TFlagUp&) = delete;
-    TFlagUp& operator=(const TFlagUp&) = delete;
-
-private:
-    bool& FFlag;
-    bool FWas;
-};
-
 }  // namespace
 
 void TControlScrollBar::SetPosition(int position) { FControl->MoveTo(FVertical, position); }
@@ -100,7 +88,7 @@ void TScrollingWinControl::AlignControls(TControl* control, TRect& rect) {
     // change midway would have the bars laid out again under this layout, which then went on
     // from where the content stood before.
     {
-        const TFlagUp layingOut(FLayingOut);
+        const QScopedValueRollback layingOut(FLayingOut, true);
         TWinControl::AlignControls(control, rect);
     }
     UpdateScrollBars();
@@ -108,7 +96,7 @@ void TScrollingWinControl::AlignControls(TControl* control, TRect& rect) {
 
 void TScrollingWinControl::UpdateScrollBars() {
     if (FUpdatingBars || FLayingOut || IsLoading()) return;
-    const TFlagUp updating(FUpdatingBars);
+    const QScopedValueRollback updating(FUpdatingBars, true);
     int width = 0, height = 0;
     const bool scrolls = CanScroll();
     if (scrolls) CalcAutoRange(width, height);

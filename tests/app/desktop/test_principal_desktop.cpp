@@ -60,14 +60,7 @@ protected:
         FrmPrincipal->AfterConstruction();
         FrmPrincipal->SetWindowState(TWindowState::wsNormal);
         FrmPrincipal->SetBounds(0, 0, 800, 600);
-        FrmDesenhos = new TFrmDesenhos(nullptr);
-        FrmDesenhos->AfterConstruction();
-        FrmEnquantoCalcula = new TFrmEnquantoCalcula(nullptr);
-        FrmEnquantoCalcula->AfterConstruction();
-        FrmTabela = new TFrmTabela(nullptr);
-        FrmTabela->AfterConstruction();
-        FrmHelpOnTop = new TFrmHelpOnTop(nullptr);
-        FrmHelpOnTop->AfterConstruction();
+        AbreJanelasDoArranque();
         FrmPrincipal->Show();
         ASSERT_TRUE(Until([&] { return HasKeyboard(wm, Window(FrmPrincipal)); }));
     }

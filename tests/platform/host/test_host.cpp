@@ -16,7 +16,12 @@
 namespace {
 bool gDisplay = false;
 
-bool WaitForActive(QWidget* window) {
+// Shows the form as a real window and waits until the desktop gives it the keyboard.
+bool ShowWithTheKeyboard(TForm& form) {
+    form.Show();
+    auto* window = dynamic_cast<QWidget*>(form.Host());
+    if (!window) return false;
+    window->activateWindow();
     for (int i = 0; i < 200 && !window->isActiveWindow(); ++i) TDesktopKeyboard::Settle();
     return window->isActiveWindow();
 }
@@ -128,11 +133,7 @@ TEST(DesktopHost, DeadKeysAndAltGrTypeWhatTheDesktopComposes) {
         control->SetBounds(10, top, 300, 40);
         top += 50;
     }
-    form.Show();
-    auto* window = dynamic_cast<QWidget*>(form.Host());
-    ASSERT_NE(window, nullptr);
-    window->activateWindow();
-    ASSERT_TRUE(WaitForActive(window));
+    ASSERT_TRUE(ShowWithTheKeyboard(form));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Layout) + " " + c.Expected);
         ASSERT_TRUE(keyboard.SetLayout(QString::fromLatin1(c.Layout)));
@@ -161,11 +162,7 @@ TEST(DesktopHost, KeysTypedAheadOfTheProgramKeepTheirOrderAroundADeadKey) {
     auto* edit = new TEdit(&form);
     edit->SetParent(&form);
     edit->SetBounds(10, 10, 300, 40);
-    form.Show();
-    auto* window = dynamic_cast<QWidget*>(form.Host());
-    ASSERT_NE(window, nullptr);
-    window->activateWindow();
-    ASSERT_TRUE(WaitForActive(window));
+    ASSERT_TRUE(ShowWithTheKeyboard(form));
     edit->SetFocus();
     keyboard.StrikeAhead({{Letter('p')}, {kAD12}, {Letter('e')}, {kSpace}, {Letter('j'), true}, {Letter('o')},
                           {kBKSL}, {Letter('a')}, {Letter('o')}});
@@ -196,11 +193,7 @@ TEST(DesktopHost, AShortcutTypedAheadOfTheProgramKeepsItsCtrl) {
     target->SetParent(&form);
     target->SetBounds(10, 10, 100, 20);
     target->SetTabStop(true);
-    form.Show();
-    auto* window = dynamic_cast<QWidget*>(form.Host());
-    ASSERT_NE(window, nullptr);
-    window->activateWindow();
-    ASSERT_TRUE(WaitForActive(window));
+    ASSERT_TRUE(ShowWithTheKeyboard(form));
     target->SetFocus();
     using namespace DesktopKey;
     keyboard.StrikeAhead({{Letter('s'), false, false, true}, {Letter('x')}});
