@@ -25,10 +25,21 @@ double ArredondaPar(double x) {
     return std::fmod(f, 2.0) == 0 ? f : f + 1;
 }
 
-// Point-load mid-span moment (design) of the continuity case.
-double MomentoCargaPontual(const TContexto& x) {
-    if (x.L * 0.5 >= x.a) return 1.5 * (x.P * x.a * 0.5);
-    return 1.5 * (x.P * (x.L - x.a) * 0.5);
+// Point-load mid-span moment of the continuity case, for the point load times Factor: 1.5 in
+// the design, 1 in service.
+double MomentoCargaPontual(const TContexto& x, double Factor) {
+    if (x.L * 0.5 >= x.a) return Factor * (x.P * x.a * 0.5);
+    return Factor * (x.P * (x.L - x.a) * 0.5);
+}
+
+// The moment over each support of a slab in the continuity case, by the rounded continuity, for
+// a uniform load q and the point load's moment Mp; 0 for a continuity outside 8 to 12.
+double MomentoApoioContinuidade(double cr, double L2, double q, double Mp) {
+    if (cr == 9) return L2 * q / 72 + 0.05 * Mp;
+    if (cr == 10) return L2 * q * 0.025 + Mp / 12;
+    if (cr == 11) return 3 * L2 * q / 88 + 3 * Mp / 28;
+    if (cr == 12) return L2 * q / 24 + 0.125 * Mp;
+    return 0;
 }
 
 // Neither end semi-fixed.
@@ -50,30 +61,19 @@ void Continuidade(const TContexto& x, double Mp, TResultadoLaje& r, const TMensa
     v[slMsdMeio] = FloatDiv(x.L2 * x.Qt, x.c) + Mp * k;
     v[slMfctk] = FloatDiv(x.L2 * x.Qa, x.c) + (2.0 / 3.0) * Mp;
 
-    double servico = 0, calculo = 0;
-    if (cr == 9) {
-        servico = x.L2 * x.Qa / 72 + (2.0 / 3.0) * Mp;
-        calculo = x.L2 * x.Qt / 72 + 0.05 * Mp;
-    } else if (cr == 10) {
-        servico = x.L2 * x.Qa * 0.025 + (2.0 / 3.0) * Mp;
-        calculo = x.L2 * x.Qt * 0.025 + Mp / 12;
-    } else if (cr == 11) {
-        servico = 3 * x.L2 * x.Qa / 88 + (2.0 / 3.0) * Mp;
-        calculo = 3 * x.L2 * x.Qt / 88 + 3 * Mp / 28;
-    } else if (cr == 12) {
-        servico = x.L2 * x.Qa / 24 + (2.0 / 3.0) * Mp;
-        calculo = x.L2 * x.Qt / 24 + 0.125 * Mp;
-    } else if (!valida && erro) {
-        erro(kMsgContinuidade);
-    }
+    double servico = 0;
+    if (cr == 9) servico = x.L2 * x.Qa / 72 + (2.0 / 3.0) * Mp;
+    else if (cr == 10) servico = x.L2 * x.Qa * 0.025 + (2.0 / 3.0) * Mp;
+    else if (cr == 11) servico = 3 * x.L2 * x.Qa / 88 + (2.0 / 3.0) * Mp;
+    else if (cr == 12) servico = x.L2 * x.Qa / 24 + (2.0 / 3.0) * Mp;
+    else if (!valida && erro) erro(kMsgContinuidade);
     v[slMServicoEsq] = v[slMServicoDir] = servico;
-    v[slMsdEsq] = v[slMsdDir] = calculo;
+    v[slMsdEsq] = v[slMsdDir] = MomentoApoioContinuidade(cr, x.L2, x.Qt, Mp);
 }
 
 // Point load Pd on a beam fixed at both ends, or fixed at one end and simply supported at the
 // other, added to the distributed-load values.
-void AcrescentaCargaPontual(const TContexto& x, bool esq, bool dir, double* v) {
-    const double Pd = 1.5 * x.P;
+void AcrescentaCargaPontual(const TContexto& x, bool esq, bool dir, double Pd, double* v) {
     const double L3 = x.L2 * x.L;
     const double a = x.a, b = x.b;
     if (esq && dir) {
@@ -97,32 +97,37 @@ void AcrescentaCargaPontual(const TContexto& x, bool esq, bool dir, double* v) {
     }
 }
 
+// Either end semi-fixed, the fully fixed values under a uniform load q and a point load Pd.
+void SemiEncastradaFixa(const TContexto& x, bool esq, bool dir, double q, double Pd, double* v) {
+    const double L = x.L, L2 = x.L2;
+    if (esq && dir) {
+        v[slVsdEsq] = 0.5 * q * L;
+        v[slVsdDir] = v[slVsdEsq];
+        v[slMsdMeio] = L2 * q / 24;
+        v[slMsdEsq] = L2 * q / 12;
+        v[slMsdDir] = L2 * q / 12;
+    } else if (esq) {
+        v[slVsdEsq] = 5 * q * L / 8;
+        v[slVsdDir] = 3 * q * L / 8;
+        v[slMsdMeio] = L2 * q / 14.2;
+        v[slMsdEsq] = L2 * q / 8;
+        v[slMsdDir] = 0;
+    } else {
+        v[slVsdEsq] = 3 * q * L / 8;
+        v[slVsdDir] = 5 * q * L / 8;
+        v[slMsdMeio] = L2 * q / 14.2;
+        v[slMsdEsq] = 0;
+        v[slMsdDir] = L2 * q / 8;
+    }
+    if (x.P != 0) AcrescentaCargaPontual(x, esq, dir, Pd, v);
+}
+
 // Either end semi-fixed: the fully fixed values first.
 void SemiEncastrada(const TContexto& x, bool esq, bool dir, TResultadoLaje& r) {
     double* v = r.Valor;
-    const double L = x.L, Qt = x.Qt, L2 = x.L2;
-    if (esq && dir) {
-        v[slVsdEsq] = 0.5 * Qt * L;
-        v[slVsdDir] = v[slVsdEsq];
-        v[slMsdMeio] = L2 * Qt / 24;
-        v[slMsdEsq] = L2 * Qt / 12;
-        v[slMsdDir] = L2 * Qt / 12;
-    } else if (esq) {
-        v[slVsdEsq] = 5 * Qt * L / 8;
-        v[slVsdDir] = 3 * Qt * L / 8;
-        v[slMsdMeio] = L2 * Qt / 14.2;
-        v[slMsdEsq] = L2 * Qt / 8;
-        v[slMsdDir] = 0;
-    } else {
-        v[slVsdEsq] = 3 * Qt * L / 8;
-        v[slVsdDir] = 5 * Qt * L / 8;
-        v[slMsdMeio] = L2 * Qt / 14.2;
-        v[slMsdEsq] = 0;
-        v[slMsdDir] = L2 * Qt / 8;
-    }
-    v[slMfctk] = FloatDiv(L2 * x.Qa, x.c) + (2.0 / 3.0) * (x.P * x.a * 0.5);
+    SemiEncastradaFixa(x, esq, dir, x.Qt, 1.5 * x.P, v);
+    v[slMfctk] = FloatDiv(x.L2 * x.Qa, x.c) + (2.0 / 3.0) * (x.P * x.a * 0.5);
     v[slMServicoEsq] = v[slMServicoDir] = 0;
-    if (x.P != 0) AcrescentaCargaPontual(x, esq, dir, v);
 }
 
 // The fixed-end moments are halved. With both ends semi-fixed the mid-span moment takes back
@@ -147,16 +152,19 @@ void ReduzSemiEncastramento(bool esq, bool dir, double* v) {
     }
 }
 
-// The formulae take a symmetric uniform load. Where a point load or one semi-fixed end breaks
-// it, the service moment of the cracking check and the deflection is at least the largest along
-// the span under the service loads and support moments: the continuity case's own; a semi-fixed
-// slab's, which are 0 for the deflection alone, those its continuity gives the uniform load, so
-// that without a point load its moment stays L2 Qa / c.
-void ServicoAoMenosEstatica(const TContexto& x, bool semiEncastrada, double* v) {
-    double mEsq = v[slMServicoEsq], mDir = v[slMServicoDir];
-    if (semiEncastrada) mEsq = mDir = CheckFinite(x.L2 * x.Qa / 8 - FloatDiv(x.L2 * x.Qa, x.c));
-    const TVaoEstatico estatico{x.L, x.Qa, x.P, x.a, mEsq, mDir};
-    v[slMfctk] = AoMenosEstatica(v[slMfctk], MaiorMomento(estatico, CorteEsqEstatico(estatico)).M);
+// The support moments of the design's own statical system under the service loads: its
+// formulae with Qa and P in place of Qt and 1.5 P, a semi-fixed end halved as the design halves
+// it. An end the design leaves pinned is pinned in service, and the point load's moment stays
+// on the supports and in the span in the shares the design gives it.
+std::pair<double, double> MomentosApoioServico(const TContexto& x, bool esq, bool dir) {
+    if (!esq && !dir) {
+        const double m = MomentoApoioContinuidade(ArredondaPar(x.c), x.L2, x.Qa, MomentoCargaPontual(x, 1.0));
+        return {m, m};
+    }
+    double w[kSlotsLaje + 1] = {};
+    SemiEncastradaFixa(x, esq, dir, x.Qa, x.P, w);
+    ReduzSemiEncastramento(esq, dir, w);
+    return {w[slMsdEsq], w[slMsdDir]};
 }
 
 // Likewise the design figures, once the support moments are those reported: the shears and the
@@ -176,13 +184,27 @@ void CalculoAoMenosEstatica(const TDadosLaje& d, const TContexto& x, double* v) 
         0.0, AoMenosEstatica(v[slMacApoioDir], ComprimentoCorteExcedido(v[slVsdDir], x.Qt, Pd, x.b, x.L, VRD)));
 }
 
-void Flechas(const TDadosLaje& d, const TContexto& x, double* v) {
+// Mid-span deflection of a span whose largest moment is M, with its support moments.
+double FlechaInstantanea(const TContexto& x, double EI, double M, double mEsq, double mDir) {
+    // A slab under its loads never rises.
+    return std::max(0.0, FloatDiv((5.0 / 48.0) * x.L2, EI) * M * (1 - FloatDiv(mEsq + mDir, 10 * M)) * 100);
+}
+
+// The formulae take a symmetric uniform load and, for the deflection of a semi-fixed slab, no
+// support moments. The cracking-check moment is at least the largest along the span under the
+// service loads with the service support moments of the design's own system, the deflection at
+// least the formula's with that moment and those support moments; each formula's figure stays
+// where it is higher.
+void Flechas(const TDadosLaje& d, const TContexto& x, bool esq, bool dir, double* v) {
     const TEntradaLaje& e = d.Entrada;
     const TLinhaTabela& t = d.Linha;
-    const double s6 = v[slMfctk];
-    // A slab under its loads never rises.
-    v[slFlecha] = std::max(0.0, FloatDiv((5.0 / 48.0) * x.L2, t.EI) * s6 *
-                                    (1 - FloatDiv(v[slMServicoEsq] + v[slMServicoDir], 10 * s6)) * 100);
+    const double flecha = FlechaInstantanea(x, t.EI, v[slMfctk], v[slMServicoEsq], v[slMServicoDir]);
+    const auto [mEsq, mDir] = MomentosApoioServico(x, esq, dir);
+    const TVaoEstatico estatico{x.L, x.Qa, x.P, x.a, mEsq, mDir};
+    v[slMfctk] = AoMenosEstatica(v[slMfctk], MaiorMomento(estatico, CorteEsqEstatico(estatico)).M);
+    // A span that nowhere sags has no deflection.
+    const double flechaEstatica = v[slMfctk] > 0 ? FlechaInstantanea(x, t.EI, v[slMfctk], mEsq, mDir) : 0.0;
+    v[slFlecha] = AoMenosEstatica(flecha, flechaEstatica);
     const double permanentes = t.P_PROPRIO + e.Revestimento + e.ParedesDivisorias;
     v[slFaq] = 1 + FloatDiv(2 * permanentes, permanentes + e.FactorReducao * e.Sobrecarga);
     v[slLPrazo] = v[slFaq] * v[slFlecha];
@@ -365,11 +387,10 @@ void CalculaLaje(const TDadosLaje& Dados, TResultadoLaje& Resultado,
     if (semiEncastrada)
         SemiEncastrada(x, esq, dir, r);
     else
-        Continuidade(x, MomentoCargaPontual(x), r, MostraErro);
+        Continuidade(x, MomentoCargaPontual(x, 1.5), r, MostraErro);
 
-    ServicoAoMenosEstatica(x, semiEncastrada, v);
     // Deflection, support steel and solid zones use the fully fixed moments.
-    Flechas(Dados, x, v);
+    Flechas(Dados, x, esq, dir, v);
     ArmadurasApoio(Dados, r);
     v[slNTar] = NumeroTarugos(x.L);
     TarugosEDistribuicao(Dados, x, r);

@@ -360,21 +360,30 @@ void TFrmCalculo::MostraFaltasArmadura() {
         if (texto == txArmDist && FParametros.AcoDistribuicao == QLatin1String("A500")) return FParametros.ArmDistribuicao;
         return FParametros.Armaduras;
     };
+    // Each step's figure stands on its own page, so the figure named says which page shows it.
+    const auto pagina = [this](int passo) {
+        TClientDataSet* t = TabelaPasso(passo);
+        for (const TPagina& p : FPaginas)
+            if (p.Resultado == t) return p.Folha->Caption();
+        return QString();
+    };
     QStringList lajes;
     for (const auto& [laje, passos] : FFaltasArmadura) {
-        // Named once, with the most any step's results need in each place.
-        TSeccoesEmFalta maior{};
-        for (const auto& [passo, falta] : passos)
-            for (size_t t = 0; t < falta.size(); ++t) maior[t] = std::max(maior[t], falta[t]);
         QStringList onde;
         for (const TSitio& s : sitios) {
-            const double seccao = maior[static_cast<size_t>(s.Texto)];
+            // Named once, with the most any step's results need there: that of the first step
+            // that needs it.
+            const size_t texto = static_cast<size_t>(s.Texto);
+            double seccao = 0;
+            int passoMaior = 0;
+            for (const auto& [passo, falta] : passos)
+                if (falta[texto] > seccao) seccao = falta[texto], passoMaior = passo;
             const TTabelaArmadura& barras = tabela(s.Texto);
             if (seccao <= 0 || barras.empty()) continue;
             const QString unidade = QString::fromUtf8(s.Unidade);
-            onde << QStringLiteral("de %1 %2 %3 (%4 tem %5 %2)")
+            onde << QStringLiteral("de %1 %2 %3 na página \"%4\" (%5 tem %6 %2)")
                         .arg(FormatFloat(QStringLiteral("0.000"), seccao), unidade, QString::fromUtf8(s.Onde),
-                             barras.back().Nome, FloatToStr(barras.back().Area));
+                             pagina(passoMaior), barras.back().Nome, FloatToStr(barras.back().Area));
         }
         if (!onde.isEmpty())
             lajes << QStringLiteral("A laje ") + laje.second + QStringLiteral(" do piso ") + laje.first +

@@ -285,7 +285,7 @@ TEST_F(Memorias, ABarBeyondItsTableIsMarkedWhereverItIsShownAndItsSlabNamedOnce)
     for (const char* laje : {"A laje L1 do piso 1 ", "A laje L2 do piso 1 ", "A laje V1 do piso 2 ", "A laje V2 do piso 2 "})
         EXPECT_EQ(mensagem.count(QString::fromUtf8(laje)), 1) << laje << "\n" << mensagem.toStdString();
     const QString seccao = FormatFloat("0.000", campo("L1", "ArmEsqSeccao")->AsFloat());
-    EXPECT_TRUE(mensagem.contains("A laje L1 do piso 1 precisa de " + seccao + " cm²/m no apoio esquerdo (8Ø12/m tem " +
+    EXPECT_TRUE(mensagem.contains("A laje L1 do piso 1 precisa de " + seccao + " cm²/m no apoio esquerdo na página \"Msd\" (8Ø12/m tem " +
                                   FloatToStr(9.04) + " cm²/m), de "))
         << mensagem.toStdString();
 
@@ -309,4 +309,44 @@ TEST_F(Memorias, ABarBeyondItsTableIsMarkedWhereverItIsShownAndItsSlabNamedOnce)
     QStringList marcadas;
     for (int row = 5; row <= 8; ++row) marcadas << sheet.Text(row, 1) + " " + sheet.Text(row, 2) + " " + sheet.Text(row, coluna);
     EXPECT_EQ(marcadas, QStringList({"1 L1 >8Ø12/m", "1 L2 ", "2 V1 ", "2 V2 >8Ø12/m"}));
+}
+
+// Each step's results stand on a page of their own; where the steps need different sections,
+// the warning names the page whose figure it gives, and that page shows it.
+TEST_F(Memorias, TheWarningOfABarBeyondItsTableNamesThePageThatShowsItsFigure) {
+    TClientDataSet* barras = FrmTabela->CDSArmaduras;
+    barras->Last();
+    while (barras->FieldByName("Aco")->AsFloat() > 5.7) {  // the table ends at 5Ø12/m
+        barras->Delete();
+        barras->Last();
+    }
+    const QString maior = barras->FieldByName("Armadura")->AsString();
+    const QVariant _;
+    // At the height typed the slab takes a light type for its moment and a heavier one for the
+    // deflection typed: more steel over its fixed support on the last page.
+    Row({"1", "L1", 4.5, 3.0, 1.5, 1.0, 32.0, _, _, _, _, 0.11, _, _, _, _, _, true});
+    doc->CalcularLajes(doc->Cross1);
+
+    const std::pair<TTabSheet*, TClientDataSet*> paginas[] = {{doc->Calculo1, doc->CDSCalculo1}, {doc->Calculo3, doc->CDSCalculo3},
+                                                              {doc->Calculo4, doc->CDSCalculo4}, {doc->Calculo5, doc->CDSCalculo5},
+                                                              {doc->Calculo6, doc->CDSCalculo6}};
+    const auto seccao = [&maior](TClientDataSet* t) {
+        EXPECT_TRUE(t->FindKey({"1", "L1"}));
+        EXPECT_EQ(t->FieldByName("ArmEsqArm")->DisplayText(), QString(kMarcaArmaduraInsuficiente) + maior);
+        return t->FieldByName("ArmEsqSeccao")->AsFloat();
+    };
+    // The first page's section is not the largest: the situation the warning must not confuse.
+    double daMaior = 0;
+    const TTabSheet* paginaMaior = nullptr;
+    for (const auto& [pagina, tabela] : paginas)
+        if (seccao(tabela) > daMaior + 1e-9) daMaior = seccao(tabela), paginaMaior = pagina;
+    ASSERT_NE(paginaMaior, doc->Calculo1);
+    ASSERT_GT(daMaior, seccao(doc->CDSCalculo1) + 0.1);
+
+    ASSERT_EQ(env.Dialogs.Calls.size(), 1u) << env.Dialogs.Texts().join(" | ").toStdString();
+    const QString mensagem = env.Dialogs.Calls[0].Text;
+    EXPECT_EQ(mensagem.count("A laje L1 do piso 1 "), 1) << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QStringLiteral("A laje L1 do piso 1 precisa de %1 cm²/m no apoio esquerdo na página \"%2\" (%3 tem ")
+                                      .arg(FormatFloat("0.000", daMaior), paginaMaior->Caption(), maior)))
+        << mensagem.toStdString();
 }

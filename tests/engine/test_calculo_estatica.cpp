@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -42,8 +43,20 @@ TDadosLaje Laje5m() {
     return d;
 }
 
+// The same slab with its ends and a 20 kN point load at a (none at 0).
+TDadosLaje Laje5m(double c, bool esq, bool dir, double a) {
+    TDadosLaje d = Laje5m();
+    d.Entrada.Continuidade = c;
+    d.Entrada.SemiEncastraEsq = esq;
+    d.Entrada.SemiEncastraDir = dir;
+    d.Entrada.CargaPontual = a > 0 ? 20 : 0;
+    d.Entrada.DistanciaApoioEsq = a;
+    return d;
+}
+
 struct TFiguras {
     double VsdEsq, VsdDir, MsdMeio, Mfctk, MacEsq, MacDir;
+    double ServicoApoio;  // the formulae's service support moment, each side, for the deflection
 };
 
 // The formulae of the slab design as written, for the figures they keep where statics gives
@@ -61,6 +74,8 @@ TFiguras Formulas(const TDadosLaje& d, double Qt, double Qa) {
         f.VsdDir = Pd * a / L + Qt * L / 2;
         f.MsdMeio = L2 * Qt / c + Mp * k;
         f.Mfctk = L2 * Qa / c + 2.0 / 3 * Mp;
+        const double coeficiente = c == 9 ? 1.0 / 72 : c == 10 ? 0.025 : c == 11 ? 3.0 / 88 : c == 12 ? 1.0 / 24 : 0;
+        if (coeficiente > 0) f.ServicoApoio = L2 * Qa * coeficiente + 2.0 / 3 * Mp;
     } else {
         const bool ambos = e.SemiEncastraEsq && e.SemiEncastraDir;
         double mEsq = 0, mDir = 0;
@@ -97,6 +112,57 @@ TFiguras Formulas(const TDadosLaje& d, double Qt, double Qa) {
     return f;
 }
 
+// The support moments of the design's statical system for a uniform load q and a point load Pd:
+// in the continuity case the coefficients' shares of qL2 and of the point load's moment; with a
+// semi-fixed end half the moment of a beam fixed there (and pinned at a plain end).
+std::pair<double, double> MomentosApoio(const TEntradaLaje& e, double q, double Pd) {
+    const double L = e.Vao, L2 = L * L, a = e.DistanciaApoioEsq, b = L - a, c = e.Continuidade;
+    if (!e.SemiEncastraEsq && !e.SemiEncastraDir) {
+        const double Mp = Pd * std::min(a, b) * 0.5;
+        double m = 0;
+        if (c == 9) m = L2 * q / 72 + 0.05 * Mp;
+        if (c == 10) m = L2 * q * 0.025 + Mp / 12;
+        if (c == 11) m = 3 * L2 * q / 88 + 3 * Mp / 28;
+        if (c == 12) m = L2 * q / 24 + 0.125 * Mp;
+        return {m, m};
+    }
+    if (e.SemiEncastraEsq && e.SemiEncastraDir)
+        return {(q * L2 / 12 + Pd * a * b * b / L2) / 2, (q * L2 / 12 + Pd * a * a * b / L2) / 2};
+    if (e.SemiEncastraEsq) return {(q * L2 / 8 + Pd * b * (L2 - b * b) / (2 * L2)) / 2, 0};
+    return {0, (q * L2 / 8 + Pd * a * (L2 - a * a) / (2 * L2)) / 2};
+}
+
+double FlechaDaFormula(const TDadosLaje& d, double M, double mEsq, double mDir) {
+    const double L = d.Entrada.Vao;
+    return 5.0 / 48 * L * L / d.Linha.EI * M * (1 - (mEsq + mDir) / (10 * M)) * 100;
+}
+
+// The service figures: the design's own support moments under Qa and P (the same system that
+// gives the design support moments reported under Qt and 1.5 P); the cracking-check moment at
+// least the largest along the span under them, the deflection at least the formula's with that
+// moment and those moments; each formula's figure where higher; no deflection below 0.
+void ExpectServico(const TDadosLaje& d, const TResultadoLaje& r) {
+    const double* v = r.Valor;
+    const double L = d.Entrada.Vao, P = d.Entrada.CargaPontual, a = d.Entrada.DistanciaApoioEsq;
+    const double Qt = v[slQt], Qa = v[slQa];
+    const auto [calculoEsq, calculoDir] = MomentosApoio(d.Entrada, Qt, 1.5 * P);
+    EXPECT_NEAR(v[slMsdEsq], calculoEsq, 1e-9) << "the design's own system, left";
+    EXPECT_NEAR(v[slMsdDir], calculoDir, 1e-9) << "the design's own system, right";
+
+    const auto [mEsq, mDir] = MomentosApoio(d.Entrada, Qa, P);
+    const TFiguras formula = Formulas(d, Qt, Qa);
+    const double estatica = TVaoTeste{L, Qa, P, a, mEsq, mDir}.Maximo().first;
+    ExpectFigura(v[slMfctk], estatica, formula.Mfctk, kTolMomento, "Mfctk");
+
+    const double flechaFormula =
+        std::max(0.0, FlechaDaFormula(d, formula.Mfctk, formula.ServicoApoio, formula.ServicoApoio));
+    const double flechaEstatica = std::max(0.0, FlechaDaFormula(d, v[slMfctk], mEsq, mDir));
+    EXPECT_GE(v[slFlecha], 0);
+    EXPECT_GE(v[slFlecha], flechaEstatica - 1e-9) << "Flecha below the formula with the design's supports";
+    EXPECT_NEAR(v[slFlecha], std::max(flechaFormula, flechaEstatica), 1e-9) << "Flecha";
+    EXPECT_DOUBLE_EQ(v[slLPrazo], v[slFaq] * v[slFlecha]);
+}
+
 TEST(EstaticaLajeSimples, EveryFigureIsAtLeastStaticsAndTheFormulasWhereHigher) {
     struct Apoios {
         const char* nome;
@@ -110,12 +176,7 @@ TEST(EstaticaLajeSimples, EveryFigureIsAtLeastStaticsAndTheFormulasWhereHigher) 
     for (const Apoios& apoio : apoios) {
         for (double a : posicoes) {
             SCOPED_TRACE(testing::Message() << apoio.nome << ", point load at " << a);
-            TDadosLaje d = Laje5m();
-            d.Entrada.Continuidade = apoio.c;
-            d.Entrada.SemiEncastraEsq = apoio.esq;
-            d.Entrada.SemiEncastraDir = apoio.dir;
-            d.Entrada.CargaPontual = a > 0 ? 20 : 0;
-            d.Entrada.DistanciaApoioEsq = a;
+            const TDadosLaje d = Laje5m(apoio.c, apoio.esq, apoio.dir, a);
             TResultadoLaje r;
             CalculaLaje(d, r);
             const double* v = r.Valor;
@@ -133,16 +194,68 @@ TEST(EstaticaLajeSimples, EveryFigureIsAtLeastStaticsAndTheFormulasWhereHigher) 
             ExpectFigura(v[slMacApoioDir], calculo.Macico(v[slVsdDir], d.Linha.VRD, false),
                          std::max(0.0, formula.MacDir), kTolComprimento, "MacApoioDir");
 
-            // Service: the continuity case's own support moments; a semi-fixed slab's are those
-            // its continuity gives the uniform load.
-            const double mServico =
-                apoio.esq || apoio.dir ? Qa * L * L / 8 - Qa * L * L / apoio.c : v[slMServicoEsq];
-            const TVaoTeste servico{L, Qa, P, a, mServico, apoio.esq || apoio.dir ? mServico : v[slMServicoDir]};
-            ExpectFigura(v[slMfctk], servico.Maximo().first, formula.Mfctk, kTolMomento, "Mfctk");
-            EXPECT_GE(v[slFlecha], 0);
-            EXPECT_DOUBLE_EQ(v[slLPrazo], v[slFaq] * v[slFlecha]);
+            ExpectServico(d, r);
         }
     }
+}
+
+TEST(EstaticaLajeSimples, TheServiceFiguresTakeTheDesignsOwnSupportMomentsUnderTheServiceLoads) {
+    struct Apoios {
+        bool esq, dir;
+        double c;
+        std::vector<double> posicoes;  // of a 20 kN point load on 5 m; 0 for none
+    };
+    const std::vector<double> semiEncastrada{0, 0.5, 4.5}, continuidade{0.5, 2.5};
+    const Apoios apoios[] = {
+        {true, false, 8, semiEncastrada},  {true, false, 10, semiEncastrada}, {true, false, 12, semiEncastrada},
+        {false, true, 8, semiEncastrada},  {false, true, 10, semiEncastrada}, {false, true, 12, semiEncastrada},
+        {true, true, 8, semiEncastrada},   {true, true, 10, semiEncastrada},  {true, true, 12, semiEncastrada},
+        {false, false, 9, continuidade},   {false, false, 10, continuidade},  {false, false, 11, continuidade},
+        {false, false, 12, continuidade},
+    };
+    for (const Apoios& apoio : apoios) {
+        for (double a : apoio.posicoes) {
+            SCOPED_TRACE(testing::Message() << "semi-fixed " << apoio.esq << apoio.dir << ", continuity " << apoio.c
+                                            << ", point load at " << a);
+            const TDadosLaje d = Laje5m(apoio.c, apoio.esq, apoio.dir, a);
+            TResultadoLaje r;
+            CalculaLaje(d, r);
+            ExpectServico(d, r);
+        }
+    }
+}
+
+// The two slabs whose service figures the design's own supports show short. Left semi-fixed, 5 m,
+// 2 / 1.5 / 1 with the row's 3.69: the design pins the right end and takes 19.20 on the left;
+// under the service loads Qa L2 / 16 on the left leaves the span 49/512 Qa L2 = 16.25, whatever
+// the continuity. Continuity 10, 2.5 m, 24.5 kN at 0.65: 2.91 on each support; in service the
+// span carries at least 13.2.
+TEST(EstaticaLajeSimples, TheServiceMomentOfThePinnedEndAndOfThePointLoadStaysInTheSpan) {
+    TDadosLaje d = Laje5m();
+    d.Linha.P_PROPRIO = 3.69;
+    d.Entrada.SemiEncastraEsq = true;
+    for (double c : {8.0, 12.0}) {
+        d.Entrada.Continuidade = c;
+        TResultadoLaje r;
+        CalculaLaje(d, r);
+        EXPECT_NEAR(r.Valor[slMsdEsq], 19.20, 0.005);
+        EXPECT_EQ(r.Valor[slMsdDir], 0);
+        const double Qa = r.Valor[slQa];
+        EXPECT_NEAR(r.Valor[slMfctk], std::max(25 * Qa / c, 49.0 / 512 * 25 * Qa), 1e-9) << c;
+        EXPECT_NEAR(r.Valor[slMfctk], c == 8 ? 21.22 : 16.25, 0.005) << c;
+    }
+
+    d = Laje5m();
+    d.Linha.P_PROPRIO = 3.69;
+    d.Entrada.Vao = 2.5;
+    d.Entrada.Continuidade = 10;
+    d.Entrada.CargaPontual = 24.5;
+    d.Entrada.DistanciaApoioEsq = 0.65;
+    TResultadoLaje r;
+    CalculaLaje(d, r);
+    EXPECT_NEAR(r.Valor[slMsdEsq], 2.91, 0.005);
+    EXPECT_NEAR(r.Valor[slMsdDir], 2.91, 0.005);
+    EXPECT_GE(r.Valor[slMfctk], 13.2);
 }
 
 // The example of a simple slab that the formulae leave a quarter short: continuity 12, 20 kN

@@ -109,18 +109,21 @@ TEST(CalculaLajeExemplo, EverySlotOfAContinuousSlabWithAPointLoad) {
     // support moments 5.721 the shear 25.76 falls to zero at 25.76 / 10.56 m, before the load,
     // where the span carries 25.76^2 / 21.12 - 5.721.
     ExpectRel(r.Valor[5], 25.76 * 25.76 / 21.12 - 5.721, "MsdMeio");
-    // 20.25 x 5.64 / 10 + 3 is at least statics': kept.
+    // In service the design's own supports carry 20.25 x 5.64 x 0.025 + 3 / 12 = 3.10525 each
+    // (its formula with Qa and P = 4): the shear 14.0233 falls to zero at 2.486 m, before the
+    // load, where the span carries 14.3286, below the formula's 20.25 x 5.64 / 10 + 3: kept.
     ExpectRel(r.Valor[6], 14.421, "Mfctk");
     // 20.25 x 5.64 x 0.025 + 3; 20.25 x 10.56 x 0.025 + 4.5 / 12.
     ExpectRel(r.Valor[7], 5.85525, "service left");
     ExpectRel(r.Valor[8], 5.85525, "service right");
     ExpectRel(r.Valor[9], 5.721, "MsdEsq");
     ExpectRel(r.Valor[10], 5.721, "MsdDir");
-    // 5/48 x 20.25 / 14149 x 14.421 x (1 - 11.7105 / 144.21) x 100.
-    ExpectRel(r.Valor[11], 0.197534195216976, "Flecha");
+    // The formula's 0.1975 takes 2/3 of the point load's moment on each support; with the
+    // supports the design has, 5/48 x 20.25 / 14149 x 14.421 x (1 - 6.2105 / 144.21) x 100.
+    ExpectRel(r.Valor[11], 0.205733758790374, "Flecha");
     // Faq = 1 + 2 x 5.04 / 5.64 = 131/47.
     ExpectRel(r.Valor[17], 131.0 / 47.0, "Faq");
-    ExpectRel(r.Valor[12], 0.550574033477105, "LPrazo");
+    ExpectRel(r.Valor[12], 0.573428136202957, "LPrazo");
     ExpectRel(r.Valor[13], 1.125, "L400");
     EXPECT_EQ(r.Valor[14], 2);
     // d = 0.145; mu = 5.721 / (0.145^2 x 13333); As = d mu (1 + mu) 1e4 x 13.3 / 348.
@@ -178,21 +181,22 @@ TEST(CalculaLajeContinuidade, CoefficientAndSupportMomentsByRoundedContinuity) {
         double k;
         double servico;  // slots 7 and 8
         double calculo;  // slots 9 and 10
+        double sistema;  // the design's support moments under Qa and P = 6 (Mp 3)
         int mensagens;
     };
-    const double k9 = 89.6 / 72 + 3, d9 = 168.0 / 72 + 0.05 * 4.5;
-    const double k10 = 89.6 * 0.025 + 3, d10 = 168 * 0.025 + 4.5 / 12;
-    const double k11 = 3 * 89.6 / 88 + 3, d11 = 3 * 168.0 / 88 + 3 * 4.5 / 28;
-    const double k12 = 89.6 / 24 + 3, d12 = 168.0 / 24 + 0.125 * 4.5;
+    const double k9 = 89.6 / 72 + 3, d9 = 168.0 / 72 + 0.05 * 4.5, s9 = 89.6 / 72 + 0.05 * 3;
+    const double k10 = 89.6 * 0.025 + 3, d10 = 168 * 0.025 + 4.5 / 12, s10 = 89.6 * 0.025 + 3.0 / 12;
+    const double k11 = 3 * 89.6 / 88 + 3, d11 = 3 * 168.0 / 88 + 3 * 4.5 / 28, s11 = 3 * 89.6 / 88 + 3 * 3.0 / 28;
+    const double k12 = 89.6 / 24 + 3, d12 = 168.0 / 24 + 0.125 * 4.5, s12 = 89.6 / 24 + 0.125 * 3;
     const Caso casos[] = {
-        {8, 1.0, 0, 0, 0},           {9, 0.8, k9, d9, 0},
-        {10, 2.0 / 3, k10, d10, 0},  {11, 4.0 / 7, k11, d11, 0},
-        {12, 0.5, k12, d12, 0},      {7.5, 1.0, 0, 0, 0},  // halves go to the even integer
-        {8.5, 1.0, 0, 0, 0},         {9.5, 2.0 / 3, k10, d10, 0},
-        {10.5, 2.0 / 3, k10, d10, 0}, {12.5, 0.5, k12, d12, 0},
-        {11.6, 0.5, k12, d12, 0},    {12.6, 1.0, 0, 0, 2},
-        {7.4, 1.0, 0, 0, 2},         {20, 1.0, 0, 0, 2},
-        {-9, 1.0, 0, 0, 2},
+        {8, 1.0, 0, 0, 0, 0},             {9, 0.8, k9, d9, s9, 0},
+        {10, 2.0 / 3, k10, d10, s10, 0},  {11, 4.0 / 7, k11, d11, s11, 0},
+        {12, 0.5, k12, d12, s12, 0},      {7.5, 1.0, 0, 0, 0, 0},  // halves go to the even integer
+        {8.5, 1.0, 0, 0, 0, 0},           {9.5, 2.0 / 3, k10, d10, s10, 0},
+        {10.5, 2.0 / 3, k10, d10, s10, 0}, {12.5, 0.5, k12, d12, s12, 0},
+        {11.6, 0.5, k12, d12, s12, 0},    {12.6, 1.0, 0, 0, 0, 2},
+        {7.4, 1.0, 0, 0, 0, 2},           {20, 1.0, 0, 0, 0, 2},
+        {-9, 1.0, 0, 0, 0, 2},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.c);
@@ -205,7 +209,7 @@ TEST(CalculaLajeContinuidade, CoefficientAndSupportMomentsByRoundedContinuity) {
         // The span moments: the formula's, c unrounded, or statics' where the supports'
         // moments leave the span more to carry.
         const TVaoTeste calculo{4, 10.5, 9, 1, caso.calculo, caso.calculo};
-        const TVaoTeste servico{4, 5.6, 6, 1, caso.servico, caso.servico};
+        const TVaoTeste servico{4, 5.6, 6, 1, caso.sistema, caso.sistema};
         EXPECT_NEAR(r.Valor[slMsdMeio], std::max(168 / caso.c + 4.5 * caso.k, calculo.Maximo().first), kTolMomento);
         EXPECT_NEAR(r.Valor[slMfctk], std::max(89.6 / caso.c + 3, servico.Maximo().first), kTolMomento);
         ExpectRel(r.Valor[slMServicoEsq], caso.servico, "service left");
@@ -363,9 +367,12 @@ TEST_F(CalculaLajeSemiEncastrada, PointLoadAddsToTheUniformLoad) {
                                                       : 0.25 * (caso.dM9 + caso.dM10);
         EXPECT_GE(r.Valor[5], semCarga.Valor[5] + caso.dM5 + acrescimo - 1e-9);
         EXPECT_GE(r.Valor[5], estatica.Maximo().first - kTolMomento);
-        // Mfctk: (2/3)(P a 0.5) of the unfactored load added, or the load's largest moment on
-        // the span where higher (continuity 8: no service support moments).
-        const double servico = TVaoTeste{6, r.Valor[slQa], 10, caso.a, 0, 0}.Maximo().first;
+        // Mfctk: (2/3)(P a 0.5) of the unfactored load added, or the largest moment on the span
+        // where higher, under Qa and P with the design's halved moments of Qa and P.
+        const double Qa = r.Valor[slQa];
+        const TVaoTeste servico0{6, Qa, 10, caso.a, semCarga.Valor[9] * Qa / Qt + caso.dM9 / 3,
+                                 semCarga.Valor[10] * Qa / Qt + caso.dM10 / 3};
+        const double servico = servico0.Maximo().first;
         EXPECT_NEAR(r.Valor[6], std::max(semCarga.Valor[6] + 2.0 / 3 * (10 * caso.a * 0.5), servico), kTolMomento);
         EXPECT_EQ(r.Valor[7], 0);
         EXPECT_EQ(r.Valor[8], 0);
