@@ -395,3 +395,31 @@ TEST_F(EngineFixture, APointLoadOnABeamsSpanGetsATypeThatCarriesItsLargestMoment
 }
 
 }  // namespace
+
+// The two slabs of the service rule run whole: on every page a type whose cracking moment covers
+// the span's largest service moment with the design's own supports under the service loads.
+TEST_F(EngineFixture, EveryPageCarriesTheServiceMomentOfTheDesignsOwnSupports) {
+    const QVariant _;
+    Row({"P1", "L1", 5.0, 2.0, 1.5, 1.0, _, _, 12.0, _, _, _, _, _, _, _, _, true, false, false});
+    Row({"P2", "L1", 2.5, 2.0, 1.5, 1.0, _, _, 10.0, 24.5, 0.65, _, _, _, _, _, _, false, false, false});
+    doc->CalcularLajes(doc->Cross1);
+    for (TClientDataSet* t : {doc->CDSCalculo1, doc->CDSCalculo3, doc->CDSCalculo4, doc->CDSCalculo5, doc->CDSCalculo6}) {
+        SCOPED_TRACE(t->Name().toStdString());
+        for (const char* piso : {"P1", "P2"}) {
+            ASSERT_TRUE(t->FindKey({piso, "L1"}));
+            const double Qt = t->FieldByName("Qt")->AsFloat(), Qa = t->FieldByName("Qa")->AsFloat();
+            const double esq = t->FieldByName("MsdEsq")->AsFloat(), dir = t->FieldByName("MsdDir")->AsFloat();
+            // The pinned right end stays pinned; the design's left moment scales with the load.
+            // The point load's design moment 1.5 x 24.5 x 0.65 / 2 has a twelfth on each support.
+            const TVaoTeste servico = piso == QLatin1String("P1")
+                                          ? TVaoTeste{5, Qa, 0, 0, esq * Qa / Qt, dir}
+                                          : TVaoTeste{2.5, Qa, 24.5, 0.65, 6.25 * Qa * 0.025 + 24.5 * 0.65 / 2 / 12,
+                                                      6.25 * Qa * 0.025 + 24.5 * 0.65 / 2 / 12};
+            if (piso == QLatin1String("P2")) EXPECT_NEAR(esq, 6.25 * Qt * 0.025 + 1.5 * 24.5 * 0.65 / 2 / 12, 1e-9);
+            const double mfctk = t->FieldByName("Mfctk")->AsFloat();
+            EXPECT_GE(mfctk, servico.Maximo().first - kTolMomento) << piso;
+            if (t != doc->CDSCalculo1)
+                EXPECT_GE(t->FieldByName("DH_Mfctk")->AsFloat(), mfctk) << t->FieldByName("TipoLaje")->AsString().toStdString();
+        }
+    }
+}
