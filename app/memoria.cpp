@@ -140,8 +140,8 @@ int TFrmMemoria::ColocaTimbre(TReportLabel* label, int left, int top, int largur
 }
 
 int TFrmMemoria::ColocaPar(TReportLabel* a, TReportLabel* b, int top, int largura) {
-    // The first after the second only when both fit on the line; a longer first (a title) keeps
-    // at least a third of it.
+    // The second after the first: the first as wide as its text where both fit on the line,
+    // else in what the second leaves of it, but never less than a third.
     const int wa = Largura(a, a->Caption());
     const int wb = Largura(b, b->Caption());
     const int lugar = wa + kEspaco + wb <= largura ? largura : std::max(largura / 3, largura - wb - kEspaco);
