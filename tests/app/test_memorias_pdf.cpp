@@ -100,12 +100,17 @@ TEST_F(MemoriasPdf, APageThatGoesOnWithAFloorBeginsWithThatFloorsHeading) {
             SCOPED_TRACE("page " + std::to_string(n + 1));
             const std::vector<TPdfWord>& words = pages[n].Words;
             QString cabecalho, primeiro;
+            QStringList cabecalhos, pisos;
             for (size_t i = 0; i < words.size(); ++i) {
-                if (words[i].Text == "Piso:" && i + 1 < words.size() && primeiro.isEmpty()) cabecalho = words[i + 1].Text;
+                if (words[i].Text == "Piso:" && i + 1 < words.size()) {
+                    cabecalhos << words[i + 1].Text;
+                    if (primeiro.isEmpty()) cabecalho = words[i + 1].Text;
+                }
                 const auto m = lajeNome.match(words[i].Text);
                 if (!m.hasMatch()) continue;
                 ++lajes;
                 const QString piso = "P" + m.captured(1);
+                if (!pisos.contains(piso)) pisos << piso;
                 if (primeiro.isEmpty()) {
                     primeiro = piso;
                     if (piso == pisoAnterior) ++continuadas;
@@ -114,6 +119,8 @@ TEST_F(MemoriasPdf, APageThatGoesOnWithAFloorBeginsWithThatFloorsHeading) {
             }
             ASSERT_FALSE(primeiro.isEmpty());
             EXPECT_EQ(cabecalho.toStdString(), primeiro.toStdString()) << "the first slab of the page stands under no heading of its floor";
+            // One heading for each floor on the page, none twice.
+            EXPECT_EQ(cabecalhos.join(' ').toStdString(), pisos.join(' ').toStdString());
         }
         EXPECT_EQ(lajes, 75);
         EXPECT_GT(continuadas, 0) << "no page goes on with a floor";
