@@ -75,6 +75,8 @@ void TFrmPrincipal::ImprimeDocumento(TFrmCalculo* Documento) {
     dialog.reset();
     if (result != mrOk && result != mrNo) return;
     const bool preview = result == mrNo;
+    // What the user sees in the grid is what is printed, the cell being typed included.
+    Documento->PostaLinhaPendente();
     if (dados) ImprimeMemoriaDados(Documento->CDSDados, preview);
     else if (detalhada) ImprimeMemoriaDet(Documento, preview);
     else ImprimeMemoria(Documento, preview);

@@ -1,7 +1,9 @@
 #include "memoria.h"
 #include "app/tabela.h"
 #include "platform/print/reportrender.h"
+#include "platform/rtl/datetime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,16 +88,66 @@ void TFrmMemoria::QRBandTimbreBeforePrint(TObject*, bool&) {
         };
         for (const auto& [label, edit] : textos) label->SetCaption(edit->Text());
     }
-    // Each text after the one before it on its line.
-    auto depois = [](TReportLabel* a, TReportLabel* b, int espaco) {
-        const double largura = a->Caption().isEmpty() ? 0 : ReportTextWidth(*a->Font(), a->Caption()) + espaco;
-        b->SetLeft(a->Left() + static_cast<int>(std::ceil(largura)));
-    };
-    depois(QRLabelEng, QRLabelNome, kEspaco);
-    depois(QRLabelCodPostal, QRLabelCodPostalLocal, kEspaco);
-    depois(QRLabelTel, QRTelefone, kEspaco);
-    depois(QRTelefone, QRLabelFax, 8 * kEspaco);
-    depois(QRLabelFax, QRFax, kEspaco);
+    // The user's texts may be of any length: each is printed whole in a place of its own, going
+    // on over more lines where it is longer, and the band grows to hold them.
+    const int largura = QRMemoria->BandWidth();
+    const int entreLinhas = kLinhaTimbre - AlturaLinha(kTimbre);
+    int y = ColocaPar(QRLabelEng, QRLabelNome, 0, largura);
+    y = ColocaTimbre(QRLabelEndereco1, 0, y + 10, largura);
+    y = ColocaTimbre(QRLabelEndereco2, 0, y + entreLinhas, largura);
+    y = ColocaPar(QRLabelCodPostal, QRLabelCodPostalLocal, y + entreLinhas, largura);
+
+    // The telephone and the fax on the date's line, left of the date, when both fit there; else
+    // the fax on a line of its own below.
+    const int contactos = y + entreLinhas + 10;
+    const QString data = QRSysDataData->Text() + DateToStr(Date());
+    const int antesData = largura - Largura(QRSysDataData, data) - 4 * kEspaco;
+    const int tel = Largura(QRLabelTel, QRLabelTel->Caption()) + kEspaco;
+    const int fax = Largura(QRLabelFax, QRLabelFax->Caption()) + kEspaco;
+    const int telefone = Largura(QRTelefone, QRTelefone->Caption());
+    int fundo;
+    if (tel + telefone + 8 * kEspaco + fax + Largura(QRFax, QRFax->Caption()) <= antesData) {
+        ColocaTimbre(QRLabelTel, 0, contactos, tel);
+        ColocaTimbre(QRTelefone, tel, contactos, telefone);
+        ColocaTimbre(QRLabelFax, tel + telefone + 8 * kEspaco, contactos, fax);
+        fundo = ColocaTimbre(QRFax, tel + telefone + 8 * kEspaco + fax, contactos, largura);
+    } else {
+        const int valores = std::max(tel, fax);
+        ColocaTimbre(QRLabelTel, 0, contactos, tel);
+        const int abaixo = ColocaTimbre(QRTelefone, valores, contactos, antesData - valores) + entreLinhas;
+        ColocaTimbre(QRLabelFax, 0, abaixo, fax);
+        fundo = ColocaTimbre(QRFax, valores, abaixo, largura - valores);
+    }
+    QRSysDataData->SetBounds(0, contactos, largura, AlturaLinha(kTimbre));
+
+    // As tall as it was made, or as its texts need, with the rule below them.
+    const int folga = kAlturaTimbre - (AlturaLinha(11) + 20 + 3 * kLinhaTimbre + AlturaLinha(kTimbre));
+    QRBandTimbre->SetHeight(std::max(kAlturaTimbre, fundo + folga));
+    QRShapeTimbre->SetBounds(0, QRBandTimbre->Height() - 25 - 10, largura, 20);
+}
+
+int TFrmMemoria::Largura(TReportText* text, const QString& caption) {
+    return caption.isEmpty() ? 0 : static_cast<int>(std::ceil(ReportTextWidth(*text->Font(), caption)));
+}
+
+int TFrmMemoria::ColocaTimbre(TReportLabel* label, int left, int top, int largura) {
+    const int width = std::max(0, std::min(largura, Largura(label, label->Caption())));
+    const int linha = AlturaLinha(label->Font()->Size());
+    label->SetAutoSize(false);
+    label->SetWordWrap(true);
+    label->SetBounds(left, top, width, linha);
+    return top + linha * static_cast<int>(ReportWrappedLines(*label->Font(), label->Caption(), width).size());
+}
+
+int TFrmMemoria::ColocaPar(TReportLabel* a, TReportLabel* b, int top, int largura) {
+    // The second after the first: the first as wide as its text where both fit on the line,
+    // else in what the second leaves of it, but never less than a third.
+    const int wa = Largura(a, a->Caption());
+    const int wb = Largura(b, b->Caption());
+    const int lugar = wa + kEspaco + wb <= largura ? largura : std::max(largura / 3, largura - wb - kEspaco);
+    const int fundoA = ColocaTimbre(a, 0, top, lugar);
+    const int esquerda = a->Caption().isEmpty() ? 0 : a->Width() + kEspaco;
+    return std::max(fundoA, ColocaTimbre(b, esquerda, top, largura - esquerda));
 }
 
 // ---------------------------------------------------------------- building the bands
@@ -199,6 +251,8 @@ void TFrmMemoria::NovaBandaPiso() {
     QRBandPiso = NovaBanda("QRBandPiso", rbGroupHeader, AlturaLinha(kTimbre) + 40);
     QRBandPiso->SetExpression("CDSMemoria.Piso");
     QRLabelPiso = NovoLabel(QRBandPiso, "QRLabelPiso", "Piso:", 0, 25);
+    // A page that goes on with a floor begins with its name.
+    QRBandPiso->SetReprintOnNewPage(true);
     QRDBTextPiso = NovoTexto(QRBandPiso, "QRDBTextPiso", "Piso", 120, 25, 400, TAlignment::taLeftJustify);
     Fonte(QRLabelPiso, kTimbre);
     Fonte(QRDBTextPiso, kTimbre, fsBold);

@@ -49,7 +49,8 @@ public:
     void FormataCampos();
 
     // The letterhead band's BeforePrint: the user's details as the parameters window has them
-    // now, each text placed after the one it follows on its line.
+    // now, each text placed after the one it follows on its line, or below it where the line
+    // cannot hold both.
     void QRBandTimbreBeforePrint(TObject* Sender, bool& PrintBand);
 
 protected:
@@ -72,8 +73,18 @@ protected:
     TReportBand* NovoCabecalhoColunas(const TColuna* colunas, int count);
     // Right edges of the columns, for the detail's texts.
     static std::vector<int> Limites(const TColuna* colunas, int count);
-    // The group header "Piso:" and the floor's name, printed whenever `Piso` changes.
+    // The group header "Piso:" and the floor's name, printed whenever `Piso` changes and at the
+    // top of a page that goes on with a floor.
     void NovaBandaPiso();
+
+private:
+    // The width of a text in its font, in tenths of a millimetre.
+    static int Largura(TReportText* text, const QString& caption);
+    // A letterhead text placed at (left, top), at most `largura` wide and as many lines tall as
+    // it needs there; its bottom.
+    static int ColocaTimbre(TReportLabel* label, int left, int top, int largura);
+    // Two texts on a line, the second after the first; the bottom of the taller.
+    static int ColocaPar(TReportLabel* a, TReportLabel* b, int top, int largura);
 
 public:
     // Set by NovaBandaPiso.

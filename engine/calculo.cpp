@@ -478,8 +478,6 @@ void TFrmCalculo::VerificaColunas(TDataSet& Ficheiro, const QString& FileName) {
 }
 
 void TFrmCalculo::PostaLinhaPendente() {
-    // A row being typed is the user's: it goes through the input rules like any other before the
-    // document is closed, saved or calculated. A new row nobody typed into is dropped.
     if (CDSDados->State() == TDataSetState::dsEdit) CDSDados->Post();
     else if (CDSDados->State() == TDataSetState::dsInsert) CDSDados->CheckBrowseMode();
 }

@@ -149,6 +149,11 @@ public:
     // The grid of the page shown.
     TQuarzenoDBGrid* GrelhaVisivel() const;
 
+    // The row being typed (the cell's editor included) posted through the input rules, as
+    // everything that reads the document needs it: a close, a save, a calculation, a print, an
+    // export. A new row nobody typed into is dropped.
+    void PostaLinhaPendente();
+
     // --- export of the shown page's table into a new worksheet (Sender: the menu item)
     void EnviaExcel(TObject* Sender);
     // While an export waits for the spreadsheet, what would change or recalculate the tables it
@@ -293,7 +298,6 @@ private:
     void CreateInputFields();
     // False, with nothing written, when another document holds the file.
     bool Save(const QString& fileName);
-    void PostaLinhaPendente();
     // A failed input rule: shown at once, or gathered while a document is opened.
     void AvisaRegra(TDataSet* DataSet, const QString& Texto);
     // The gathered warnings in one message: each rule with how many rows broke it and the first

@@ -78,6 +78,7 @@ void TFrmCalculo::EnviaExcel(TObject*) {
     TTabSheet* pagina = ts->ActivePage();
     TClientDataSet* tabela = pagina == Dados ? CDSDados : TabelaResultadoVisivel();
     if (!tabela || !FrmPrincipal || FExportando) return;
+    PostaLinhaPendente();
     TAdvExcel* excel = FrmPrincipal->Excel;
 
     Screen->SetCursor(crHourGlass);

@@ -97,10 +97,14 @@ void TReportText::Print(TReportPage& page, QPoint origin) {
             value = ReportElidedText(*Font(), value, box.width());
         }
     }
-    TReportItem item = NewItem(rkText, box);
-    item.Text = value;
-    item.Alignment = FAlignment;
-    page.Items.push_back(std::move(item));
+    const QStringList lines = FWordWrap && !FAutoSize ? ReportWrappedLines(*Font(), value, box.width()) : QStringList{value};
+    for (const QString& line : lines) {
+        TReportItem item = NewItem(rkText, box);
+        item.Text = line;
+        item.Alignment = FAlignment;
+        page.Items.push_back(std::move(item));
+        box.translate(0, box.height());
+    }
 }
 
 void TReportDBText::SetDataSet(TDataSet* dataSet) {
@@ -240,7 +244,11 @@ void TReport::Prepare() {
     };
     // A band that does not fit starts a new page, unless the page has room for nothing else.
     auto makeRoom = [&](int height) {
-        if (y + height > bottom && y > bodyTop) openPage();
+        if (y + height > bottom && y > bodyTop) {
+            openPage();
+            return true;
+        }
+        return false;
     };
 
     openPage();
@@ -262,9 +270,14 @@ void TReport::Prepare() {
                 const int detailHeight = detail ? detail->Height() : 0;
                 int groupHeight = 0;
                 for (size_t g = from; g < groups.size(); ++g) groupHeight += groups[g]->Height();
-                makeRoom(groupHeight + detailHeight);
+                // A page that goes on with a group says which, above its first record.
+                const auto again = [&](size_t to) {
+                    for (size_t g = 0; g < to; ++g)
+                        if (groups[g]->ReprintOnNewPage()) print(groups[g]);
+                };
+                if (makeRoom(groupHeight + detailHeight)) again(from);
                 for (size_t g = from; g < groups.size(); ++g) print(groups[g]);
-                makeRoom(detailHeight);
+                if (makeRoom(detailHeight)) again(groups.size());
                 print(detail);
             }
         } catch (...) {

@@ -89,7 +89,9 @@ using TReportPrintEvent = std::function<void(TObject* Sender, QString& Value)>;
 
 // A line of text in its box. AutoSize (on by default) fits the box's width to the text,
 // keeping the left edge, the right edge or the centre as the alignment says; such a text that
-// would run past the band's right edge is cut short with an ellipsis.
+// would run past the band's right edge is cut short with an ellipsis. A text with WordWrap
+// (and no AutoSize) wider than its box goes on over as many lines as it needs, each a box's
+// height below the one before.
 class TReportText : public TReportPrintable {
     RTL_CLASS(TReportText, TReportPrintable)
 public:
@@ -99,6 +101,8 @@ public:
     void SetAlignment(TAlignment alignment) { FAlignment = alignment; }
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool on) { FAutoSize = on; }
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool on) { FWordWrap = on; }
     // The text about to be printed; the handler may change it.
     TReportPrintEvent OnPrint;
 
@@ -110,6 +114,7 @@ protected:
 private:
     TAlignment FAlignment = TAlignment::taLeftJustify;
     bool FAutoSize = true;
+    bool FWordWrap = false;
 };
 
 class TReportLabel : public TReportText {
@@ -196,7 +201,8 @@ using enum TReportBandType;
 using TReportBandEvent = std::function<void(TObject* Sender, bool& PrintBand)>;
 
 // The page header prints at the top of every page, the title once after it, the column header
-// on every page after those, a group header whenever its expression changes, the detail once
+// on every page after those, a group header whenever its expression changes (and, with
+// ReprintOnNewPage, again at the top of a page that goes on with its group), the detail once
 // per record, the page footer at the foot of every page, the last one included.
 class TReportBand : public TComponent {
     RTL_CLASS(TReportBand, TComponent)
@@ -216,6 +222,8 @@ public:
     void SetExpression(const QString& expression) { FExpression = expression; }
     // The expression's value on the current record.
     QString GroupValue() const;
+    bool ReprintOnNewPage() const { return FReprintOnNewPage; }
+    void SetReprintOnNewPage(bool on) { FReprintOnNewPage = on; }
 
     const std::vector<TReportPrintable*>& Printables() const { return FPrintables; }
     // Before the band prints; clearing PrintBand leaves it out.
@@ -233,6 +241,7 @@ private:
     TReportBandType FBandType = rbDetail;
     int FHeight = 100;
     QString FExpression;
+    bool FReprintOnNewPage = false;
     std::vector<TReportPrintable*> FPrintables;
 };
 

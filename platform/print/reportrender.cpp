@@ -62,6 +62,34 @@ QString ReportElidedText(const TFont& font, const QString& text, int width) {
     return Metrics(font).elidedText(text, Qt::ElideRight, width * kMeasureDpi / kUnitsPerInch);
 }
 
+QStringList ReportWrappedLines(const TFont& font, const QString& text, int width) {
+    const QFontMetricsF& metrics = Metrics(font);
+    const double limit = width * kMeasureDpi / kUnitsPerInch;
+    const auto fits = [&](const QString& s) { return metrics.horizontalAdvance(s) <= limit; };
+    if (width <= 0 || fits(text)) return {text};
+    QStringList lines;
+    QString line;
+    for (QString word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + u' ' + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty()) lines << line;
+        while (!fits(word)) {
+            qsizetype n = 1;
+            while (n < word.size() && fits(word.left(n + 1))) ++n;
+            // A character beyond the basic plane stays whole.
+            if (n < word.size() && word[n - 1].isHighSurrogate()) ++n;
+            lines << word.left(n);
+            word = word.mid(n);
+        }
+        line = word;
+    }
+    if (!line.isEmpty() || lines.isEmpty()) lines << line;
+    return lines;
+}
+
 void RenderReportPage(QPainter& painter, const TReportPage& page, double dpi) {
     const double k = dpi / kUnitsPerInch;
     auto scaled = [k](const QRect& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };

@@ -16,6 +16,9 @@ double ReportTextWidth(const TFont& font, const QString& text);
 double ReportLineHeight(const TFont& font);
 // The text cut short with an ellipsis so that it fits the width.
 QString ReportElidedText(const TFont& font, const QString& text, int width);
+// The text in lines that fit the width: broken at spaces, a word wider than the width wherever
+// it must be. A text that fits is its one line, as it is.
+QStringList ReportWrappedLines(const TFont& font, const QString& text, int width);
 
 // Draws a page on a painter whose device has `dpi` dots per inch, the sheet's corner at the
 // painter's origin.
