@@ -39,7 +39,8 @@ struct ImprimirNaFila : MemoriaFixture {
         QString mostrada;
         fila.Dialogo = [&](TFrmPrintQuarzeno* d) {
             mostrada = d->CBPrinter->Text();
-            if (!escolher.isEmpty()) {
+            // The person who sees it chosen already leaves the list alone.
+            if (!escolher.isEmpty() && d->CBPrinter->Text() != escolher) {
                 d->CBPrinter->SetItemIndex(d->CBPrinter->Items()->IndexOf(escolher));
                 d->CBPrinterChange(d->CBPrinter);
             }
@@ -52,8 +53,9 @@ struct ImprimirNaFila : MemoriaFixture {
 
 }  // namespace
 
-// "PDF" chosen, "Ver Antes"; a queue whose name sorts first is added while the preview shows,
-// and its "Imprimir" sends the job to "PDF", which the dialog opened again still shows chosen.
+// "PDF", the only queue and so shown chosen, then "Ver Antes"; a queue whose name sorts first is
+// added while the preview shows, and its "Imprimir" sends the job to "PDF", which the dialog
+// opened again still shows chosen.
 TEST_F(ImprimirNaFila, ThePreviewPrintsOnThePrinterChosenByNameAfterTheListChanged) {
     ASSERT_TRUE(server.AddQueue("PDF")) << server.AdminOutput.toStdString();
     fila.NaPrevisao = [&](TReportPreview* preview) {
