@@ -5,6 +5,7 @@
 #include "platform/rtl/platformtexts.h"
 
 #include <QDir>
+#include <QPrinter>
 
 namespace {
 
@@ -76,6 +77,18 @@ TEST_F(PrintQueue, AJobGoesToTheQueueChosenByNameAfterAnotherIsAddedBeforeIt) {
     EXPECT_TRUE(server.Files("AAA").isEmpty());
     EXPECT_TRUE(dialogs.Calls.empty());
     EXPECT_TRUE(FilesUnderHome().isEmpty());
+}
+
+// A dialog that leaves a number of copies on the device (the desktop's print dialog did, from the
+// set-up) does not multiply later jobs: each job is one copy.
+TEST_F(PrintQueue, EachJobIsOneCopyWhateverADialogLeftOnTheDevice) {
+    ASSERT_TRUE(server.AddQueue("PDF")) << server.AdminOutput.toStdString();
+    Choose("PDF");
+    Printer()->Device().setCopyCount(3);
+    EXPECT_EQ(PrintJob("Memória Descritiva", 1), "");
+    EXPECT_EQ(server.Titles("PDF", 1).size(), 1);
+    EXPECT_EQ(server.Copies("PDF"), QStringList({"1"}));
+    Printer()->Device().setCopyCount(1);
 }
 
 // A queue that takes no jobs: the job fails with the printer's name and the server's reason,

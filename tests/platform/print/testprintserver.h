@@ -2,7 +2,7 @@
 // A print server of the test's own: the system's scheduler started on a private configuration
 // in a temporary folder, listening on its own socket only, with the process's print client
 // pointed at it. Each queue keeps the jobs it takes as files in a folder of its own: "<id>.pdf"
-// with "<id>.title" beside it. The scheduler runs its backend as root, so the server needs root
+// with "<id>.title" and "<id>.copies" beside it. The scheduler runs its backend as root, so the server needs root
 // and the scheduler installed (`cups`); otherwise Why says what is missing.
 
 #include <QDir>
@@ -37,7 +37,8 @@ public:
               "#!/bin/sh\n"
               "[ $# -eq 0 ] && exit 0\n"
               "out=${DEVICE_URI#keep:}\n"
-              "cat \"${6:--}\" > \"$out/$1.part\" && printf '%s' \"$3\" > \"$out/$1.title\" && mv \"$out/$1.part\" \"$out/$1.pdf\"\n",
+              "cat \"${6:--}\" > \"$out/$1.part\" && printf '%s' \"$3\" > \"$out/$1.title\" &&\n"
+              "printf '%s' \"$4\" > \"$out/$1.copies\" && mv \"$out/$1.part\" \"$out/$1.pdf\"\n",
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         Socket = root.filePath("cups.sock");
         Write(root.filePath("cups-files.conf"), QStringLiteral("ServerRoot %1\nServerBin %1/bin\nRequestRoot %1/spool\n"
@@ -99,23 +100,9 @@ public:
     bool Reject(const QString& name, const QString& reason) { return Admin("cupsreject", {"-r", reason, name}); }
 
     // The titles of the jobs the queue has kept, waiting up to ten seconds for `count` of them.
-    QStringList Titles(const QString& name, int count) const {
-        QElapsedTimer waited;
-        waited.start();
-        QStringList titles;
-        do {
-            titles.clear();
-            const QDir out(Out(name));
-            for (const QString& pdf : out.entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
-                QFile title(out.filePath(QFileInfo(pdf).completeBaseName() + ".title"));
-                title.open(QIODevice::ReadOnly);
-                titles << QString::fromUtf8(title.readAll());
-            }
-            if (titles.size() >= count) break;
-            QThread::msleep(50);
-        } while (waited.elapsed() < 10000);
-        return titles;
-    }
+    QStringList Titles(const QString& name, int count) const { return Kept(name, "title", count); }
+    // The number of copies each kept job asked for.
+    QStringList Copies(const QString& name) const { return Kept(name, "copies", 0); }
     // The PDF files of the jobs the queue has kept.
     QStringList Files(const QString& name) const {
         const QDir out(Out(name));
@@ -133,6 +120,23 @@ public:
     QString Why;
 
 private:
+    QStringList Kept(const QString& name, const QString& what, int count) const {
+        QElapsedTimer waited;
+        waited.start();
+        QStringList kept;
+        do {
+            kept.clear();
+            const QDir out(Out(name));
+            for (const QString& pdf : out.entryList({"*.pdf"}, QDir::Files, QDir::Name)) {
+                QFile f(out.filePath(QFileInfo(pdf).completeBaseName() + "." + what));
+                f.open(QIODevice::ReadOnly);
+                kept << QString::fromUtf8(f.readAll());
+            }
+            if (kept.size() >= count) break;
+            QThread::msleep(50);
+        } while (waited.elapsed() < 10000);
+        return kept;
+    }
     QString Out(const QString& name) const { return QDir(FRoot.path()).filePath("out/" + name); }
     static void Write(const QString& file, const QByteArray& text,
                       QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
