@@ -19,9 +19,13 @@ struct ImprimirNaFila : MemoriaFixture {
     TTestPrintServer server;
     TFilaScript fila;
     bool aberta = false;
+    // The PDF file printer writes under the home folder: the test's own, should a job end there.
+    QTemporaryDir casa;
+    QByteArray casaAntes = qgetenv("HOME");
 
     void SetUp() override {
         if (!server.Running()) GTEST_SKIP() << server.Why.toStdString();
+        qputenv("HOME", casa.path().toLocal8Bit());
         MemoriaFixture::SetUp();
         aberta = true;
         SetPrinterSystem(nullptr);
@@ -32,6 +36,7 @@ struct ImprimirNaFila : MemoriaFixture {
         if (!aberta) return;
         Printer()->SetPrinterIndex(-1);
         MemoriaFixture::TearDown();
+        qputenv("HOME", casaAntes);
     }
     // The print dialog with the named printer chosen in its list, answered with `answer`; the
     // printer the dialog showed chosen when it opened.
@@ -81,4 +86,20 @@ TEST_F(ImprimirNaFila, AJobTheQueueRefusesEndsInAMessageNamingThePrinter) {
     }
     EXPECT_TRUE(server.Files("PDF").isEmpty());
     EXPECT_TRUE(env.Dialogs.Calls.empty());
+}
+
+// "PDF" chosen, then the print server stops: "Imprimir" names the printer that has gone, and
+// writes no PDF file in its place.
+TEST_F(ImprimirNaFila, APrinterGoneSinceItWasChosenIsNamedAndNoFileIsWritten) {
+    ASSERT_TRUE(server.AddQueue("PDF")) << server.AdminOutput.toStdString();
+    EXPECT_EQ(Dialogo(QString(), mrCancel), "PDF");
+    server.Stop();
+    try {
+        EXPECT_EQ(Dialogo(QString(), mrOk), "");
+        ADD_FAILURE() << "the print reported success";
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.Message(), "The printer \"PDF\" is no longer available: choose a printer in the print dialog.");
+    }
+    EXPECT_TRUE(env.Dialogs.Calls.empty());
+    EXPECT_TRUE(QDir(casa.path()).isEmpty());
 }
