@@ -28,6 +28,7 @@ bool RunPrinterChoice(TPrinter& printer, const QString& title, const QString& ac
     auto* list = new QComboBox(&dialog);
     list->setObjectName(QStringLiteral("Printers"));
     list->addItems(printer.Printers());
+    list->setMinimumWidth(list->fontMetrics().averageCharWidth() * 32);
     list->setCurrentIndex(printer.PrinterIndex());
     form->addRow(PlatformText(TPlatformText::PrinterSetupPrinter), list);
     QSpinBox* count = nullptr;
