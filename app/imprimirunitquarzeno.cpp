@@ -74,6 +74,9 @@ void TFrmPrintQuarzeno::MostraImpressoras() {
     for (const QString& name : Printer()->Printers()) items->Add(name);
     items->EndUpdate();
     CBPrinter->SetItemIndex(Printer()->PrinterIndex());
+    // The printer shown is the one chosen, by its name: with no default printer the first one
+    // is shown, and a printer added before it meanwhile must not take its place.
+    if (CBPrinter->ItemIndex() >= 0) Printer()->SetPrinterIndex(CBPrinter->ItemIndex());
     BtnSetup->SetEnabled(TemImpressoras());
 }
 

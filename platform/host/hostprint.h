@@ -1,5 +1,7 @@
 #pragma once
-// The desktop's printer set-up, print and page set-up dialogs behind their services.
+// The desktop's printer set-up, print and page set-up dialogs behind their services. The set-up
+// and print dialogs are our own: they offer only what a job honours (the printer, and in the
+// print dialog the number of copies), and their button says what it does.
 
 #include "platform/print/printdialogs.h"
 #include "platform/print/printers.h"

@@ -13,6 +13,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // The printers the desktop knows.
@@ -20,13 +25,36 @@ class TDesktopPrinters : public IPrinterSystem {
 public:
     QStringList PrinterNames() override { return QPrinterInfo::availablePrinterNames(); }
     QString DefaultPrinterName() override { return QPrinterInfo::defaultPrinterName(); }
-    void SelectDevice(QPrinter& device, const QString& printerName, const QString&) override {
-        device.setOutputFileName(QString());
-        device.setOutputFormat(QPrinter::NativeFormat);
-        device.setPrinterName(printerName);
-    }
+    void SubmitJob(const QString& printerName, const QString& title, const QByteArray& pdf) override;
     QString PdfFolder() override { return DocumentsFolder(); }
 };
+
+// The print server's answer to the last request, as it said it.
+QString ServerReason() { return QString::fromUtf8(cupsLastErrorString()); }
+
+void TDesktopPrinters::SubmitJob(const QString& printerName, const QString& title, const QByteArray& pdf) {
+    // An instance ("queue/instance") prints on its queue.
+    const QByteArray queue = printerName.section(u'/', 0, 0).toUtf8();
+    const QByteArray name = title.toUtf8();
+    const auto refused = [&](const QString& reason) {
+        return EPrinter(PlatformText(TPlatformText::PrinterRefused).arg(printerName, reason));
+    };
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), name.constData(), 0, nullptr);
+    if (job == 0) throw refused(ServerReason());
+    const auto fail = [&] {
+        const QString reason = ServerReason();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        return refused(reason);
+    };
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, name.constData(), CUPS_FORMAT_PDF, 1) !=
+        HTTP_STATUS_CONTINUE)
+        throw fail();
+    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), static_cast<size_t>(pdf.size())) != HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
+        throw fail();
+    }
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) > IPP_STATUS_OK_CONFLICTING) throw fail();
+}
 
 TDesktopPrinters DesktopPrinters;
 IPrinterSystem* InstalledPrinters = nullptr;
@@ -61,10 +89,13 @@ TFakePrinters::~TFakePrinters() {
     if (InstalledPrinters == this) SetPrinterSystem(nullptr);
 }
 
-void TFakePrinters::SelectDevice(QPrinter& device, const QString& printerName, const QString& title) {
-    const QString file = UniquePdfFileName(Folder, printerName + QStringLiteral(" - ") + DocumentName(title));
-    device.setOutputFormat(QPrinter::PdfFormat);
-    device.setOutputFileName(file);
+void TFakePrinters::SubmitJob(const QString& printerName, const QString& title, const QByteArray& pdf) {
+    if (Refusing.contains(printerName))
+        throw EPrinter(PlatformText(TPlatformText::PrinterRefused).arg(printerName, Refusing.value(printerName)));
+    const QString file = ClaimPdfFileName(Folder, printerName + QStringLiteral(" - ") + DocumentName(title));
+    QString reason;
+    if (!WriteFileAtomically(file, pdf, reason))
+        throw EPrinter(PlatformText(TPlatformText::PdfWriteErrorReason).arg(file, reason));
     Jobs.push_back({printerName, title, file});
 }
 
@@ -155,31 +186,28 @@ QStringList TPrinter::Printers() const {
     return PrinterSystem().PrinterNames() << PlatformText(TPlatformText::PdfPrinter);
 }
 
-int TPrinter::PrinterIndex() const { return IndexIn(Printers()); }
+int TPrinter::PrinterIndex() const {
+    const QStringList names = Printers();
+    return static_cast<int>(names.indexOf(NameIn(names)));
+}
 
-int TPrinter::IndexIn(const QStringList& names) const {
-    if (FIndex >= 0 && FIndex < names.size()) return FIndex;
+QString TPrinter::NameIn(const QStringList& names) const {
+    if (!FChosen.isEmpty()) return FChosen;
     // The desktop's default printer, else its first one, else the PDF file printer.
     const QString byDefault = PrinterSystem().DefaultPrinterName();
     const qsizetype index = byDefault.isEmpty() ? -1 : names.first(names.size() - 1).indexOf(byDefault);
-    return index >= 0 ? static_cast<int>(index) : 0;
+    return names.at(index >= 0 ? index : 0);
 }
 
 void TPrinter::SetPrinterIndex(int index) {
-    if (index < -1 || index >= Printers().size())
-        throw EPrinter(PlatformText(TPlatformText::PrinterNotValid));
-    FIndex = index;
+    const QStringList names = Printers();
+    if (index < -1 || index >= names.size()) throw EPrinter(PlatformText(TPlatformText::PrinterNotValid));
+    FChosen = index < 0 ? QString() : names.at(index);
 }
 
-QString TPrinter::PrinterName() const {
-    const QStringList names = Printers();
-    return names.at(IndexIn(names));
-}
+QString TPrinter::PrinterName() const { return NameIn(Printers()); }
 
-bool TPrinter::PrintsToFile() const {
-    const QStringList names = Printers();
-    return IndexIn(names) == names.size() - 1;
-}
+bool TPrinter::PrintsToFile() const { return PrinterName() == PlatformText(TPlatformText::PdfPrinter); }
 
 void TPrinter::SetOrientation(QPageLayout::Orientation orientation) {
     if (Printing()) throw EPrinter(PlatformText(TPlatformText::PrintingInProgress));
@@ -210,56 +238,39 @@ TPrinterCanvas* TPrinter::Canvas() const {
 
 void TPrinter::BeginDoc() {
     if (Printing()) throw EPrinter(PlatformText(TPlatformText::PrintingInProgress));
-    QPrinter& device = Device();
     const QStringList names = Printers();
-    const int index = IndexIn(names);
-    const QString name = names.at(index);
-    const bool toFile = index == names.size() - 1;
+    const QString name = NameIn(names);
+    // A printer that has gone is said, never replaced by another behind the user's back.
+    if (!names.contains(name)) throw EPrinter(PlatformText(TPlatformText::PrinterGone).arg(name));
+    const bool toFile = name == names.back();
     FOutputFile.clear();
-    const QPageLayout layout(*FPaper, FOrientation, QMarginsF());
-    QPaintDevice* target = &device;
-    if (toFile) {
-        const QString folder = PrinterSystem().PdfFolder();
-        FOutputFile = UniquePdfFileName(folder, FTitle);
-        // A folder that cannot take the file is told before anything is drawn.
-        if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()) {
-            const QString file = FOutputFile;
-            FOutputFile.clear();
-            throw EPrinter(PlatformText(TPlatformText::PdfWriteError).arg(file));
-        }
-        // Drawn in memory and written whole at the end, so a full disk cannot leave a cut PDF
-        // that looks finished.
-        FPdfBytes = std::make_unique<QBuffer>();
-        FPdfBytes->open(QIODevice::WriteOnly);
-        FPdf = std::make_unique<QPdfWriter>(FPdfBytes.get());
-        FPdf->setResolution(device.resolution());
-        FPdf->setTitle(DocumentName(FTitle));
-        FPdf->setCreator(QCoreApplication::applicationName());
-        FPdf->setPageLayout(layout);
-        target = FPdf.get();
-    } else {
-        PrinterSystem().SelectDevice(device, name, FTitle);
-        device.setDocName(DocumentName(FTitle));
-        device.setCreator(QCoreApplication::applicationName());
-        device.setFullPage(true);
-        device.setPageLayout(layout);
-    }
+    FJobPrinter.clear();
+    if (toFile) FOutputFile = ClaimPdfFileName(PrinterSystem().PdfFolder(), FTitle);
+    else FJobPrinter = name;
+    // Drawn in memory and written or sent whole at the end, so a full disk cannot leave a cut
+    // PDF that looks finished, and a printer that refuses the job is known.
+    FPdfBytes = std::make_unique<QBuffer>();
+    FPdfBytes->open(QIODevice::WriteOnly);
+    FPdf = std::make_unique<QPdfWriter>(FPdfBytes.get());
+    FPdf->setResolution(Device().resolution());
+    FPdf->setTitle(DocumentName(FTitle));
+    FPdf->setCreator(QCoreApplication::applicationName());
+    FPdf->setPageLayout(QPageLayout(*FPaper, FOrientation, QMarginsF()));
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(target)) {
-        const QString where = toFile ? FOutputFile : name;
+    if (!painter->begin(FPdf.get())) {
+        const QString file = FOutputFile;
         DropPdf();
-        throw EPrinter(toFile ? PlatformText(TPlatformText::PdfWriteError).arg(where)
-                               : PlatformText(TPlatformText::PrintError).arg(where));
+        throw EPrinter(toFile ? PlatformText(TPlatformText::PdfWriteError).arg(file)
+                              : PlatformText(TPlatformText::PrintError).arg(name));
     }
     FPainter = std::move(painter);
-    FCanvas = std::make_unique<TPrinterCanvas>(*FPainter, device.resolution());
+    FCanvas = std::make_unique<TPrinterCanvas>(*FPainter, FPdf->resolution());
     FPageNumber = 1;
 }
 
 void TPrinter::NewPage() {
     if (!Printing()) throw EPrinter(PlatformText(TPlatformText::NotPrinting));
-    if (FPdf) FPdf->newPage();
-    else FDevice->newPage();
+    FPdf->newPage();
     ++FPageNumber;
 }
 
@@ -272,15 +283,25 @@ void TPrinter::Finish() {
 void TPrinter::DropPdf() {
     FPdf.reset();
     FPdfBytes.reset();
-    // Nothing was written under the name yet: there is no file to remove.
+    if (!FOutputFile.isEmpty()) QFile::remove(FOutputFile);
     FOutputFile.clear();
+    FJobPrinter.clear();
 }
 
 void TPrinter::EndDoc() {
     if (!Printing()) throw EPrinter(PlatformText(TPlatformText::NotPrinting));
     Finish();
-    if (!FPdf) return;
     FPdf.reset();
+    if (!FJobPrinter.isEmpty()) {
+        try {
+            PrinterSystem().SubmitJob(FJobPrinter, DocumentName(FTitle), FPdfBytes->data());
+        } catch (...) {
+            DropPdf();
+            throw;
+        }
+        DropPdf();
+        return;
+    }
     QString reason;
     if (!WriteFileAtomically(FOutputFile, FPdfBytes->data(), reason)) {
         const QString file = FOutputFile;
@@ -293,7 +314,6 @@ void TPrinter::EndDoc() {
 
 void TPrinter::Abort() {
     if (!Printing()) return;
-    if (!FPdf) FDevice->abort();
     Finish();
     DropPdf();
 }
@@ -307,12 +327,23 @@ TPrinter* Printer() {
     return ProcessPrinter.get();
 }
 
-QString UniquePdfFileName(const QString& folder, const QString& title) {
+QString ClaimPdfFileName(const QString& folder, const QString& title) {
     QString base = DocumentName(title);
     for (QChar& c : base)
         if (c.unicode() < 32 || QStringLiteral("/\\:*?\"<>|").contains(c)) c = u'_';
     const QDir dir(folder);
     QString name = dir.filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(name); ++n) name = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
-    return name;
+    // A folder that cannot take the file is told before anything is drawn.
+    QString reason;
+    if (!MakeFolderPath(folder, reason)) throw EPrinter(PlatformText(TPlatformText::PdfWriteErrorReason).arg(name, reason));
+    for (int n = 2;; ++n) {
+        // Made only where no file is: a name another job made a moment ago is not taken again.
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) throw EPrinter(PlatformText(TPlatformText::PdfWriteErrorReason).arg(name, SystemErrorText(errno)));
+        name = dir.filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
+    }
 }

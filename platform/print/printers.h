@@ -2,13 +2,16 @@
 // The printer: the desktop's printers by name, the current one, the page in device pixels,
 // and a print job (BeginDoc, NewPage, EndDoc) drawn on its canvas. The list of printers always
 // ends with a PDF file printer, as the desktop's print dialogs offer one: a job on it is written
-// as a PDF file into the user's documents folder, and the user is told where.
+// as a PDF file into the user's documents folder, and the user is told where. A job is drawn
+// as a PDF document and handed whole to the printer when it ends, so that a printer that does
+// not take it is known and said.
 // The list of printers and the printer set-up dialog are services, with fakes for tests.
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/dialogs/dialogs.h"
 #include "platform/ui/graphics/graphics.h"
 
+#include <QHash>
 #include <QPageLayout>
 #include <QStringList>
 #include <deque>
@@ -32,8 +35,9 @@ public:
     virtual QStringList PrinterNames() = 0;
     // Empty when there is no default printer.
     virtual QString DefaultPrinterName() = 0;
-    // Points the device at the named printer for a job titled `title`.
-    virtual void SelectDevice(QPrinter& device, const QString& printerName, const QString& title) = 0;
+    // Hands a finished job, a PDF document, to the named printer (one copy). EPrinter naming the
+    // printer and giving the reason when the printer does not take it.
+    virtual void SubmitJob(const QString& printerName, const QString& title, const QByteArray& pdf) = 0;
     // Where a job on the PDF file printer goes.
     virtual QString PdfFolder() = 0;
 };
@@ -44,8 +48,9 @@ IPrinterSystem& PrinterSystem();
 void SetPrinterSystem(IPrinterSystem* system);
 
 // Printers that exist only in the test: a job "printed" on one of them is written as a PDF
-// file into Folder and recorded; the PDF file printer's files go into Folder too.
-// Uninstalls itself when it dies installed.
+// file into Folder and recorded, unless the printer is among those Refusing (its reason then
+// given); the PDF file printer's files go into Folder too. Uninstalls itself when it dies
+// installed.
 class TFakePrinters : public IPrinterSystem {
 public:
     explicit TFakePrinters(const QString& folder, const QStringList& names = {}, const QString& defaultName = {});
@@ -60,10 +65,12 @@ public:
         QString File;
     };
     std::vector<TJob> Jobs;
+    // Printer name and the reason it gives.
+    QHash<QString, QString> Refusing;
 
     QStringList PrinterNames() override { return Names; }
     QString DefaultPrinterName() override { return Default; }
-    void SelectDevice(QPrinter& device, const QString& printerName, const QString& title) override;
+    void SubmitJob(const QString& printerName, const QString& title, const QByteArray& pdf) override;
     QString PdfFolder() override { return Folder; }
 };
 
@@ -149,10 +156,13 @@ public:
     // file printer.
     QStringList Printers() const;
     // The current printer's place in Printers(): the default one until another is chosen; the
-    // PDF file printer when no other is installed.
+    // PDF file printer when no other is installed. A printer is chosen by its name, so it stays
+    // chosen while others come and go; -1 when the chosen one has gone.
     int PrinterIndex() const;
-    // -1 chooses the default printer. EPrinter for an index outside the list.
+    // Chooses the printer at that place in Printers() now; -1 chooses the default printer.
+    // EPrinter for an index outside the list.
     void SetPrinterIndex(int index);
+    // The chosen printer, even when it has gone.
     QString PrinterName() const;
     // The current printer is the PDF file printer.
     bool PrintsToFile() const;
@@ -173,11 +183,14 @@ public:
     bool Printing() const { return FCanvas != nullptr; }
     // The page being drawn, from 1.
     int PageNumber() const { return FPageNumber; }
+    // EPrinter naming the chosen printer when it has gone. On the PDF file printer the file's
+    // name is taken now, by making the file, so that no other job can be given it.
     void BeginDoc();
     void NewPage();
     // Finishes the job. A job on the PDF file printer is written now: the user hears where.
+    // A job that its printer does not take is an EPrinter that names the printer and the reason.
     void EndDoc();
-    // Drops the job (a PDF file begun for it is removed).
+    // Drops the job (the PDF file made for it is removed).
     void Abort();
     // The canvas of the job in progress; EPrinter when none is.
     TPrinterCanvas* Canvas() const;
@@ -189,21 +202,24 @@ public:
 
 private:
     void Finish();
-    // Forgets a PDF job in memory and the file name taken for it.
+    // Forgets the job in memory and removes the file made for it.
     void DropPdf();
-    // The current printer's place among the given names (the list as fetched once).
-    int IndexIn(const QStringList& names) const;
+    // The current printer's name among the given names (the list as fetched once).
+    QString NameIn(const QStringList& names) const;
     mutable std::unique_ptr<QPrinter> FDevice;
     std::unique_ptr<QPainter> FPainter;
     std::unique_ptr<TPrinterCanvas> FCanvas;
-    int FIndex = -1;
+    // Empty until a printer is chosen: the default one is then current.
+    QString FChosen;
+    // The printer of the job in progress; empty for the PDF file printer.
+    QString FJobPrinter;
     QString FTitle;
     QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
     std::unique_ptr<QPageSize> FPaper;
     int FPageNumber = 0;
     // The PDF file of a job written to a file; empty for a job on a printer.
     QString FOutputFile;
-    // A job on the PDF file printer is drawn into memory and written at its end.
+    // A job is drawn into memory and written or handed to its printer at its end.
     std::unique_ptr<QBuffer> FPdfBytes;
     std::unique_ptr<QPdfWriter> FPdf;
 };
@@ -211,6 +227,8 @@ private:
 // The process's printer.
 TPrinter* Printer();
 
-// A file name in folder for a document titled `title` that no file has yet: "title.pdf",
-// then "title (2).pdf" and so on. Characters a file name cannot hold become "_".
-QString UniquePdfFileName(const QString& folder, const QString& title);
+// Makes a new, empty file in folder for a document titled `title` and returns its name:
+// "title.pdf", else "title (2).pdf" and so on, never a name a file had, so that two jobs begun
+// at once each have their own. Characters a file name cannot hold become "_". EPrinter when
+// the folder takes no new file.
+QString ClaimPdfFileName(const QString& folder, const QString& title);

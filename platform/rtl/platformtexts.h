@@ -93,6 +93,12 @@
     X(PdfWriteError, "Cannot write the file %1.", "Não foi possível escrever o ficheiro %1.")                   \
     X(PdfWriteErrorReason, "Cannot write the file %1: %2.", "Não foi possível escrever o ficheiro %1: %2.")     \
     X(PrintError, "Cannot print on the printer %1.", "Não foi possível imprimir na impressora %1.")             \
+    X(PrinterGone, "The printer \"%1\" is no longer available: choose a printer in the print dialog.",           \
+      "A impressora \"%1\" já não está disponível: escolha uma impressora na caixa de impressão.")               \
+    X(PrinterRefused, "The printer \"%1\" did not take the job: %2", "A impressora \"%1\" não aceitou o trabalho: %2") \
+    X(PrinterSetupPrinter, "&Printer:", "&Impressora:")                                                           \
+    X(PrinterSetupUse, "&Use this printer", "&Usar esta impressora")                                              \
+    X(PrintCopies, "&Copies:", "&Cópias:")                                                                        \
     X(PrinterNotValid, "Printer selected is not valid", "A impressora escolhida não é válida")                  \
     X(PrintingInProgress, "Printing in progress", "Impressão em curso")                                         \
     X(NotPrinting, "Printer is not currently printing", "A impressora não está a imprimir")                     \

@@ -24,16 +24,16 @@ void PrintJob(const QString& title, int pages) {
 
 }  // namespace
 
-TEST(UniquePdfFileName, NamesTheTitleAndNeverAFileThatExists) {
+TEST(ClaimPdfFileName, MakesTheFileUnderTheTitleAndNeverTakesOneThatExists) {
     QTemporaryDir dir;
     const QDir d(dir.path());
-    EXPECT_EQ(UniquePdfFileName(dir.path(), "Memória Descritiva"), d.filePath("Memória Descritiva.pdf"));
-    QFile(d.filePath("Memória Descritiva.pdf")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ClaimPdfFileName(dir.path(), "Memória Descritiva"), d.filePath("Memória Descritiva.pdf"));
+    EXPECT_TRUE(QFileInfo(d.filePath("Memória Descritiva.pdf")).isFile());
     QFile(d.filePath("Memória Descritiva (2).pdf")).open(QIODevice::WriteOnly);
-    EXPECT_EQ(UniquePdfFileName(dir.path(), "Memória Descritiva"), d.filePath("Memória Descritiva (3).pdf"));
+    EXPECT_EQ(ClaimPdfFileName(dir.path(), "Memória Descritiva"), d.filePath("Memória Descritiva (3).pdf"));
     // Separators and the like cannot stand in a name; an empty title still names a document.
-    EXPECT_EQ(UniquePdfFileName(dir.path(), "a/b:c?"), d.filePath("a_b_c_.pdf"));
-    EXPECT_EQ(UniquePdfFileName(dir.path(), "  "), d.filePath("Document.pdf"));
+    EXPECT_EQ(ClaimPdfFileName(dir.path(), "a/b:c?"), d.filePath("a_b_c_.pdf"));
+    EXPECT_EQ(ClaimPdfFileName(dir.path(), "  "), d.filePath("Document.pdf"));
 }
 
 TEST_F(PrintFixture, TheCurrentPrinterIsTheDefaultUntilAnotherIsChosen) {
@@ -165,4 +165,51 @@ TEST_F(PrintFixture, TheSetUpDialogChoosesThePrinterOrChangesNothing) {
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(Printer()->PrinterName(), "Jacto");
     EXPECT_EQ(setup.Calls, 2);
+}
+
+// Two programs print one memorandum to the PDF file printer at once: each job has a file of its
+// own, whichever ends first.
+TEST_F(PrintFixture, TwoJobsBegunAtOnceOnThePdfFilePrinterEachKeepTheirOwnFile) {
+    for (const bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "first ends first" : "second ends first");
+        for (const QString& f : QDir(folder.path()).entryList(QDir::Files)) QFile::remove(QDir(folder.path()).filePath(f));
+        TPrinter first, second;
+        const auto begin = [](TPrinter& p, int pages) {
+            p.SetTitle("Memória Descritiva");
+            p.BeginDoc();
+            for (int i = 1; i <= pages; ++i) {
+                if (i > 1) p.NewPage();
+                p.Canvas()->TextOut(100, 100, QStringLiteral("Página %1").arg(i));
+            }
+        };
+        begin(first, 1);
+        begin(second, 2);
+        if (firstEndsFirst) {
+            first.EndDoc();
+            second.EndDoc();
+        } else {
+            second.EndDoc();
+            first.EndDoc();
+        }
+        EXPECT_NE(first.OutputFile(), second.OutputFile());
+        EXPECT_EQ(PdfPageCount(first.OutputFile()), 1);
+        EXPECT_EQ(PdfPageCount(second.OutputFile()), 2);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+    }
+}
+
+// A printer that does not take the job: an error naming it and its reason, no success said.
+TEST_F(PrintFixture, AJobThePrinterRefusesIsAnErrorNamingItAndTheReason) {
+    printers.Names = {"Laser"};
+    printers.Refusing["Laser"] = "Sem papel";
+    Printer()->SetPrinterIndex(0);
+    try {
+        PrintJob("Dados", 1);
+        ADD_FAILURE() << "the job reported success";
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.Message(), "The printer \"Laser\" did not take the job: Sem papel");
+    }
+    EXPECT_FALSE(Printer()->Printing());
+    EXPECT_TRUE(printers.Jobs.empty());
+    EXPECT_TRUE(dialogs.Calls.empty());
 }
