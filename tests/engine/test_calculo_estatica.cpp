@@ -415,11 +415,14 @@ TEST_F(EngineFixture, EveryPageCarriesTheServiceMomentOfTheDesignsOwnSupports) {
                                           ? TVaoTeste{5, Qa, 0, 0, esq * Qa / Qt, dir}
                                           : TVaoTeste{2.5, Qa, 24.5, 0.65, 6.25 * Qa * 0.025 + 24.5 * 0.65 / 2 / 12,
                                                       6.25 * Qa * 0.025 + 24.5 * 0.65 / 2 / 12};
-            if (piso == QLatin1String("P2")) EXPECT_NEAR(esq, 6.25 * Qt * 0.025 + 1.5 * 24.5 * 0.65 / 2 / 12, 1e-9);
+            if (piso == QLatin1String("P2")) {
+                EXPECT_NEAR(esq, 6.25 * Qt * 0.025 + 1.5 * 24.5 * 0.65 / 2 / 12, 1e-9);
+            }
             const double mfctk = t->FieldByName("Mfctk")->AsFloat();
             EXPECT_GE(mfctk, servico.Maximo().first - kTolMomento) << piso;
-            if (t != doc->CDSCalculo1)
+            if (t != doc->CDSCalculo1) {
                 EXPECT_GE(t->FieldByName("DH_Mfctk")->AsFloat(), mfctk) << t->FieldByName("TipoLaje")->AsString().toStdString();
+            }
         }
     }
 }
