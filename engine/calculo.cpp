@@ -399,8 +399,8 @@ QString OrigemDoDocumento(const QString& FileName) {
     const int resposta = MessageDlg(
         QStringLiteral("A última gravação de %1 foi interrompida a meio: o ficheiro pode ter parte do documento novo e "
                        "parte do anterior.\n\nFoi guardada uma cópia completa do documento como estava antes dessa "
-                       "gravação. Quer abrir essa cópia?\n\nSim: abre a cópia, que passa para o ficheiro quando gravar o "
-                       "documento.\nNão: abre o ficheiro como está; a cópia fica guardada até o documento ser gravado.")
+                       "gravação. Quer abrir essa cópia? Ela passa para o ficheiro quando gravar o documento.\n\nSe não a "
+                       "abrir, abre-se o ficheiro como está, e a cópia fica guardada até o documento ser gravado.")
             .arg(QDir::toNativeSeparators(FileName)),
         mtWarning, mbYes | mbNo, 0);
     return resposta == mrYes ? copia : FileName;

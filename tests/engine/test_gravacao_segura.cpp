@@ -179,10 +179,11 @@ TEST_F(GravacaoSegura, AKilledSaveLeavesEveryNameAWholeDocument) {
             const QString question = QStringLiteral(
                 "A última gravação de %1 foi interrompida a meio: o ficheiro pode ter parte do documento novo e parte "
                 "do anterior.\n\nFoi guardada uma cópia completa do documento como estava antes dessa gravação. Quer "
-                "abrir essa cópia?\n\nSim: abre a cópia, que passa para o ficheiro quando gravar o documento.\nNão: abre "
-                "o ficheiro como está; a cópia fica guardada até o documento ser gravado.").arg(copia);
+                "abrir essa cópia? Ela passa para o ficheiro quando gravar o documento.\n\nSe não a abrir, abre-se o "
+                "ficheiro como está, e a cópia fica guardada até o documento ser gravado.").arg(copia);
             ASSERT_EQ(dialogs.Texts(), QStringList{question});
             EXPECT_EQ(dialogs.Calls[0].Type, mtWarning);
+            EXPECT_EQ(dialogs.Calls[0].Buttons, TMsgDlgButtons(mbYes | mbNo));
             // No: the file as it stands, half new and half old, and the copy kept for another time.
             std::unique_ptr<TFrmCalculo> doc(Open(obra, mrNo));
             EXPECT_EQ(dialogs.Calls.size(), 1u);
