@@ -4,7 +4,7 @@
 #include "documentfixture.h"
 #include "platform/rtl/fileio.h"
 
-#include "tests/platform/rtl/ordinaryuser.h"
+#include "tests/platform/rtl/killedsave.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +12,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <tuple>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,30 +49,6 @@ QByteArray Attribute(const QString& file, const char* name) {
     char value[4096];
     const ssize_t size = ::getxattr(Path(file).constData(), name, value, sizeof value);
     return size < 0 ? QByteArray("<none>") : QByteArray(value, int(size));
-}
-
-// A save of the document in a child process (as the user, when one is given) that stops itself at
-// the moment named and is killed there with SIGKILL. True when the save got there.
-bool KillSaveAt(const char* moment, const std::function<void()>& save, const TOrdinaryUser* user = nullptr) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-        if (user && !user->Become()) ::_exit(2);
-        ::setenv("QUARZENO_SAVE_STOP_AT", moment, 1);
-        try {
-            save();
-        } catch (...) {
-        }
-        ::_exit(3);  // the save ended without stopping there
-    }
-    int status = 0;
-    ::waitpid(child, &status, WUNTRACED);
-    const bool stopped = WIFSTOPPED(status);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return stopped;
 }
 
 // Two documents of 20,000 slabs that differ in every row's live load, rows of the same length:
