@@ -216,10 +216,21 @@ const QByteArray kCarlaAndGroupWrite = AccessList({{kOwner, 6, kNoId}, {kNamedUs
 const char kAcl[] = "system.posix_acl_access";
 const QByteArray kProjecto = "Edifício A, bloco 2";
 
-// A folder of the test's own where the file system keeps access lists and user attributes: in the
-// temporary folder where it does (not every one does), else beside the test program.
+// True when every user may pass through the folder and those above it.
+bool OpenToAll(const QString& folder) {
+    for (QDir d(folder);; d.cdUp()) {
+        struct stat st {};
+        if (::stat(Path(d.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+        if (d.isRoot()) return true;
+    }
+}
+
+// A folder of the test's own, open to the team's users, where the file system keeps access lists
+// and user attributes: in the temporary folder where it does (not every one does), else in the
+// one kept across restarts, else beside the test program.
 std::unique_ptr<QTemporaryDir> AttributeFolder() {
-    for (const QString& parent : {QDir::tempPath(), QStringLiteral(QUARZENO_BIN)}) {
+    for (const QString& parent : {QDir::tempPath(), QStringLiteral("/var/tmp"), QStringLiteral(QUARZENO_BIN)}) {
+        if (!OpenToAll(parent)) continue;
         auto dir = std::make_unique<QTemporaryDir>(parent + "/atributos-XXXXXX");
         const QString probe = dir->filePath("sonda");
         Put(probe, "x");
@@ -240,7 +251,7 @@ std::unique_ptr<QTemporaryDir> AttributeFolder() {
 TEST_F(GravacaoSegura, InASharedFolderAFileKeepsOwnerGroupModeAccessListAndAttributes) {
     if (!TOrdinaryUser::Root()) GTEST_SKIP() << "the team's users are played by root's child processes";
     const std::unique_ptr<QTemporaryDir> base = AttributeFolder();
-    if (!base) GTEST_SKIP() << "no folder here keeps access lists and user attributes";
+    if (!base) GTEST_SKIP() << "no folder here open to all keeps access lists and user attributes";
     const QString equipa = SharedFolder(base->path());
     ASSERT_FALSE(equipa.isEmpty());
     const TOrdinaryUser ana(kAna, kAna, {kObra});
