@@ -404,16 +404,21 @@ QString InterruptedSaveCopy(const QString& fileName) {
     const QByteArray path = QFile::encodeName(target);
     struct stat st {};
     if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-    QByteArray content;
-    if (!ReadRegularFile(target, content, reason)) return {};
     QStringList folders{QFileInfo(target).absolutePath()};
     if (const QString own = QFileInfo(fileName).absolutePath(); !SameFile(own, folders[0])) folders << own;
+    QByteArray content;
+    bool read = false;
     for (const QString& folder : folders)
         for (const TKeptCopy& kept : KeptCopies(QFile::encodeName(folder), st)) {
             // A save still running holds its copy.
             TDescriptor held{TakeIdle(kept.Path)};
             QByteArray copied;
             if (held.Fd < 0 || !ReadRegularFile(QFile::decodeName(kept.Path), copied, reason)) continue;
+            // The file itself is read only when there is a copy to weigh against it.
+            if (!read) {
+                if (!ReadRegularFile(target, content, reason)) return {};
+                read = true;
+            }
             // The file holds one whole content, the old or the new: the copy is no longer needed.
             if (copied == content || Digest(content) == kept.Digest) {
                 ::unlink(kept.Path.constData());
