@@ -353,36 +353,46 @@ TEST_F(GravacaoSegura, TheNextSaveRemovesTheScratchItsDocumentsKilledSaveLeftAnd
 }
 
 // "Guardar Como" onto a symbolic link that names a file not yet there writes that file, and the
-// link stays a link; where the file it names cannot be, the save says so and claims nothing.
+// link stays a link; where the file it names cannot be, the save says so and claims nothing. As
+// an ordinary user, in a folder of theirs.
 TEST_F(GravacaoSegura, GuardarComoOntoADanglingLinkWritesTheFileItNames) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("obras"));
-    const QString atalho = dir.filePath("atalho.qzl"), nova = dir.filePath("obras/nova.qzl");
-    const QString perdido = dir.filePath("perdido.qzl"), semPasta = dir.filePath("sem-pasta/nova.qzl");
+    TOrdinaryUser user;
+    ASSERT_TRUE(user.Ready());
+    const QString pasta = dir.filePath("pasta");
+    ASSERT_TRUE(QDir().mkpath(pasta + "/obras"));
+    ::chmod(Path(dir.path()).constData(), 0755);
+    ASSERT_TRUE(user.Own(pasta) && user.Own(pasta + "/obras"));
+    const QString atalho = pasta + "/atalho.qzl", nova = pasta + "/obras/nova.qzl";
+    const QString perdido = pasta + "/perdido.qzl", semPasta = pasta + "/sem-pasta/nova.qzl";
     ASSERT_TRUE(QFile::link("obras/nova.qzl", atalho));
     ASSERT_TRUE(QFile::link(semPasta, perdido));
-    std::unique_ptr<TFrmCalculo> doc(NewDocument());
-    AddRow(doc.get(), {"P1", "L1", 4.0, 2.0});
-    files.ChooseFile(atalho);
-    ASSERT_TRUE(doc->GravarComo());
+    const QString answer = user.Run([&] {
+        std::unique_ptr<TFrmCalculo> doc(NewDocument());
+        AddRow(doc.get(), {"P1", "L1", 4.0, 2.0});
+        files.ChooseFile(atalho);
+        QStringList outcome{doc->GravarComo() ? "saved" : "not saved", doc->NomeFicheiro(),
+                            doc->Modificado() ? "modified" : "unmodified"};
+        AddRow(doc.get(), {"P1", "L2", 4.0, 2.0});
+        files.ChooseFile(perdido);
+        try {
+            outcome << (doc->GravarComo() ? "saved" : "not saved");
+        } catch (const EDatabaseError& e) {
+            outcome << e.Message();
+        }
+        return (outcome << doc->NomeFicheiro() << (doc->Modificado() ? "modified" : "unmodified")).join('|');
+    });
+    EXPECT_EQ(answer.split('|'),
+              QStringList({"saved", atalho, "unmodified",
+                           QStringLiteral("Cannot write \"%1\": the symbolic link names the file \"%2\", whose folder "
+                                          "cannot be found (No such file or directory)")
+                               .arg(perdido, semPasta),
+                           atalho, "modified"}));
     EXPECT_TRUE(QFileInfo(atalho).isSymLink());
     EXPECT_EQ(QFileInfo(atalho).symLinkTarget(), nova);
     EXPECT_TRUE(Bytes(nova).contains("\"L1\""));
-    EXPECT_EQ(doc->NomeFicheiro(), atalho);
-    EXPECT_FALSE(doc->Modificado());
-    EXPECT_EQ(Hidden(dir.path()) + Hidden(dir.filePath("obras")), QStringList());
-
-    AddRow(doc.get(), {"P1", "L2", 4.0, 2.0});
-    files.ChooseFile(perdido);
-    try {
-        doc->GravarComo();
-        ADD_FAILURE() << "the save reported success";
-    } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot write \"%1\": the symbolic link names the file \"%2\", whose folder "
-                                              "cannot be found (No such file or directory)")
-                                   .arg(perdido, semPasta));
-    }
+    EXPECT_FALSE(Bytes(nova).contains("\"L2\""));
+    EXPECT_EQ(Status(nova).st_uid, user.Uid());
     EXPECT_TRUE(QFileInfo(perdido).isSymLink());
     EXPECT_EQ(QFileInfo(perdido).symLinkTarget(), semPasta);
-    EXPECT_EQ(doc->NomeFicheiro(), atalho);
-    EXPECT_TRUE(doc->Modificado());
+    EXPECT_EQ(Hidden(pasta) + Hidden(pasta + "/obras"), QStringList());
 }
