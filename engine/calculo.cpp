@@ -388,14 +388,35 @@ void TFrmCalculo::NovoCalculo(int n) {
     ConfiguraGrid();
 }
 
+namespace {
+
+// The file to read a document from: the file itself, or the whole copy of its old content that a
+// save cut short in the middle of writing it kept aside, when the user takes that back. Either
+// way the copy stays until the document is saved again.
+QString OrigemDoDocumento(const QString& FileName) {
+    const QString copia = InterruptedSaveCopy(FileName);
+    if (copia.isEmpty()) return FileName;
+    const int resposta = MessageDlg(
+        QStringLiteral("A última gravação de %1 foi interrompida a meio: o ficheiro pode ter parte do documento novo e "
+                       "parte do anterior.\n\nFoi guardada uma cópia completa do documento como estava antes dessa "
+                       "gravação. Quer abrir essa cópia? Ela passa para o ficheiro quando gravar o documento.\n\nSe não a "
+                       "abrir, abre-se o ficheiro como está, e a cópia fica guardada até o documento ser gravado.")
+            .arg(QDir::toNativeSeparators(FileName)),
+        mtWarning, mbYes | mbNo, 0);
+    return resposta == mrYes ? copia : FileName;
+}
+
+}  // namespace
+
 void TFrmCalculo::AbrirCalculo(const QString& FileName) {
     FNomeFicheiro = FileName;
     // The rows' warnings are gathered only for this open, however it ends.
     FAvisosAbertura.emplace();
     const auto fimDosAvisos = qScopeGuard([this] { FAvisosAbertura.reset(); });
     try {
+        const QString origem = OrigemDoDocumento(FileName);
         auto temp = std::make_unique<TdaClientDataSet>(this);
-        temp->LoadFromFile(FileName);
+        temp->LoadFromFile(origem);
         VerificaColunas(*temp, FileName);
         CDSDados->CreateDataSet();
         CDSDados->DisableControls();
@@ -414,7 +435,8 @@ void TFrmCalculo::AbrirCalculo(const QString& FileName) {
         CDSDados->First();
         CDSDados->EnableControls();
         SetCaption(FNomeFicheiro);
-        FModificado = false;
+        // The copy taken back is not yet in the file: it gets there with the next save.
+        FModificado = origem != FileName;
         FSemTitulo = false;
         ConfiguraGrid();
         MostraAvisosAbertura(FileName);

@@ -30,8 +30,8 @@ QByteArray WritePacket(const TPacket& packet);
 TPacket ReadPacketFile(const QString& fileName);
 // A write refused because its folder lets no new file be made (TWriteFailure::FolderRefusesNewFiles).
 RTL_DECLARE_EXCEPTION(EFolderRefusesNewFiles, EDatabaseError)
-// A write refused by the file (read-only, another user's) or by its folder's rule for other users'
-// files (TWriteFailure::FileRefusesChanges): another file can take the data.
+// A write refused by the file (read-only, another user's; TWriteFailure::FileRefusesChanges):
+// another file can take the data.
 RTL_DECLARE_EXCEPTION(EFileRefusesChanges, EDatabaseError)
 // Atomic: on failure the file keeps its old contents.
 void WritePacketFile(const QString& fileName, const TPacket& packet);

@@ -18,19 +18,28 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
 enum class TWriteFailure {
     Other,
     FolderRefusesNewFiles,  // the folder lets no new file be made in it, the scratch file included
-    FileRefusesChanges,     // the file is read-only or another user's, or its folder lets only its
-                            // owner replace it: another file can take the data
+    FileRefusesChanges,     // the file is read-only or another user's: another file can take the data
 };
 
-// Replaces the file with data: written to a temporary file beside it, flushed to the disk,
-// then renamed over it. On failure returns false with the system's reason and the old file
-// is left as it was, byte for byte. Only a file the user may write is replaced; the new one
-// keeps the old one's permission bits, and its owner and group where the system allows. A
-// symbolic link keeps pointing at the file it names, and a file with several names (hard
-// links) is rewritten where it is, so that every name sees the new data; should that fail,
-// the old data is put back.
+// Replaces the file with data. On failure returns false with the system's reason and the old
+// file is left as it was, byte for byte. Only a file the user may write is replaced. The data is
+// written to a scratch file beside it (".name.dq-XXXXXX"), flushed to the disk and renamed over
+// it where the new file can be given all the old one had: owner, group, permission bits, access
+// list and extended attributes. A file with several names (hard links), or one whose owner,
+// group or attributes the user cannot give a new file, is rewritten where it is instead: a whole
+// copy of the old content is first kept beside it (".name.dq-old-..."), synced, and removed only
+// once the new content is synced, so that a crash never leaves a name with no whole document.
+// A symbolic link keeps pointing at the file it names, and a link to a file not yet there makes
+// that file. A successful save removes the scratch files earlier saves of the file left.
+// A test can stop a save at a moment of its own to kill it there: QUARZENO_SAVE_STOP_AT names
+// it ("before-write", "half-written", "written"), and the saving process stops itself there.
 bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason,
                          TWriteFailure* failure = nullptr);
+
+// The old content a save written in place kept aside and did not live to remove, while the file
+// holds neither that content nor the one the save was writing (it was cut short in the middle).
+// Empty when there is none; a copy no longer needed (the file holds a whole content) is removed.
+QString InterruptedSaveCopy(const QString& fileName);
 
 // Makes a folder and whatever folders above it are missing. On failure returns false with the
 // folder that could not be made and the system's reason.

@@ -62,9 +62,8 @@
     X(FileReadOnly, "the file is read-only (%1)", "o ficheiro é só de leitura (%1)")                            \
     X(FileOfAnotherUser, "the file belongs to the user \"%1\" and does not let others change it (%2)",          \
       "o ficheiro pertence ao utilizador \"%1\" e não deixa que outros o alterem (%2)")                          \
-    X(FolderKeepsOthersFiles,                                                                                   \
-      "the folder \"%1\" lets only each file's owner replace it, and this one belongs to the user \"%2\" (%3)",  \
-      "a pasta \"%1\" só deixa substituir cada ficheiro ao seu dono, e este pertence ao utilizador \"%2\" (%3)")   \
+    X(LinkTargetFolderMissing, "the symbolic link names the file \"%1\", whose folder cannot be found (%2)",     \
+      "a ligação simbólica aponta para o ficheiro \"%1\", cuja pasta não se encontra (%2)")                     \
     X(PacketOpenError, "Cannot open \"%1\": %2", "Não é possível abrir \"%1\": %2")                             \
     X(PacketReadError, "Cannot read \"%1\": %2", "Não é possível ler \"%1\": %2")                               \
     X(PacketLineError, "Cannot read \"%1\": line %2: %3", "Não é possível ler \"%1\": linha %2: %3")            \

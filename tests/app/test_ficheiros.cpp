@@ -180,7 +180,7 @@ TEST_F(Ficheiros, AsAUserASaveWritesOnlyAFileTheUserMayWrite) {
     Application->ProcessMessages();
     const QByteArray antes = Bytes(modelo);
     ASSERT_TRUE(antes.contains("L1"));
-    const QString negado = SystemErrorText(EACCES), naoPermitido = SystemErrorText(EPERM);
+    const QString negado = SystemErrorText(EACCES);
     const struct {
         const char* name;
         QString file;
@@ -193,10 +193,9 @@ TEST_F(Ficheiros, AsAUserASaveWritesOnlyAFileTheUserMayWrite) {
          "the file is read-only (" + negado + ")"},
         {"another user's file in the user's folder", QDir(documentos).filePath("alheio.qzl"), 0644, false,
          "the file belongs to the user \"root\" and does not let others change it (" + negado + ")"},
+        // The folder lets only the owner replace it, but all may write it: it is written where it is.
         {"another user's file that all may write, in a shared folder with the sticky bit",
-         QDir(partilha).filePath("comum.qzl"), 0666, false,
-         "the folder \"" + partilha + "\" lets only each file's owner replace it, and this one belongs to the user "
-                                      "\"root\" (" + naoPermitido + ")"},
+         QDir(partilha).filePath("comum.qzl"), 0666, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <vector>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/types.h>
@@ -32,6 +33,11 @@ public:
         }
     }
 
+    // A user of the given ids and groups, whom only root can become (Ready() is false for
+    // anyone else); the system need not know them.
+    TOrdinaryUser(uid_t uid, gid_t gid, std::vector<gid_t> groups)
+        : FUid(uid), FGid(gid), FGroups(std::move(groups)), FReady(Root() && uid != 0) {}
+
     // False where root finds no ordinary user to become.
     bool Ready() const { return FReady; }
     static bool Root() { return ::geteuid() == 0; }
@@ -43,6 +49,11 @@ public:
     // Gives a file or folder to the user; an ordinary user's own are theirs already.
     bool Own(const QString& path) const {
         return !Root() || ::chown(QFile::encodeName(path).constData(), FUid, FGid) == 0;
+    }
+
+    // Takes the user's identity for good: for a child process of root's.
+    bool Become() const {
+        return ::setgroups(FGroups.size(), FGroups.data()) == 0 && ::setgid(FGid) == 0 && ::setuid(FUid) == 0;
     }
 
     // The work's answer, run as the user; a child that could not become the user or ended
@@ -58,7 +69,7 @@ public:
         if (child == 0) {
             ::close(fds[0]);
             QByteArray answer;
-            if (::setgroups(0, nullptr) != 0 || ::setgid(FGid) != 0 || ::setuid(FUid) != 0) {
+            if (!Become()) {
                 answer = "<could not become the user>";
             } else {
                 try {
@@ -93,5 +104,6 @@ public:
 private:
     uid_t FUid = 0;
     gid_t FGid = 0;
+    std::vector<gid_t> FGroups;
     bool FReady = false;
 };

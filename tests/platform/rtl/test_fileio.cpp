@@ -210,7 +210,7 @@ TEST(FileWrite, AsAUserOnlyAFileTheUserMayWriteIsReplaced) {
     const QString shared = dir.filePath("partilha");
     ASSERT_TRUE(QDir(dir.path()).mkdir("partilha"));
     SetMode(shared, 01777);  // a folder all may write in, where each file is its owner's
-    const QString denied = SystemErrorText(EACCES), notPermitted = SystemErrorText(EPERM);
+    const QString denied = SystemErrorText(EACCES);
     const int refused = int(TWriteFailure::FileRefusesChanges);
     struct Case {
         const char* name;
@@ -227,11 +227,9 @@ TEST(FileWrite, AsAUserOnlyAFileTheUserMayWriteIsReplaced) {
          QStringLiteral("refused %1 the file belongs to the user \"root\" and does not let others change it (%2)")
              .arg(refused)
              .arg(denied)},
+        // The folder lets only the owner replace it, but all may write it: it is written where it is.
         {"another user's file that all may write, in a folder with the sticky bit", shared + "/comum.qzl", 0666, false,
-         QStringLiteral("refused %1 the folder \"%2\" lets only each file's owner replace it, and this one belongs to "
-                        "the user \"root\" (%3)")
-             .arg(refused)
-             .arg(shared, notPermitted)},
+         "written 0 "},
         {"the user's file in that folder", shared + "/minha.qzl", 0600, true, "written 0 "},
     };
     for (const Case& c : cases) {
