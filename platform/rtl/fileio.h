@@ -22,18 +22,23 @@ enum class TWriteFailure {
                             // owner replace it: another file can take the data
 };
 
+// Who may read a file a write makes: everyone the umask lets (a document, an export), or the
+// user alone (0600: settings, which hold the user's name and address).
+enum class TNewFile { Usual, Private };
+
 // Replaces the file with data: written to a temporary file beside it, flushed to the disk,
 // then renamed over it. On failure returns false with the system's reason and the old file
 // is left as it was, byte for byte. Only a file the user may write is replaced; the new one
 // keeps the old one's permission bits, and its owner and group where the system allows. A
 // symbolic link keeps pointing at the file it names, and a file with several names (hard
 // links) is rewritten where it is, so that every name sees the new data; should that fail,
-// the old data is put back.
+// the old data is put back. A file made new is as newFile says.
 bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason,
-                         TWriteFailure* failure = nullptr);
+                         TWriteFailure* failure = nullptr, TNewFile newFile = TNewFile::Usual);
 
-// Makes a folder and whatever folders above it are missing. On failure returns false with the
-// folder that could not be made and the system's reason.
+// Makes a folder and whatever folders above it are missing, each private to the user (0700, as
+// the desktop asks of the folders an application makes); folders already there are left as they
+// are. On failure returns false with the folder that could not be made and the system's reason.
 bool MakeFolderPath(const QString& folder, QString& reason);
 
 // True when both names lead to one file (one device and inode), whatever links or spellings of
@@ -43,6 +48,7 @@ bool SameFile(const QString& a, const QString& b);
 // The system's text for an errno value ("No space left on device").
 QString SystemErrorText(int error);
 
-// The user's documents folder, where the program's files go and its file dialogs start; the
-// home folder when the desktop names none that exists.
+// The user's documents folder, where the program's files and exports go and its file dialogs
+// start: the desktop's documents folder when there is one the user may write in, else the home
+// folder (never a temporary folder, which others may read and the next start empties).
 QString DocumentsFolder();
