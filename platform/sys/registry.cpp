@@ -195,8 +195,9 @@ QString TRegistry::DamagedFileAsideName(HKEY root) {
     for (int n = 1;; ++n) {
         const QString aside = file + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
         struct stat st {};
-        // A dangling link is a name taken too.
-        if (::lstat(QFile::encodeName(aside).constData(), &st) != 0 && errno == ENOENT) return aside;
+        // A dangling link is a name taken too. A folder that cannot be searched answers no name:
+        // the move then says why.
+        if (::lstat(QFile::encodeName(aside).constData(), &st) != 0) return aside;
     }
 }
 

@@ -3,6 +3,7 @@
 // permissions.
 #include "platform/sys/inifiles.h"
 #include "platform/sys/registry.h"
+#include "tests/platform/rtl/ordinaryuser.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,11 +68,15 @@ const struct {
 
 }  // namespace
 
+// Written as an ordinary user, in a home of their own.
 TEST(PrivateSettings, WhatTheProgramMakesForItsSettingsIsTheUsersAlone) {
+    const TOrdinaryUser user;
+    if (!user.Ready()) GTEST_SKIP() << "no ordinary user to become";
     for (const auto& w : kWriters) {
         SCOPED_TRACE(w.name);
         TFreshHome home;
-        const QString file = w.write();
+        ASSERT_TRUE(user.Own(home.Home.path()));
+        const QString file = user.Run(w.write);
         ASSERT_TRUE(file.startsWith(home.Path(".config/DimQUARZENO/"))) << file.toStdString();
         // Every folder from ~/.config down to the file's own.
         for (QString folder = QFileInfo(file).absolutePath(); folder != home.Home.path();
