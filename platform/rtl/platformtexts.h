@@ -120,6 +120,8 @@
     X(PacketRowSize, "row %1 has %2 values for %3 fields", "a linha %1 tem %2 valores para %3 campos")          \
     X(PacketWriterFailed, "the XML writer failed", "a escrita do XML falhou")                                   \
     X(InvalidBitmap, "Bitmap image is not valid", "A imagem não é válida")                                      \
+    X(UnknownPictureExtension, "Unknown picture file extension (.%1) of \"%2\"",                              \
+      "Extensão de imagem desconhecida (.%1) de \"%2\"")                                                      \
     X(InvalidImageFile, "\"%1\" is not a valid %2 image: %3", "\"%1\" não é uma imagem %2 válida: %3")           \
     X(BitmapEncodeError, "Cannot encode the bitmap as %1", "Não é possível codificar a imagem como %1")         \
     X(EmptyBitmapSave, "Cannot save an empty bitmap to \"%1\"", "Não é possível gravar uma imagem vazia em \"%1\"") \

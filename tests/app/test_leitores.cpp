@@ -6,6 +6,7 @@
 #include "platform/dbengine/dbengine.h"
 #include "platform/rtl/platformtexts.h"
 #include "platform/sys/registry.h"
+#include "platform/ui/graphics/bitmap.h"
 #include "tests/platform/ui/uitestutil.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ QByteArray Document(const QByteArray& fields, const QByteArray& rows) {
 const QByteArray kPiso = "<FIELD attrname=\"Piso\" fieldtype=\"string\" WIDTH=\"6\"/>\n";
 const QByteArray kVao = "<FIELD attrname=\"Vao\" fieldtype=\"r8\"/>\n";
 
-enum class TReader { Document, Settings, SettingsValue, EngineConfiguration };
+enum class TReader { Document, Settings, SettingsValue, EngineConfiguration, Picture };
 
 // A bad file, what the reader says of it in each language, and the English the desktop
 // toolkit would add to it untranslated.
@@ -35,6 +36,7 @@ struct TBadFile {
     const char* english;
     const char* portuguese;
     const char* toolkitEnglish;
+    const char* fileName = "mau.qzl";
 };
 
 const TBadFile kBadFiles[] = {
@@ -66,6 +68,10 @@ const TBadFile kBadFiles[] = {
      "its data is a number, not text", "os seus dados são um número, e não texto", nullptr},
     {"an engine configuration line", TReader::EngineConfiguration, "path=dados.db\n",
      "line 1: expected [alias] or name=value", "linha 1: esperava-se [alias] ou nome=valor", nullptr},
+    {"a picture of no known kind", TReader::Picture, "GIF89a", "Unknown picture file extension (.gif)",
+     "Extensão de imagem desconhecida (.gif)", nullptr, "corte.gif"},
+    {"a picture that is none", TReader::Picture, "não é uma imagem", "is not a valid PNG image: ",
+     "não é uma imagem PNG válida: ", "Unable to read image data", "corte.png"},
 };
 
 struct Readers : ::testing::Test {
@@ -89,7 +95,7 @@ struct Readers : ::testing::Test {
         env.Dialogs.Calls.clear();
         const bool settings = bad.reader == TReader::Settings || bad.reader == TReader::SettingsValue;
         const QString file =
-            settings ? TRegistry::StoreFileName(HKEY_CURRENT_USER) : dir.filePath(QStringLiteral("mau.qzl"));
+            settings ? TRegistry::StoreFileName(HKEY_CURRENT_USER) : dir.filePath(QString::fromLatin1(bad.fileName));
         QDir().mkpath(QFileInfo(file).absolutePath());
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return "<not written>";
@@ -113,6 +119,13 @@ struct Readers : ::testing::Test {
                 TRegistry registry;
                 registry.OpenKeyReadOnly("Software\\K9\\Quarzeno");
                 registry.ReadString("Nome do Utilizador");
+            } catch (const Exception& e) {
+                return e.Message();
+            }
+            return "<read>";
+        case TReader::Picture:
+            try {
+                TBitmap().LoadFromFile(file);
             } catch (const Exception& e) {
                 return e.Message();
             }
