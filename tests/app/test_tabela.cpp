@@ -391,6 +391,29 @@ TEST_F(ParametersFixture, ADamagedSettingsFileIsSetAsideWhenTheUserAgrees) {
     EXPECT_FALSE(reg.ValueExists("Morada do Utilizador"));
 }
 
+// Damaged while the program runs, after a sound start: every detail shown is the user's and is
+// written anew.
+TEST_F(ParametersFixture, ASettingsFileDamagedAfterStartUpIsSetAsideToo) {
+    const QString file = TRegistry::StoreFileName(HKEY_CURRENT_USER);
+    WriteAll(file, StoredFile({}));
+    auto form = Create();
+    ASSERT_TRUE(dialogs.Calls.empty()) << dialogs.Texts().join('|').toStdString();
+    WriteAll(file, "{");
+    form->Nome->SetText("Rita Lima");
+    dialogs.Answer(mrYes);
+    form->BtnSaveUser->Click();
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains("\"" + file + ".damaged\"")) << dialogs.Calls[0].Text.toStdString();
+    EXPECT_EQ(ReadAll(file + ".damaged"), "{");
+    EXPECT_TRUE(box.Shown.isEmpty()) << box.Shown.join('|').toStdString();
+    form.reset();
+    auto again = Create();
+    QStringList expected;
+    for (const auto& [name, text] : kStored) expected << QString::fromUtf8(text);
+    expected[1] = "Rita Lima";
+    EXPECT_EQ(Texts(*again), expected);
+}
+
 // A value that could not be read is written once the user gives it a text of their own.
 TEST_F(ParametersFixture, AnUnreadValueIsSavedOnceRetyped) {
     WriteAll(TRegistry::StoreFileName(HKEY_CURRENT_USER),

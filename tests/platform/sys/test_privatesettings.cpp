@@ -21,18 +21,19 @@ mode_t Mode(const QString& path) {
 }
 
 // A home folder of its own, with nothing in it, for as long as it lives: no ~/.config yet, and
-// no XDG_CONFIG_HOME to point elsewhere. The umask is the usual 022, under which the program's
-// own choice shows.
+// XDG_CONFIG_HOME unset or naming a folder below the home that is not there yet. The umask is the
+// usual 022, under which the program's own choice shows.
 struct TFreshHome {
     QTemporaryDir Home;
     std::optional<QByteArray> SavedHome, SavedConfig;
     mode_t SavedUmask;
 
-    TFreshHome() : SavedUmask(::umask(022)) {
+    explicit TFreshHome(const QString& configBelowHome = {}) : SavedUmask(::umask(022)) {
         for (auto [name, saved] : {std::pair{"HOME", &SavedHome}, std::pair{"XDG_CONFIG_HOME", &SavedConfig}})
             if (qEnvironmentVariableIsSet(name)) *saved = qgetenv(name);
         qputenv("HOME", Home.path().toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
+        if (configBelowHome.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", Path(configBelowHome).toUtf8());
     }
     ~TFreshHome() {
         ::umask(SavedUmask);
@@ -72,18 +73,19 @@ const struct {
 TEST(PrivateSettings, WhatTheProgramMakesForItsSettingsIsTheUsersAlone) {
     const TOrdinaryUser user;
     if (!user.Ready()) GTEST_SKIP() << "no ordinary user to become";
-    for (const auto& w : kWriters) {
-        SCOPED_TRACE(w.name);
-        TFreshHome home;
-        ASSERT_TRUE(user.Own(home.Home.path()));
-        const QString file = user.Run(w.write);
-        ASSERT_TRUE(file.startsWith(home.Path(".config/DimQUARZENO/"))) << file.toStdString();
-        // Every folder from ~/.config down to the file's own.
-        for (QString folder = QFileInfo(file).absolutePath(); folder != home.Home.path();
-             folder = QFileInfo(folder).absolutePath())
-            EXPECT_EQ(Mode(folder), 0700u) << folder.toStdString();
-        EXPECT_EQ(Mode(file), 0600u);
-    }
+    for (const char* config : {"", "definicoes/xdg"})
+        for (const auto& w : kWriters) {
+            SCOPED_TRACE(std::string(w.name) + " under " + (*config ? config : "~/.config"));
+            TFreshHome home(QString::fromLatin1(config));
+            ASSERT_TRUE(user.Own(home.Home.path()));
+            const QString file = user.Run(w.write);
+            ASSERT_TRUE(file.startsWith(home.Path(*config ? config : ".config") + "/DimQUARZENO/")) << file.toStdString();
+            // Every folder from the first one missing down to the file's own.
+            for (QString folder = QFileInfo(file).absolutePath(); folder != home.Home.path();
+                 folder = QFileInfo(folder).absolutePath())
+                EXPECT_EQ(Mode(folder), 0700u) << folder.toStdString();
+            EXPECT_EQ(Mode(file), 0600u);
+        }
 }
 
 TEST(PrivateSettings, FoldersAndFilesAlreadyThereKeepTheirPermissions) {
