@@ -143,8 +143,9 @@
       "\"%1\" da chave \"%2\" é %3, e não um objeto")                                                           \
     X(RegistryKeyNotObject, "the key \"%1\" is %2, not an object", "a chave \"%1\" é %2, e não um objeto")      \
     X(RegistryValueNotTyped, "it is %1, not a typed value", "é %1, e não um valor com tipo")                    \
-    X(RegistryDataNotText, "its data is %1, not text", "os seus dados são %1, e não texto")                     \
-    X(RegistryDataNotHex, "its data is not hexadecimal bytes", "os seus dados não são bytes hexadecimais")      \
+    X(RegistryDataNotText, "its data is %1, not text", "o seu conteúdo é %1, e não texto")                      \
+    X(RegistryDataNotHex, "its data is not hexadecimal bytes",                                                  \
+      "o seu conteúdo não é uma sequência de bytes hexadecimais")                                               \
     X(JsonNull, "null", "nulo")                                                                                 \
     X(JsonBoolean, "a boolean", "um valor lógico")                                                              \
     X(JsonNumber, "a number", "um número")                                                                      \

@@ -65,7 +65,7 @@ const TBadFile kBadFiles[] = {
     {"a value of the settings that is no text", TReader::SettingsValue,
      R"({"keys": {"Software": {"keys": {"K9": {"keys": {"Quarzeno": {"values": )"
      R"({"Nome do Utilizador": {"type": "string", "data": 7}}}}}}}}})",
-     "its data is a number, not text", "os seus dados são um número, e não texto", nullptr},
+     "its data is a number, not text", "o seu conteúdo é um número, e não texto", nullptr},
     {"an engine configuration line", TReader::EngineConfiguration, "path=dados.db\n",
      "line 1: expected [alias] or name=value", "linha 1: esperava-se [alias] ou nome=valor", nullptr},
     {"a picture of no known kind", TReader::Picture, "GIF89a", "Unknown picture file extension (.gif)",
