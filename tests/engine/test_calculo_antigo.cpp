@@ -124,23 +124,24 @@ TEST_F(OlderDocuments, ADocumentOfTheFirst17ColumnsOpensAndCalculates) {
 TEST_F(OlderDocuments, AnOlderDocumentWithAColumnNotOfTheInputTableIsRefused) {
     const struct {
         const char* name;
+        int columns;  // of the input table, before the change
         std::function<void(TPacket&)> change;
         const char* mention;
     } cases[] = {
-        {"an unknown column",
+        {"an unknown column", kOlderColumns,
          [](TPacket& p) {
              p.Fields.push_back({"Cor", TFieldType::ftString, 6});
              for (auto& row : p.Rows) row.push_back("azul");
          },
          "\"Cor\""},
-        {"a column of another type",
+        {"a column of another type", kOlderColumns,
          [](TPacket& p) {
              p.Fields[2].DataType = TFieldType::ftString;
              p.Fields[2].Size = 6;
              for (auto& row : p.Rows) row[2] = row[2].toString();
          },
          "\"Vao\""},
-        {"more than 21 columns",
+        {"more than 21 columns", 21,
          [](TPacket& p) {
              p.Fields.push_back({"Coluna22", TFieldType::ftFloat, 0});
              for (auto& row : p.Rows) row.push_back(1.0);
@@ -150,8 +151,8 @@ TEST_F(OlderDocuments, AnOlderDocumentWithAColumnNotOfTheInputTableIsRefused) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int columns = std::string_view(c.name) == "more than 21 columns" ? 21 : kOlderColumns;
-        const QString file = Write(QStringLiteral("recusado%1.qzl").arg(++n), columns, {false, false, true, QVariant()}, c.change);
+        const QString file =
+            Write(QStringLiteral("recusado%1.qzl").arg(++n), c.columns, {false, false, true, QVariant()}, c.change);
         dialogs.Calls.clear();
         auto* d = new TFrmCalculo(Application);
         d->AfterConstruction();
