@@ -306,6 +306,24 @@ std::array<TWinControl*, TFrmTabela::kValoresRegisto> TFrmTabela::ControlosRegis
 }
 
 void TFrmTabela::BtnSaveUserClick(TObject*) {
+    try {
+        GravaRegisto();
+    } catch (const ERegistryDamaged& e) {
+        // The damaged file stays as it is unless the user lets it go aside: it may be mended by hand.
+        const QString aside = TRegistry::DamagedFileAsideName(HKEY_CURRENT_USER);
+        if (MessageDlg(e.Message() +
+                           QStringLiteral("\n\nOs dados do utilizador não podem ser gravados nesse ficheiro. Quer pô-lo "
+                                          "de parte, tal como está, com o nome \"%1\", e gravar os dados num ficheiro "
+                                          "novo?")
+                               .arg(aside),
+                       mtWarning, mbYes | mbNo, 0) != mrYes)
+            return;
+        TRegistry::SetDamagedFileAside(HKEY_CURRENT_USER, aside);
+        GravaRegisto();
+    }
+}
+
+void TFrmTabela::GravaRegisto() {
     const auto controls = ControlosRegisto();
     if (!FRegistry->CurrentPath().isEmpty() || FRegistry->OpenKey(kRegistryKey, true))
         for (size_t i = 0; i < std::size(kRegistryValues); ++i) {

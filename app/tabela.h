@@ -72,6 +72,8 @@ public:
 private:
     // The controls that show the registry values, in the order of the values.
     std::array<TWinControl*, kValoresRegisto> ControlosRegisto() const;
+    // Writes the user's details and steel grades into the open key.
+    void GravaRegisto();
     void BuildUserPage();
     void BuildTablesPage();
     static void MostraEstado(const QString& texto);

@@ -420,10 +420,12 @@ void TFrmCalculo::AbrirCalculo(const QString& FileName) {
         VerificaColunas(*temp, FileName);
         CDSDados->CreateDataSet();
         CDSDados->DisableControls();
-        // Columns are taken by name: a file with its columns in another order reads the same.
+        // Columns are taken by name: a file with its columns in another order reads the same. A
+        // column an older file lacks stays as a new row has it (TestaVsd ticked, the rest empty).
         std::vector<std::pair<TField*, TField*>> colunas;
         for (int i = 0; i < CDSDados->FieldCount(); ++i)
-            colunas.emplace_back(temp->FieldByName(CDSDados->Fields(i)->FieldName()), CDSDados->Fields(i));
+            if (TField* origem = temp->FindField(CDSDados->Fields(i)->FieldName()))
+                colunas.emplace_back(origem, CDSDados->Fields(i));
         for (temp->First(); !temp->Eof(); temp->Next()) {
             CDSDados->Append();
             for (const auto& [origem, destino] : colunas) destino->SetValue(origem->Value());
@@ -465,14 +467,13 @@ QString NomeTipo(TFieldType tipo) {
 
 void TFrmCalculo::VerificaColunas(TDataSet& Ficheiro, const QString& FileName) {
     // Nothing may be dropped or cut on the way in: a text cut to its field could make two
-    // slabs one, and a column left behind would be lost at the next save.
+    // slabs one, and a column left behind would be lost at the next save. A column the file
+    // lacks (an older document's) is no loss.
     const QString nome = QDir::toNativeSeparators(FileName);
     for (int i = 0; i < CDSDados->FieldCount(); ++i) {
         const TField* campo = CDSDados->Fields(i);
         const TField* coluna = Ficheiro.FindField(campo->FieldName());
-        if (!coluna)
-            throw EDatabaseError(QStringLiteral("O ficheiro %1 não tem a coluna \"%2\".").arg(nome, campo->FieldName()));
-        if (coluna->DataType() != campo->DataType())
+        if (coluna && coluna->DataType() != campo->DataType())
             throw EDatabaseError(QStringLiteral("No ficheiro %1 a coluna \"%2\" é do tipo %3, e devia ser %4.")
                                      .arg(nome, campo->FieldName(), NomeTipo(coluna->DataType()), NomeTipo(campo->DataType())));
     }
@@ -483,8 +484,9 @@ void TFrmCalculo::VerificaColunas(TDataSet& Ficheiro, const QString& FileName) {
     // The text columns and the fields they fill, found once for every row.
     std::vector<std::pair<const TField*, const TField*>> textos;
     for (int i = 0; i < CDSDados->FieldCount(); ++i)
-        if (CDSDados->Fields(i)->DataType() == TFieldType::ftString)
-            textos.emplace_back(Ficheiro.FieldByName(CDSDados->Fields(i)->FieldName()), CDSDados->Fields(i));
+        if (const TField* coluna = Ficheiro.FindField(CDSDados->Fields(i)->FieldName());
+            coluna && CDSDados->Fields(i)->DataType() == TFieldType::ftString)
+            textos.emplace_back(coluna, CDSDados->Fields(i));
     int linha = 1;
     for (Ficheiro.First(); !Ficheiro.Eof(); Ficheiro.Next(), ++linha)
         for (const auto& [coluna, campo] : textos) {

@@ -222,7 +222,7 @@ QString Elide(const QString& s) { return s.size() <= 40 ? s : s.left(37) + QStri
 QString ParseValue(const TPacketField& field, const QString& text, QVariant& out) {
     switch (field.DataType) {
     case TFieldType::ftString:
-        if (text.size() > field.Size) return QStringLiteral("longer than WIDTH %1").arg(field.Size);
+        if (text.size() > field.Size) return PlatformText(TPlatformText::PacketLongerThanWidth).arg(field.Size);
         if (!text.isEmpty()) out = text;
         return {};
     case TFieldType::ftSmallint:
@@ -230,46 +230,46 @@ QString ParseValue(const TPacketField& field, const QString& text, QVariant& out
     case TFieldType::ftWord:
     case TFieldType::ftAutoInc: {
         const auto v = ParseInteger(text);
-        if (!v) return QStringLiteral("not an integer");
-        if (!FitsType(*v, field.DataType)) return QStringLiteral("out of range");
+        if (!v) return PlatformText(TPlatformText::PacketNotInteger);
+        if (!FitsType(*v, field.DataType)) return PlatformText(TPlatformText::PacketOutOfRange);
         out = int(*v);
         return {};
     }
     case TFieldType::ftBoolean:
         if (text.compare(u"TRUE", Qt::CaseInsensitive) == 0) out = true;
         else if (text.compare(u"FALSE", Qt::CaseInsensitive) == 0) out = false;
-        else return QStringLiteral("not TRUE or FALSE");
+        else return PlatformText(TPlatformText::PacketNotBoolean);
         return {};
     case TFieldType::ftFloat:
     case TFieldType::ftCurrency:
     case TFieldType::ftBCD: {
         const auto v = ParseDouble(text);
-        if (!v) return QStringLiteral("not a finite number");
+        if (!v) return PlatformText(TPlatformText::PacketNotFinite);
         out = *v;
         return {};
     }
     case TFieldType::ftDate: {
         const auto d = ParseDate(text);
-        if (!d) return QStringLiteral("not a date YYYYMMDD");
+        if (!d) return PlatformText(TPlatformText::PacketNotDate);
         out = JoinDateTime(*d, 0);
         return {};
     }
     case TFieldType::ftTime: {
         const auto ms = ParseTime(text);
-        if (!ms) return QStringLiteral("not a time HH:MM:SSmmm");
+        if (!ms) return PlatformText(TPlatformText::PacketNotTime);
         out = double(*ms) / double(kMsPerDay);
         return {};
     }
     case TFieldType::ftDateTime: {
         const auto d = text.size() == 20 && text[8] == u'T' ? ParseDate(QStringView(text).left(8)) : std::nullopt;
         const auto ms = d ? ParseTime(QStringView(text).mid(9)) : std::nullopt;
-        if (!ms) return QStringLiteral("not a date and time YYYYMMDDTHH:MM:SSmmm");
+        if (!ms) return PlatformText(TPlatformText::PacketNotDateTime);
         out = JoinDateTime(*d, *ms);
         return {};
     }
     case TFieldType::ftMemo:
     case TFieldType::ftGraphic: {
-        if (!IsHex(text)) return QStringLiteral("not hexadecimal");
+        if (!IsHex(text)) return PlatformText(TPlatformText::PacketNotHex);
         const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
         if (bytes.isEmpty()) return {};
         if (field.DataType == TFieldType::ftGraphic) {
@@ -278,13 +278,13 @@ QString ParseValue(const TPacketField& field, const QString& text, QVariant& out
         }
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         const QString memo = decoder(bytes);
-        if (decoder.hasError()) return QStringLiteral("not UTF-8 text");
+        if (decoder.hasError()) return PlatformText(TPlatformText::PacketNotUtf8);
         out = memo;
         return {};
     }
     case TFieldType::ftUnknown: break;
     }
-    return QStringLiteral("of an unknown type");
+    return PlatformText(TPlatformText::PacketUnknownType);
 }
 
 class TPacketReader {
@@ -299,11 +299,11 @@ private:
     }
     [[noreturn]] void FailXml() const {
         Fail(FXml.error() == QXmlStreamReader::PrematureEndOfDocumentError
-                 ? QStringLiteral("truncated XML: %1").arg(FXml.errorString())
-                 : QStringLiteral("not well-formed XML: %1").arg(FXml.errorString()));
+                 ? PlatformText(TPlatformText::PacketTruncated).arg(FXml.errorString())
+                 : PlatformText(TPlatformText::PacketNotWellFormed).arg(FXml.errorString()));
     }
     [[noreturn]] void FailElement(const QString& parent) const {
-        Fail(QStringLiteral("unexpected element \"%1\" in %2").arg(FXml.name().toString(), parent));
+        Fail(PlatformText(TPlatformText::PacketUnexpectedElement).arg(FXml.name().toString(), parent));
     }
     bool NextChild();
     void ExpectEmpty(const QString& element) {
@@ -326,7 +326,7 @@ bool TPacketReader::NextChild() {
         case QXmlStreamReader::StartElement: return true;
         case QXmlStreamReader::EndElement: return false;
         case QXmlStreamReader::Characters:
-            if (!FXml.isWhitespace()) Fail(QStringLiteral("unexpected text \"%1\"").arg(Elide(FXml.text().toString())));
+            if (!FXml.isWhitespace()) Fail(PlatformText(TPlatformText::PacketUnexpectedText).arg(Elide(FXml.text().toString())));
             break;
         case QXmlStreamReader::Invalid:
         case QXmlStreamReader::EndDocument: FailXml();
@@ -342,16 +342,16 @@ TPacket TPacketReader::Read() {
         if (token == QXmlStreamReader::Invalid || token == QXmlStreamReader::EndDocument) FailXml();
     }
     if (FXml.name() != u"DATAPACKET")
-        Fail(QStringLiteral("root element is \"%1\", not DATAPACKET").arg(FXml.name().toString()));
+        Fail(PlatformText(TPlatformText::PacketWrongRoot).arg(FXml.name().toString()));
     bool haveMetadata = false, haveRowData = false;
     while (NextChild()) {
         if (FXml.name() == u"METADATA") {
-            if (haveMetadata) Fail(QStringLiteral("a second METADATA"));
+            if (haveMetadata) Fail(PlatformText(TPlatformText::PacketSecondElement).arg(QStringLiteral("METADATA")));
             ReadMetadata();
             haveMetadata = true;
         } else if (FXml.name() == u"ROWDATA") {
-            if (!haveMetadata) Fail(QStringLiteral("ROWDATA before METADATA"));
-            if (haveRowData) Fail(QStringLiteral("a second ROWDATA"));
+            if (!haveMetadata) Fail(PlatformText(TPlatformText::PacketRowDataFirst));
+            if (haveRowData) Fail(PlatformText(TPlatformText::PacketSecondElement).arg(QStringLiteral("ROWDATA")));
             while (NextChild()) {
                 if (FXml.name() != u"ROW") FailElement(QStringLiteral("ROWDATA"));
                 ReadRow();
@@ -361,7 +361,7 @@ TPacket TPacketReader::Read() {
             FailElement(QStringLiteral("DATAPACKET"));
         }
     }
-    if (!haveMetadata) Fail(QStringLiteral("missing METADATA"));
+    if (!haveMetadata) Fail(PlatformText(TPlatformText::PacketMissingMetadata));
     while (FXml.readNext() != QXmlStreamReader::EndDocument)
         if (FXml.hasError()) FailXml();
     return std::move(FPacket);
@@ -371,7 +371,7 @@ void TPacketReader::ReadMetadata() {
     bool haveFields = false;
     while (NextChild()) {
         if (FXml.name() == u"FIELDS") {
-            if (haveFields) Fail(QStringLiteral("a second FIELDS"));
+            if (haveFields) Fail(PlatformText(TPlatformText::PacketSecondElement).arg(QStringLiteral("FIELDS")));
             while (NextChild()) {
                 if (FXml.name() != u"FIELD") FailElement(QStringLiteral("FIELDS"));
                 ReadField();
@@ -384,32 +384,32 @@ void TPacketReader::ReadMetadata() {
             FailElement(QStringLiteral("METADATA"));
         }
     }
-    if (!haveFields) Fail(QStringLiteral("METADATA without FIELDS"));
+    if (!haveFields) Fail(PlatformText(TPlatformText::PacketMetadataWithoutFields));
 }
 
 void TPacketReader::ReadField() {
     const QXmlStreamAttributes attrs = FXml.attributes();
     TPacketField field;
     field.Name = attrs.value(QLatin1StringView("attrname")).toString();
-    if (field.Name.isEmpty()) Fail(QStringLiteral("FIELD without attrname"));
+    if (field.Name.isEmpty()) Fail(PlatformText(TPlatformText::PacketFieldWithoutName));
     // A row carries each value in an attribute named after its field, so the writer refuses
     // any other name; a file holding one is refused as well.
     if (!IsAttributeName(field.Name))
-        Fail(QStringLiteral("field name \"%1\" is not a valid XML name").arg(field.Name));
+        Fail(PlatformText(TPlatformText::PacketFieldNameNotXml).arg(field.Name));
     const QString key = field.Name.toCaseFolded();
-    if (FFieldIndex.contains(key)) Fail(QStringLiteral("duplicate field name \"%1\"").arg(field.Name));
-    if (!attrs.hasAttribute(QLatin1StringView("fieldtype"))) Fail(QStringLiteral("field \"%1\" without fieldtype").arg(field.Name));
+    if (FFieldIndex.contains(key)) Fail(PlatformText(TPlatformText::PacketDuplicateField).arg(field.Name));
+    if (!attrs.hasAttribute(QLatin1StringView("fieldtype"))) Fail(PlatformText(TPlatformText::PacketFieldWithoutType).arg(field.Name));
     const QString typeName = attrs.value(QLatin1StringView("fieldtype")).toString();
     const QString subType = attrs.value(QLatin1StringView("SUBTYPE")).toString();
     field.DataType = TypeFromName(typeName, subType);
     if (field.DataType == TFieldType::ftUnknown) {
         const QString shown = typeName == u"bin.hex" ? typeName + QStringLiteral("\" SUBTYPE \"") + subType : typeName;
-        Fail(QStringLiteral("unknown field type \"%1\" of field \"%2\"").arg(shown, field.Name));
+        Fail(PlatformText(TPlatformText::PacketUnknownFieldType).arg(shown, field.Name));
     }
     if (field.DataType == TFieldType::ftString) {
         const auto width = ParseInteger(attrs.value(QLatin1StringView("WIDTH")).toString());
         if (!width || *width <= 0 || *width > std::numeric_limits<int>::max())
-            Fail(QStringLiteral("string field \"%1\" without a valid WIDTH").arg(field.Name));
+            Fail(PlatformText(TPlatformText::PacketStringWithoutWidth).arg(field.Name));
         field.Size = int(*width);
     }
     ExpectEmpty(QStringLiteral("FIELD"));
@@ -425,15 +425,15 @@ void TPacketReader::ReadRow() {
         const auto it = FFieldIndex.constFind(name.toCaseFolded());
         if (it == FFieldIndex.cend()) {
             if (name == u"RowState") continue;  // change-log state of other writers; no data
-            Fail(QStringLiteral("ROW attribute \"%1\" names no field").arg(name));
+            Fail(PlatformText(TPlatformText::PacketAttributeNamesNoField).arg(name));
         }
         const TPacketField& field = FPacket.Fields[*it];
-        if (given[*it]) Fail(QStringLiteral("field \"%1\" given twice in a ROW").arg(field.Name));
+        if (given[*it]) Fail(PlatformText(TPlatformText::PacketFieldTwice).arg(field.Name));
         given[*it] = true;
         const QString text = attr.value().toString();
         const QString problem = ParseValue(field, text, row[*it]);
         if (!problem.isEmpty())
-            Fail(QStringLiteral("value \"%1\" of field \"%2\" (%3) is %4")
+            Fail(PlatformText(TPlatformText::PacketBadValue)
                      .arg(Elide(text), field.Name, PacketTypeName(field.DataType), problem));
     }
     ExpectEmpty(QStringLiteral("ROW"));
@@ -460,26 +460,26 @@ private:
 void TPacketWriter::CheckFields(const std::vector<TPacketField>& fields) const {
     QHash<QString, bool> names;
     for (const TPacketField& f : fields) {
-        if (!IsAttributeName(f.Name)) Fail(QStringLiteral("field name \"%1\" is not a valid XML name").arg(f.Name));
-        if (names.contains(f.Name.toCaseFolded())) Fail(QStringLiteral("duplicate field name \"%1\"").arg(f.Name));
+        if (!IsAttributeName(f.Name)) Fail(PlatformText(TPlatformText::PacketFieldNameNotXml).arg(f.Name));
+        if (names.contains(f.Name.toCaseFolded())) Fail(PlatformText(TPlatformText::PacketDuplicateField).arg(f.Name));
         names.insert(f.Name.toCaseFolded(), true);
         if (!FindTypeName(f.DataType))
-            Fail(QStringLiteral("field \"%1\" has type %2, which a packet cannot hold").arg(f.Name, FieldTypeName(f.DataType)));
+            Fail(PlatformText(TPlatformText::PacketTypeNotHeld).arg(f.Name, FieldTypeName(f.DataType)));
         if (f.DataType == TFieldType::ftString && f.Size <= 0)
-            Fail(QStringLiteral("string field \"%1\" needs a size above 0").arg(f.Name));
+            Fail(PlatformText(TPlatformText::PacketStringWithoutSize).arg(f.Name));
     }
 }
 
 QString TPacketWriter::FormatValue(const TPacketField& field, const QVariant& value, size_t row) const {
     auto fail = [&](const QString& problem) {
-        Fail(QStringLiteral("row %1, field \"%2\": %3").arg(QString::number(row + 1), field.Name, problem));
+        Fail(PlatformText(TPlatformText::PacketRowField).arg(QString::number(row + 1), field.Name, problem));
     };
     bool ok = false;
     switch (field.DataType) {
     case TFieldType::ftString: {
         const QString s = value.toString();
-        if (s.size() > field.Size) fail(QStringLiteral("text is longer than the size %1").arg(field.Size));
-        if (!IsXmlText(s)) fail(QStringLiteral("text holds a character XML cannot carry"));
+        if (s.size() > field.Size) fail(PlatformText(TPlatformText::PacketTextTooLong).arg(field.Size));
+        if (!IsXmlText(s)) fail(PlatformText(TPlatformText::PacketTextNotXml));
         return s;
     }
     case TFieldType::ftSmallint:
@@ -487,7 +487,7 @@ QString TPacketWriter::FormatValue(const TPacketField& field, const QVariant& va
     case TFieldType::ftWord:
     case TFieldType::ftAutoInc: {
         const qlonglong n = value.toLongLong(&ok);
-        if (!ok || !FitsType(n, field.DataType)) fail(QStringLiteral("value out of range"));
+        if (!ok || !FitsType(n, field.DataType)) fail(PlatformText(TPlatformText::PacketValueOutOfRange));
         return QString::number(n);
     }
     case TFieldType::ftBoolean: return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -497,7 +497,7 @@ QString TPacketWriter::FormatValue(const TPacketField& field, const QVariant& va
     }
     // The double-held types.
     const double v = value.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) fail(QStringLiteral("value is not a finite number"));
+    if (!ok || !std::isfinite(v)) fail(PlatformText(TPlatformText::PacketValueNotFinite));
     if (IsFloatType(field.DataType)) return FormatDouble(v);
     if (field.DataType == TFieldType::ftTime) return FormatTime(TimeMsOf(v) % kMsPerDay);
     std::optional<QDate> date = DateOf(v);
@@ -506,7 +506,7 @@ QString TPacketWriter::FormatValue(const TPacketField& field, const QVariant& va
         date = date->addDays(1);
         ms = 0;
     }
-    if (!date || date->year() > 9999) fail(QStringLiteral("date outside the years 1 to 9999"));
+    if (!date || date->year() > 9999) fail(PlatformText(TPlatformText::PacketDateOutOfYears));
     if (field.DataType == TFieldType::ftDate) return FormatDate(*date);
     return FormatDate(*date) + u'T' + FormatTime(ms);
 }
@@ -537,7 +537,7 @@ QByteArray TPacketWriter::Write(const TPacket& packet) const {
     for (size_t r = 0; r < packet.Rows.size(); ++r) {
         const std::vector<QVariant>& row = packet.Rows[r];
         if (row.size() != packet.Fields.size())
-            Fail(QStringLiteral("row %1 has %2 values for %3 fields")
+            Fail(PlatformText(TPlatformText::PacketRowSize)
                      .arg(QString::number(r + 1), QString::number(row.size()), QString::number(packet.Fields.size())));
         xml.writeEmptyElement(QStringLiteral("ROW"));
         for (size_t i = 0; i < row.size(); ++i)
@@ -547,7 +547,7 @@ QByteArray TPacketWriter::Write(const TPacket& packet) const {
     xml.writeEndElement();  // ROWDATA
     xml.writeEndElement();  // DATAPACKET
     xml.writeEndDocument();
-    if (xml.hasError()) Fail(QStringLiteral("the XML writer failed"));
+    if (xml.hasError()) Fail(PlatformText(TPlatformText::PacketWriterFailed));
     return out;
 }
 
@@ -558,7 +558,7 @@ TPacket ReadPacket(const QByteArray& xml, const QString& sourceName) {
 }
 
 QByteArray WritePacket(const TPacket& packet) {
-    return TPacketWriter(QStringLiteral("data packet")).Write(packet);
+    return TPacketWriter(PlatformText(TPlatformText::PacketData)).Write(packet);
 }
 
 TPacket ReadPacketFile(const QString& fileName) {

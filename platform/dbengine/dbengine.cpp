@@ -2,6 +2,7 @@
 #include "engfilter.h"
 
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/platformtexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -776,7 +777,7 @@ TDbEngine& TDbEngine::Instance() {
 void TDbEngine::LoadConfigFile(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EDBEngineError(engErrGeneral, QStringLiteral("Cannot read the engine configuration %1: %2").arg(fileName, file.errorString()));
+        throw EDBEngineError(engErrGeneral, PlatformText(TPlatformText::EngineConfigReadError).arg(fileName, file.errorString()));
     const QDir base = QFileInfo(fileName).absoluteDir();
     std::map<QString, TAlias> aliases;
     std::map<QString, QString> names;
@@ -795,7 +796,7 @@ void TDbEngine::LoadConfigFile(const QString& fileName) {
         }
         const int eq = line.indexOf(u'=');
         if (current.isEmpty() || eq < 0)
-            throw EDBEngineError(engErrGeneral, QStringLiteral("%1, line %2: expected [alias] or name=value").arg(fileName).arg(lineNo));
+            throw EDBEngineError(engErrGeneral, PlatformText(TPlatformText::EngineConfigLineError).arg(fileName).arg(lineNo));
         const QString key = line.left(eq).trimmed().toLower();
         const QString value = line.mid(eq + 1).trimmed();
         TAlias& a = aliases[current.toUpper()];

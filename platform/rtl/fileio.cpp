@@ -439,7 +439,7 @@ bool MakeFolderPath(const QString& folder, QString& reason) {
     for (qsizetype end = path.indexOf(u'/', 1); ; end = path.indexOf(u'/', end + 1)) {
         const QString step = end < 0 ? path : path.left(end);
         const QByteArray name = QFile::encodeName(step);
-        if (::mkdir(name.constData(), 0777) != 0) {
+        if (::mkdir(name.constData(), 0700) != 0) {
             int error = errno;
             struct stat st {};
             if (error == EEXIST && ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) error = 0;
@@ -462,7 +462,8 @@ bool SameFile(const QString& a, const QString& b) {
 
 QString DocumentsFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QFileInfo info(documents);
+    return !documents.isEmpty() && info.isDir() && info.isWritable() ? documents : QDir::homePath();
 }
 
 bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason, qint64 limit) {
@@ -494,7 +495,8 @@ bool ReadRegularFile(const QString& fileName, QByteArray& data, QString& reason,
     return ReadToEnd(file.Fd, st.st_size, limit, data, reason);
 }
 
-bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason, TWriteFailure* failure) {
+bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString& reason, TWriteFailure* failure,
+                         TNewFile newFile) {
     if (failure) *failure = TWriteFailure::Other;
     QString target;
     if (!LinkTarget(fileName, target, reason)) return false;
@@ -546,7 +548,8 @@ bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QStrin
             ::fchown(temp.Fd, existing.st_uid, existing.st_gid) != 0)
             (void)::fchown(temp.Fd, static_cast<uid_t>(-1), existing.st_gid);
         if (exists) WriteAttributes(temp.Fd, attributes);
-        const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
+        const mode_t mode = exists ? (existing.st_mode & 07777)
+                                   : newFile == TNewFile::Private ? 0600 : (0666 & ~CurrentUmask());
         if (::fchmod(temp.Fd, mode) != 0) return fail();
         if (exists && !Keeps(temp.Fd, existing, attributes)) {
             ::unlink(tempPath.constData());

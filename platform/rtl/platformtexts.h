@@ -70,7 +70,57 @@
     X(PacketFieldError, "Cannot read \"%1\": field '%2' is missing or of another type",                         \
       "Não é possível ler \"%1\": o campo '%2' falta ou é de outro tipo")                                       \
     X(PacketWriteError, "Cannot write %1: %2", "Não é possível escrever %1: %2")                                \
+    X(PacketTruncated, "truncated XML: %1", "XML incompleto: %1")                                              \
+    X(PacketNotWellFormed, "not well-formed XML: %1", "XML mal formado: %1")                                    \
+    X(PacketUnexpectedElement, "unexpected element \"%1\" in %2", "elemento \"%1\" inesperado em %2")           \
+    X(PacketUnexpectedText, "unexpected text \"%1\"", "texto \"%1\" inesperado")                                \
+    X(PacketWrongRoot, "root element is \"%1\", not DATAPACKET", "o elemento de raiz é \"%1\", e não DATAPACKET") \
+    X(PacketSecondElement, "a second %1", "um segundo %1")                                                      \
+    X(PacketRowDataFirst, "ROWDATA before METADATA", "ROWDATA antes de METADATA")                               \
+    X(PacketMissingMetadata, "missing METADATA", "falta METADATA")                                              \
+    X(PacketMetadataWithoutFields, "METADATA without FIELDS", "METADATA sem FIELDS")                            \
+    X(PacketFieldWithoutName, "FIELD without attrname", "FIELD sem attrname")                                   \
+    X(PacketFieldNameNotXml, "field name \"%1\" is not a valid XML name",                                       \
+      "o nome de campo \"%1\" não é um nome XML válido")                                                        \
+    X(PacketDuplicateField, "duplicate field name \"%1\"", "nome de campo \"%1\" repetido")                     \
+    X(PacketFieldWithoutType, "field \"%1\" without fieldtype", "campo \"%1\" sem fieldtype")                   \
+    X(PacketUnknownFieldType, "unknown field type \"%1\" of field \"%2\"",                                      \
+      "tipo \"%1\" desconhecido no campo \"%2\"")                                                               \
+    X(PacketStringWithoutWidth, "string field \"%1\" without a valid WIDTH",                                    \
+      "campo de texto \"%1\" sem um WIDTH válido")                                                              \
+    X(PacketAttributeNamesNoField, "ROW attribute \"%1\" names no field",                                       \
+      "o atributo \"%1\" de ROW não é nenhum campo")                                                            \
+    X(PacketFieldTwice, "field \"%1\" given twice in a ROW", "campo \"%1\" dado duas vezes num ROW")            \
+    X(PacketBadValue, "value \"%1\" of field \"%2\" (%3) is %4", "o valor \"%1\" do campo \"%2\" (%3) %4")      \
+    X(PacketLongerThanWidth, "longer than WIDTH %1", "é mais comprido do que WIDTH %1")                         \
+    X(PacketNotInteger, "not an integer", "não é um número inteiro")                                            \
+    X(PacketOutOfRange, "out of range", "está fora dos limites")                                                \
+    X(PacketNotBoolean, "not TRUE or FALSE", "não é TRUE nem FALSE")                                            \
+    X(PacketNotFinite, "not a finite number", "não é um número finito")                                         \
+    X(PacketNotDate, "not a date YYYYMMDD", "não é uma data YYYYMMDD")                                          \
+    X(PacketNotTime, "not a time HH:MM:SSmmm", "não é uma hora HH:MM:SSmmm")                                    \
+    X(PacketNotDateTime, "not a date and time YYYYMMDDTHH:MM:SSmmm",                                            \
+      "não é uma data e hora YYYYMMDDTHH:MM:SSmmm")                                                             \
+    X(PacketNotHex, "not hexadecimal", "não é hexadecimal")                                                     \
+    X(PacketNotUtf8, "not UTF-8 text", "não é texto UTF-8")                                                     \
+    X(PacketUnknownType, "of an unknown type", "é de um tipo desconhecido")                                     \
+    X(PacketData, "data packet", "pacote de dados")                                                             \
+    X(PacketRowField, "row %1, field \"%2\": %3", "linha %1, campo \"%2\": %3")                                 \
+    X(PacketTextTooLong, "text is longer than the size %1", "o texto é mais comprido do que o tamanho %1")      \
+    X(PacketTextNotXml, "text holds a character XML cannot carry",                                              \
+      "o texto tem um carácter que o XML não pode levar")                                                       \
+    X(PacketValueOutOfRange, "value out of range", "valor fora dos limites")                                    \
+    X(PacketValueNotFinite, "value is not a finite number", "o valor não é um número finito")                   \
+    X(PacketDateOutOfYears, "date outside the years 1 to 9999", "data fora dos anos 1 a 9999")                  \
+    X(PacketTypeNotHeld, "field \"%1\" has type %2, which a packet cannot hold",                                \
+      "o campo \"%1\" é do tipo %2, que um pacote não pode guardar")                                            \
+    X(PacketStringWithoutSize, "string field \"%1\" needs a size above 0",                                      \
+      "o campo de texto \"%1\" precisa de um tamanho acima de 0")                                               \
+    X(PacketRowSize, "row %1 has %2 values for %3 fields", "a linha %1 tem %2 valores para %3 campos")          \
+    X(PacketWriterFailed, "the XML writer failed", "a escrita do XML falhou")                                   \
     X(InvalidBitmap, "Bitmap image is not valid", "A imagem não é válida")                                      \
+    X(UnknownPictureExtension, "Unknown picture file extension (.%1) of \"%2\"",                              \
+      "Extensão de imagem desconhecida (.%1) de \"%2\"")                                                      \
     X(InvalidImageFile, "\"%1\" is not a valid %2 image: %3", "\"%1\" não é uma imagem %2 válida: %3")           \
     X(BitmapEncodeError, "Cannot encode the bitmap as %1", "Não é possível codificar a imagem como %1")         \
     X(EmptyBitmapSave, "Cannot save an empty bitmap to \"%1\"", "Não é possível gravar uma imagem vazia em \"%1\"") \
@@ -85,6 +135,39 @@
     X(RegistryInvalidType, "Invalid data type for '%1'", "Tipo de dados inválido para '%1'")                    \
     X(RegistrySetError, "Failed to set data for '%1'", "Não foi possível gravar o valor '%1'")                  \
     X(RegistrySetErrorReason, "Failed to set data for '%1': %2", "Não foi possível gravar o valor '%1': %2")    \
+    X(RegistryFileEmpty, "the file is empty", "o ficheiro está vazio")                                          \
+    X(RegistryAtByte, "%1 at byte %2", "%1 no byte %2")                                                         \
+    X(RegistryNotKeyTree, "it holds an array, not a key tree", "guarda uma lista, e não uma árvore de chaves")  \
+    X(RegistryMemberNotObject, "\"%1\" of the key \"%2\" is %3, not an object",                                 \
+      "\"%1\" da chave \"%2\" é %3, e não um objeto")                                                           \
+    X(RegistryKeyNotObject, "the key \"%1\" is %2, not an object", "a chave \"%1\" é %2, e não um objeto")      \
+    X(RegistryValueNotTyped, "it is %1, not a typed value", "é %1, e não um valor com tipo")                    \
+    X(RegistryDataNotText, "its data is %1, not text", "o seu conteúdo é %1, e não texto")                      \
+    X(RegistryDataNotHex, "its data is not hexadecimal bytes",                                                  \
+      "o seu conteúdo não é uma sequência de bytes hexadecimais")                                               \
+    X(JsonNull, "null", "nulo")                                                                                 \
+    X(JsonBoolean, "a boolean", "um valor lógico")                                                              \
+    X(JsonNumber, "a number", "um número")                                                                      \
+    X(JsonText, "text", "texto")                                                                                \
+    X(JsonArray, "an array", "uma lista")                                                                       \
+    X(JsonObject, "an object", "um objeto")                                                                     \
+    X(JsonMissing, "missing", "inexistente")                                                                    \
+    X(RegistrySetAsideError, "Cannot set the registry file \"%1\" aside as \"%2\": %3",                         \
+      "Não é possível pôr o ficheiro do registo \"%1\" de parte como \"%2\": %3")                              \
+    X(EngineConfigReadError, "Cannot read the engine configuration %1: %2",                                     \
+      "Não é possível ler a configuração do motor %1: %2")                                                      \
+    X(EngineConfigLineError, "%1, line %2: expected [alias] or name=value",                                     \
+      "%1, linha %2: esperava-se [alias] ou nome=valor")                                                        \
+    X(RichTextInvalid, "Invalid rich text (position %1): %2", "Texto formatado inválido (posição %1): %2")      \
+    X(RichTextNotRtf, "the text does not begin with {\\rtf", "o texto não começa por {\\rtf")                    \
+    X(RichTextUnbalanced, "the braces are not balanced", "as chavetas não estão equilibradas")                  \
+    X(RichTextUnclosed, "the text ends inside a group", "o texto acaba dentro de um grupo")                     \
+    X(RichTextCutShort, "the text ends in the middle of a code", "o texto acaba a meio de um código")           \
+    X(RichTextBadHex, "a \\' character lacks two hexadecimal digits",                                           \
+      "um carácter \\' não tem dois algarismos hexadecimais")                                                   \
+    X(RichTextNumberTooLarge, "a number is too large", "um número é grande demais")                             \
+    X(RichTextWordTooLong, "a code is too long", "um código é comprido demais")                                 \
+    X(RichTextTooDeep, "the groups are nested too deeply", "os grupos encaixam-se fundo demais")                \
     X(WorkbookCreateError, "the file could not be created", "não foi possível criar o ficheiro")                \
     X(PdfPrinter, "Print to File (PDF)", "Imprimir para ficheiro (PDF)")                                        \
     X(PdfWritten, "The document was saved as a PDF in the file\n%1",                                           \

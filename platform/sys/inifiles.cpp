@@ -96,9 +96,9 @@ void TIniFile::Save(const std::vector<TSection>& sections) {
         text += u'[' + s.Name + QStringLiteral("]\n");
         for (const auto& [ident, value] : s.Values) text += ident + u'=' + value + u'\n';
     }
-    QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QString reason;
-    if (!WriteFileAtomically(FFileName, text.toUtf8(), reason))
+    if (!MakeFolderPath(QFileInfo(FFileName).absolutePath(), reason) ||
+        !WriteFileAtomically(FFileName, text.toUtf8(), reason, nullptr, TNewFile::Private))
         throw EIniFileException(PlatformText(TPlatformText::FileWriteError).arg(FFileName, reason));
 }
 

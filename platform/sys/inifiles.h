@@ -3,7 +3,8 @@
 // registry key. A file name without a folder lies in the program's configuration folder
 // ($XDG_CONFIG_HOME, default ~/.config, in "DimQUARZENO"). Section and value names compare
 // ignoring case. Each write reaches the file at once, atomically: a failed write raises with
-// the system's reason and leaves the file as it was. A missing file reads as empty.
+// the system's reason and leaves the file as it was. A missing file reads as empty. Settings are
+// the user's alone: a file made new is 0600, a folder made for it 0700.
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/component.h"

@@ -11,6 +11,12 @@
 #include <algorithm>
 #include <optional>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A key is {"keys": {name: key...}, "values": {name: {"type": t, "data": d}}}.
@@ -55,13 +61,13 @@ QString RootName(HKEY root) {
 // A JSON value as a damage report names it.
 QString KindOf(const QJsonValue& v) {
     switch (v.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("text");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    default: return QStringLiteral("missing");
+    case QJsonValue::Null: return PlatformText(TPlatformText::JsonNull);
+    case QJsonValue::Bool: return PlatformText(TPlatformText::JsonBoolean);
+    case QJsonValue::Double: return PlatformText(TPlatformText::JsonNumber);
+    case QJsonValue::String: return PlatformText(TPlatformText::JsonText);
+    case QJsonValue::Array: return PlatformText(TPlatformText::JsonArray);
+    case QJsonValue::Object: return PlatformText(TPlatformText::JsonObject);
+    default: return PlatformText(TPlatformText::JsonMissing);
     }
 }
 
@@ -70,13 +76,12 @@ QString KindOf(const QJsonValue& v) {
 std::optional<QString> KeyFault(const QJsonObject& key, const QString& path) {
     for (const QString& member : {kKeys, kValues})
         if (key.contains(member) && !key.value(member).isObject())
-            return QStringLiteral("\"%1\" of the key \"%2\" is %3, not an object")
-                .arg(member, path, KindOf(key.value(member)));
+            return PlatformText(TPlatformText::RegistryMemberNotObject).arg(member, path, KindOf(key.value(member)));
     const QJsonObject subs = key.value(kKeys).toObject();
     for (auto it = subs.begin(); it != subs.end(); ++it) {
         const QString sub = path + u'\\' + it.key();
         if (!it.value().isObject())
-            return QStringLiteral("the key \"%1\" is %2, not an object").arg(sub, KindOf(it.value()));
+            return PlatformText(TPlatformText::RegistryKeyNotObject).arg(sub, KindOf(it.value()));
         if (auto fault = KeyFault(it.value().toObject(), sub)) return fault;
     }
     return std::nullopt;
@@ -93,18 +98,18 @@ public:
         const QFileInfo info(FFile);
         if (!info.exists()) return;
         auto damaged = [this](const QString& reason) {
-            return ERegistryException(PlatformText(TPlatformText::RegistryDamaged).arg(FFile, reason));
+            return ERegistryDamaged(PlatformText(TPlatformText::RegistryDamaged).arg(FFile, reason));
         };
         QByteArray bytes;
         QString reason;
         if (!ReadRegularFile(FFile, bytes, reason, kLargestFile))
             throw ERegistryException(PlatformText(TPlatformText::RegistryReadError).arg(FFile, reason));
-        if (bytes.isEmpty()) throw damaged(QStringLiteral("the file is empty"));
+        if (bytes.isEmpty()) throw damaged(PlatformText(TPlatformText::RegistryFileEmpty));
         QJsonParseError error;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)
-            throw damaged(QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
-        if (!doc.isObject()) throw damaged(QStringLiteral("it holds an array, not a key tree"));
+            throw damaged(PlatformText(TPlatformText::RegistryAtByte).arg(error.errorString()).arg(error.offset));
+        if (!doc.isObject()) throw damaged(PlatformText(TPlatformText::RegistryNotKeyTree));
         // Anything read past a bad member as "absent" would be replaced by the next write.
         if (const auto fault = KeyFault(doc.object(), FRootName)) throw damaged(*fault);
         FRoot = doc.object();
@@ -164,7 +169,8 @@ private:
         QString reason;
         // A settings folder that cannot be made is named, with the system's reason.
         if (!MakeFolderPath(QFileInfo(FFile).absolutePath(), reason) ||
-            !WriteFileAtomically(FFile, QJsonDocument(FRoot).toJson(QJsonDocument::Indented), reason))
+            !WriteFileAtomically(FFile, QJsonDocument(FRoot).toJson(QJsonDocument::Indented), reason, nullptr,
+                                 TNewFile::Private))
             throw ERegistryException(PlatformText(TPlatformText::RegistryWriteError).arg(FFile, reason));
     }
 
@@ -182,6 +188,35 @@ QString TRegistry::StoreFileName(HKEY root) {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/DimQUARZENO/registry/") + RootName(root) + QStringLiteral(".json");
+}
+
+QString TRegistry::DamagedFileAsideName(HKEY root) {
+    const QString file = StoreFileName(root);
+    for (int n = 1;; ++n) {
+        const QString aside = file + (n == 1 ? QStringLiteral(".damaged") : QStringLiteral(".damaged-%1").arg(n));
+        struct stat st {};
+        // A dangling link is a name taken too. A folder that cannot be searched answers no name:
+        // the move then says why.
+        if (::lstat(QFile::encodeName(aside).constData(), &st) != 0) return aside;
+    }
+}
+
+void TRegistry::SetDamagedFileAside(HKEY root, const QString& aside) {
+    try {
+        TStore sound(root);
+        return;  // mended meanwhile: it stays where it is
+    } catch (const ERegistryDamaged&) {
+    }
+    const QString file = StoreFileName(root);
+    const QByteArray from = QFile::encodeName(file), to = QFile::encodeName(aside);
+    // Never over another file: the name given is the name the user was told.
+    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL) {
+        result = ::link(from.constData(), to.constData());
+        if (result == 0) ::unlink(from.constData());
+    }
+    if (result != 0)
+        throw ERegistryException(PlatformText(TPlatformText::RegistrySetAsideError).arg(file, aside, SystemErrorText(errno)));
 }
 
 TRegistry::TRegistry() = default;
@@ -290,7 +325,7 @@ QString TRegistry::ReadTyped(const QString& name, TRegDataType wanted) {
     const auto stored = FindName(values, name);
     if (!stored) return QString();
     const QJsonValue entry = values.value(*stored);
-    if (!entry.isObject()) throw Unreadable(name, QStringLiteral("it is %1, not a typed value").arg(KindOf(entry)));
+    if (!entry.isObject()) throw Unreadable(name, PlatformText(TPlatformText::RegistryValueNotTyped).arg(KindOf(entry)));
     const QJsonObject v = entry.toObject();
     TRegDataType t = TypeOf(v.value(QStringLiteral("type")).toString());
     const bool stringLike = (t == TRegDataType::rdString || t == TRegDataType::rdExpandString) &&
@@ -299,7 +334,7 @@ QString TRegistry::ReadTyped(const QString& name, TRegDataType wanted) {
         throw ERegistryException(PlatformText(TPlatformText::RegistryInvalidType).arg(name));
     // Every type keeps its data as text; anything else would read as an empty text.
     const QJsonValue data = v.value(QStringLiteral("data"));
-    if (!data.isString()) throw Unreadable(name, QStringLiteral("its data is %1, not text").arg(KindOf(data)));
+    if (!data.isString()) throw Unreadable(name, PlatformText(TPlatformText::RegistryDataNotText).arg(KindOf(data)));
     return data.toString();
 }
 
@@ -325,7 +360,7 @@ QByteArray TRegistry::ReadBinaryData(const QString& name) {
         const char16_t u = c.toLower().unicode();
         return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f');
     });
-    if (hex.size() % 2 != 0 || !digits) throw Unreadable(name, QStringLiteral("its data is not hexadecimal bytes"));
+    if (hex.size() % 2 != 0 || !digits) throw Unreadable(name, PlatformText(TPlatformText::RegistryDataNotHex));
     return QByteArray::fromHex(hex.toLatin1());
 }
 
@@ -343,6 +378,8 @@ void TRegistry::Write(const QString& name, TRegDataType type, const QString& dat
             values.insert(stored, v);
             key.insert(kValues, values);
         });
+    } catch (const ERegistryDamaged& e) {
+        throw ERegistryDamaged(PlatformText(TPlatformText::RegistrySetErrorReason).arg(name, e.Message()));
     } catch (const ERegistryException& e) {
         throw ERegistryException(PlatformText(TPlatformText::RegistrySetErrorReason).arg(name, e.Message()));
     }

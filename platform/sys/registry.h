@@ -1,11 +1,13 @@
 #pragma once
 // The registry: a tree of keys holding typed values, one file per root key under the user's
-// configuration folder ($XDG_CONFIG_HOME, default ~/.config, in "DimQUARZENO/registry").
+// configuration folder ($XDG_CONFIG_HOME, default ~/.config, in "DimQUARZENO/registry"), private
+// to the user: the folders it makes are 0700, a file it makes 0600.
 // Key and value names compare ignoring case, as the platform's registry does; values keep
 // their type, so reading a value as the wrong type is an error, not a silent conversion.
-// A file that is not a key tree is damaged: every read and write of its root raises, naming
-// the file and the reason, and the file is left as it is. One value whose entry is damaged
-// raises only when that value is read.
+// A file that is not a key tree is damaged: every read and write of its root raises
+// (ERegistryDamaged), naming the file and the reason, and the file is left as it is until the
+// user lets it be set aside. One value whose entry is damaged raises only when that value is
+// read.
 // The classes root is never written: it shows its file's keys over the desktop's file
 // associations (desktopclasses.h).
 
@@ -17,6 +19,8 @@
 #include <QStringList>
 
 RTL_DECLARE_EXCEPTION(ERegistryException, Exception)
+// A root key's file that is not a key tree.
+RTL_DECLARE_EXCEPTION(ERegistryDamaged, ERegistryException)
 
 using HKEY = unsigned;
 constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
@@ -55,6 +59,11 @@ public:
 
     // The file that holds a root key's tree.
     static QString StoreFileName(HKEY root);
+    // A name beside a root key's file that no file has, where a damaged one can be set aside.
+    static QString DamagedFileAsideName(HKEY root);
+    // Moves a root key's damaged file, untouched, to that name, so that the key starts anew; a
+    // file that reads as sound by then stays where it is. Raises with the system's reason.
+    static void SetDamagedFileAside(HKEY root, const QString& aside);
 
 private:
     QString Resolve(const QString& path) const;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
@@ -299,11 +298,7 @@ bool TSpreadsheetServer::Execute(const QString& macro, const QString& applicatio
 }
 
 QString TSpreadsheetServer::OutputFolder() const {
-    if (!FFolder.isEmpty()) return FFolder;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QFileInfo info(documents);
-    if (!documents.isEmpty() && info.isDir() && info.isWritable()) return documents;
-    return QDir::tempPath();
+    return FFolder.isEmpty() ? DocumentsFolder() : FFolder;
 }
 
 QString TSpreadsheetServer::UniqueFileName(const QString& folder, const QString& name) const {

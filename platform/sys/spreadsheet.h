@@ -93,8 +93,8 @@ public:
     TSpreadsheetServer();
     ~TSpreadsheetServer() override;
 
-    // Where workbooks are written. Empty (the default): the user's documents folder when it
-    // exists and takes files, else the system's temporary folder.
+    // Where workbooks are written. Empty (the default): where the user's documents go
+    // (DocumentsFolder), as the PDF files do.
     QString Folder() const { return FFolder; }
     void SetFolder(const QString& folder) { FFolder = folder; }
     QString OutputFolder() const;

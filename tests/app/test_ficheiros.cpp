@@ -93,7 +93,8 @@ struct Ficheiros : ::testing::Test {
 
 }  // namespace
 
-// Files are the user's like any other program's: they follow the umask, not 0600.
+// Files are the user's like any other program's: they follow the umask, not 0600. Only the
+// settings, which hold the user's name and address, are the user's alone.
 TEST_F(Ficheiros, EveryFileTheProgramWritesFollowsTheUmask) {
     ASSERT_EQ(DocumentsFolder(), documentos);
     TFakePrinters impressoras(documentos);
@@ -101,6 +102,7 @@ TEST_F(Ficheiros, EveryFileTheProgramWritesFollowsTheUmask) {
     const struct {
         const char* name;
         std::function<QString()> write;
+        mode_t mode = 0640;
     } cases[] = {
         {"a document",
          [&] {
@@ -123,7 +125,8 @@ TEST_F(Ficheiros, EveryFileTheProgramWritesFollowsTheUmask) {
              EXPECT_TRUE(registo.OpenKey("Software\\K9\\Quarzeno", true));
              registo.WriteString("Nome", "Ana");
              return TRegistry::StoreFileName(HKEY_CURRENT_USER);
-         }},
+         },
+         0600},
         {"a text list",
          [&] {
              TStringList linhas;
@@ -145,7 +148,7 @@ TEST_F(Ficheiros, EveryFileTheProgramWritesFollowsTheUmask) {
         SCOPED_TRACE(c.name);
         const QString file = c.write();
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
-        EXPECT_EQ(Modo(file), 0640u) << file.toStdString();
+        EXPECT_EQ(Modo(file), c.mode) << file.toStdString();
     }
     SetPrinterSystem(nullptr);
     EXPECT_TRUE(env.Box.Shown.isEmpty()) << env.Box.Shown.join('|').toStdString();

@@ -316,16 +316,102 @@ TEST_F(ParametersFixture, ADamagedSettingsFileIsShownAndKept) {
         EXPECT_EQ(dialogs.Calls[0].Text.toStdString(), message.toStdString());
         EXPECT_EQ(dialogs.Calls[0].Type, mtInformation);
         EXPECT_EQ(Texts(*form), c.texts);
-        // A damaged file is refused even a text the user typed.
-        if (c.fileDamaged) form->Nome->SetText("Rita");
+        // A damaged file takes not even a text the user typed: the save asks to set it aside,
+        // and the user says no.
+        if (c.fileDamaged) {
+            form->Nome->SetText("Rita");
+            dialogs.Answer(mrNo);
+        }
+        dialogs.Calls.clear();
         try {
             form->BtnSaveUser->Click();
         } catch (...) {
             Application->HandleException(std::current_exception());
         }
-        EXPECT_EQ(box.Shown, c.fileDamaged ? QStringList{damage} : QStringList{});
+        EXPECT_EQ(box.Shown, QStringList{});
+        ASSERT_EQ(dialogs.Calls.size(), c.fileDamaged ? 1u : 0u);
+        if (c.fileDamaged) {
+            EXPECT_TRUE(dialogs.Calls[0].Text.startsWith(damage)) << dialogs.Calls[0].Text.toStdString();
+        }
         EXPECT_EQ(ReadAll(file), c.bytes);
     }
+}
+
+// A damaged settings file blocks no save for good: "Gravar" offers to set it aside, untouched,
+// under a name it gives, and to write the details anew; until the user agrees nothing changes.
+TEST_F(ParametersFixture, ADamagedSettingsFileIsSetAsideWhenTheUserAgrees) {
+    const QString file = TRegistry::StoreFileName(HKEY_CURRENT_USER);
+    const QByteArray damaged = StoredFile({}).chopped(12);
+    WriteAll(file, damaged);
+    // A file set aside before keeps its name: the next one takes another.
+    WriteAll(file + ".damaged", "antes");
+    const QString aside = file + ".damaged-2";
+    auto form = Create();
+    ASSERT_EQ(dialogs.Calls.size(), 1u);  // the damage, shown at start-up
+    form->Nome->SetText("Rita Lima");
+    form->Telefone->SetText("22 111 2222");
+    const QString question =
+        QStringLiteral("The registry file \"%1\" is damaged: unterminated object at byte %2\n\nOs dados do utilizador "
+                       "não podem ser gravados nesse ficheiro. Quer pô-lo de parte, tal como está, com o nome \"%3\", "
+                       "e gravar os dados num ficheiro novo?")
+            .arg(file)
+            .arg(damaged.size())
+            .arg(aside);
+    for (const int answer : {mrNo, mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        dialogs.Calls.clear();
+        dialogs.Answer(answer);
+        form->BtnSaveUser->Click();
+        ASSERT_EQ(dialogs.Calls.size(), 1u);
+        EXPECT_EQ(dialogs.Calls[0].Text.toStdString(), question.toStdString());
+        EXPECT_EQ(dialogs.Calls[0].Type, mtWarning);
+        EXPECT_EQ(dialogs.Calls[0].Buttons, mbYes | mbNo);
+        if (answer == mrNo) {
+            EXPECT_EQ(ReadAll(file), damaged);
+            EXPECT_FALSE(QFile::exists(aside));
+        }
+    }
+    EXPECT_EQ(ReadAll(aside), damaged);
+    EXPECT_EQ(ReadAll(file + ".damaged"), "antes");
+    EXPECT_TRUE(box.Shown.isEmpty()) << box.Shown.join('|').toStdString();
+    // The details typed are written anew; the ones the damage kept from view are not written
+    // as the texts that stood in for them.
+    dialogs.Calls.clear();
+    form->BtnSaveUser->Click();
+    EXPECT_TRUE(dialogs.Calls.empty()) << dialogs.Texts().join('|').toStdString();
+    form.reset();
+    auto again = Create();
+    EXPECT_TRUE(dialogs.Calls.empty()) << dialogs.Texts().join('|').toStdString();
+    QStringList expected = kInitial;
+    expected[1] = "Rita Lima";
+    expected[6] = "22 111 2222";
+    EXPECT_EQ(Texts(*again), expected);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\K9\\Quarzeno", false));
+    EXPECT_FALSE(reg.ValueExists("Morada do Utilizador"));
+}
+
+// Damaged while the program runs, after a sound start: every detail shown is the user's and is
+// written anew.
+TEST_F(ParametersFixture, ASettingsFileDamagedAfterStartUpIsSetAsideToo) {
+    const QString file = TRegistry::StoreFileName(HKEY_CURRENT_USER);
+    WriteAll(file, StoredFile({}));
+    auto form = Create();
+    ASSERT_TRUE(dialogs.Calls.empty()) << dialogs.Texts().join('|').toStdString();
+    WriteAll(file, "{");
+    form->Nome->SetText("Rita Lima");
+    dialogs.Answer(mrYes);
+    form->BtnSaveUser->Click();
+    ASSERT_EQ(dialogs.Calls.size(), 1u);
+    EXPECT_TRUE(dialogs.Calls[0].Text.contains("\"" + file + ".damaged\"")) << dialogs.Calls[0].Text.toStdString();
+    EXPECT_EQ(ReadAll(file + ".damaged"), "{");
+    EXPECT_TRUE(box.Shown.isEmpty()) << box.Shown.join('|').toStdString();
+    form.reset();
+    auto again = Create();
+    QStringList expected;
+    for (const auto& [name, text] : kStored) expected << QString::fromUtf8(text);
+    expected[1] = "Rita Lima";
+    EXPECT_EQ(Texts(*again), expected);
 }
 
 // A value that could not be read is written once the user gives it a text of their own.

@@ -158,12 +158,6 @@ TEST_F(DocumentFixture, ADocumentFileIsReadByColumnNameOrRefused) {
         {"the program's own file", [](TPacket&) {}, {}},
         {"spans and loads in swapped places", [](TPacket& p) { SwapColumns(p, 2, 3); }, {}},
         {"every column in reverse order", [](TPacket& p) { for (int i = 0; i < 10; ++i) SwapColumns(p, i, 20 - i); }, {}},
-        {"a column missing",
-         [](TPacket& p) {
-             p.Fields.erase(p.Fields.begin() + 2);
-             for (auto& row : p.Rows) row.erase(row.begin() + 2);
-         },
-         {"não tem a coluna \"Vao\""}},
         {"a column of another type",
          [](TPacket& p) {
              p.Fields[3] = {"Sobrecarga", TFieldType::ftString, 10};

@@ -19,7 +19,7 @@ QByteArray FormatOf(const QString& fileName) {
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext == QLatin1String("png")) return "PNG";
     if (ext == QLatin1String("bmp")) return "BMP";
-    throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1) of \"%2\"").arg(ext, fileName));
+    throw EInvalidGraphic(PlatformText(TPlatformText::UnknownPictureExtension).arg(ext, fileName));
 }
 
 QImage ToRgb32(const QImage& image) {

@@ -17,25 +17,21 @@ namespace {
 enum class TRtfFault { NotRtf, Unbalanced, Unclosed, CutShort, BadHex, NumberTooLarge, WordTooLong, TooDeep };
 
 QString FaultText(TRtfFault fault) {
-    const bool pt = TextLanguage() == TTextLanguage::tlPortuguese;
     switch (fault) {
-    case TRtfFault::NotRtf: return pt ? QStringLiteral("o texto não começa por {\\rtf") : QStringLiteral("the text does not begin with {\\rtf");
-    case TRtfFault::Unbalanced: return pt ? QStringLiteral("as chavetas não estão equilibradas") : QStringLiteral("the braces are not balanced");
-    case TRtfFault::Unclosed: return pt ? QStringLiteral("o texto acaba dentro de um grupo") : QStringLiteral("the text ends inside a group");
-    case TRtfFault::CutShort: return pt ? QStringLiteral("o texto acaba a meio de um código") : QStringLiteral("the text ends in the middle of a code");
-    case TRtfFault::BadHex: return pt ? QStringLiteral("um carácter \\' não tem dois algarismos hexadecimais") : QStringLiteral("a \\' character lacks two hexadecimal digits");
-    case TRtfFault::NumberTooLarge: return pt ? QStringLiteral("um número é grande demais") : QStringLiteral("a number is too large");
-    case TRtfFault::WordTooLong: return pt ? QStringLiteral("um código é comprido demais") : QStringLiteral("a code is too long");
-    case TRtfFault::TooDeep: return pt ? QStringLiteral("os grupos encaixam-se fundo demais") : QStringLiteral("the groups are nested too deeply");
+    case TRtfFault::NotRtf: return PlatformText(TPlatformText::RichTextNotRtf);
+    case TRtfFault::Unbalanced: return PlatformText(TPlatformText::RichTextUnbalanced);
+    case TRtfFault::Unclosed: return PlatformText(TPlatformText::RichTextUnclosed);
+    case TRtfFault::CutShort: return PlatformText(TPlatformText::RichTextCutShort);
+    case TRtfFault::BadHex: return PlatformText(TPlatformText::RichTextBadHex);
+    case TRtfFault::NumberTooLarge: return PlatformText(TPlatformText::RichTextNumberTooLarge);
+    case TRtfFault::WordTooLong: return PlatformText(TPlatformText::RichTextWordTooLong);
+    case TRtfFault::TooDeep: return PlatformText(TPlatformText::RichTextTooDeep);
     }
     return {};
 }
 
 [[noreturn]] void Fail(TRtfFault fault, qsizetype at) {
-    const bool pt = TextLanguage() == TTextLanguage::tlPortuguese;
-    const QString where = pt ? QStringLiteral("Texto formatado inválido (posição %1): %2")
-                             : QStringLiteral("Invalid rich text (position %1): %2");
-    throw ERichTextError(where.arg(at).arg(FaultText(fault)));
+    throw ERichTextError(PlatformText(TPlatformText::RichTextInvalid).arg(at).arg(FaultText(fault)));
 }
 
 // ================================================================ Windows-1252

@@ -332,7 +332,7 @@ TEST(SpreadsheetFile, TheProgramsSpreadsheetWritesIntoTheDocumentsFolder) {
     dirs.write("XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n");
     dirs.close();
     TSpreadsheetServer server;
-    EXPECT_EQ(server.OutputFolder(), QDir::tempPath());  // no such folder yet
+    EXPECT_EQ(server.OutputFolder(), QDir::homePath());  // no such folder yet
     QDir().mkpath(documents);
     EXPECT_EQ(server.OutputFolder(), documents);
     qputenv("XDG_CONFIG_HOME", saved);
