@@ -3,99 +3,44 @@
 // while the file dialog's suggestion list shows, a row of a spreadsheet pasted into a name, and
 // the help pages handed to the desktop's program for web pages.
 #include "app/desenhosunit.h"
-#include "app/enquantocalcula.h"
-#include "app/main.h"
-#include "app/programdir.h"
 #include "app/tabela.h"
-#include "engine/calculo.h"
-#include "platform/host/host.h"
 #include "platform/rtl/platformtexts.h"
-#include "platform/ui/dialogs/dialogs.h"
 #include "platform/ui/menus/menubar.h"
 #include "platform/ui/menus/menus.h"
-#include "platform/ui/menus/menutrack.h"
-#include "platform/ui/window/appcore.h"
 
-#include "tests/app/apptestutil.h"
+#include "tests/app/desktop/programonthedesktop.h"
 #include "tests/platform/host/desktopkeyboard.h"
-#include "tests/platform/host/standinwm.h"
 
 #include <QAbstractItemView>
-#include <QAbstractNativeEventFilter>
-#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <array>
-#include <functional>
+#include <QTimer>
 
 namespace {
 
-bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+using namespace DisplayKey;
+constexpr uint32_t kSpace = 0x20, kMinus = 0x2d;
 
-// Key symbols of the display and the modifiers held with them.
-constexpr uint32_t kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b, kLeft = 0xff51, kUp = 0xff52,
-                   kRight = 0xff53, kDown = 0xff54, kHome = 0xff50, kEnd = 0xff57, kF6 = 0xffc3, kF10 = 0xffc7,
-                   kSpace = 0x20, kMinus = 0x2d;
-constexpr uint16_t kShift = 1, kControl = 4, kAlt = 8;
-
-bool Until(const std::function<bool()>& done) {
-    return WaitFor([&] {
-        Application->ProcessMessages();
-        return done();
-    });
-}
-
-// The program as start-up leaves it, its main window filling a screen of 1024 x 768, driven
-// from the keyboard under the stand-in window manager. Message boxes are recorded.
-class KeyboardOnTheDesktop : public ::testing::Test {
+// The program on a screen of 1024 x 768, the help file in place and message boxes recorded.
+class KeyboardOnTheDesktop : public TProgramOnTheDesktop {
 protected:
+    KeyboardOnTheDesktop() : TProgramOnTheDesktop(1024, 768) {}
     void SetUp() override {
-        if (!OnX11()) GTEST_SKIP() << "no X display";
-        if (!wm.Ok() || wm.AnotherRuns()) GTEST_SKIP() << "a window manager runs on this display";
-        SetProgramDir(QStringLiteral(QUARZENO_BIN));
-        Application->SetExceptionBox(&box);
-        Application->SetHelpFile(QStringLiteral(QUARZENO_BIN "/help/Quarzeno.hlp"));
         SetDialogService(&dialogs);
-        FSavedScreen = {Screen->Width(), Screen->Height(), Screen->PixelsPerInch()};
-        Screen->SetMetrics(1024, 768, Screen->PixelsPerInch());
-        FrmPrincipal = new TFrmPrincipal(nullptr);
-        Application->SetMainForm(FrmPrincipal);
-        FrmPrincipal->AfterConstruction();
-        FrmPrincipal->SetWindowState(TWindowState::wsNormal);
-        FrmPrincipal->SetBounds(0, 0, 1024, 768);
-        AbreJanelasDoArranque();
-        FrmPrincipal->Show();
-        ASSERT_TRUE(Until([&] { return HasKeyboard(wm, Window(FrmPrincipal)); }));
+        Application->SetHelpFile(QStringLiteral(QUARZENO_BIN "/help/Quarzeno.hlp"));
+        TProgramOnTheDesktop::SetUp();
     }
     void TearDown() override {
-        TMenuTracker::Get().CloseAll(false);
-        FechaJanelasDoArranque();
-        Application->ProcessMessages();
-        if (FSavedScreen[0] > 0) Screen->SetMetrics(FSavedScreen[0], FSavedScreen[1], FSavedScreen[2]);
-        SetDialogService(nullptr);
-        SetCommonDialogService(nullptr);
+        TProgramOnTheDesktop::TearDown();
         Application->SetHelpFile(QString());
-        Application->SetExceptionBox(nullptr);
-        SetProgramDir(QString());
+        SetDialogService(nullptr);
         SetTextLanguage(TTextLanguage::tlEnglish);
     }
 
-    // A key as the desktop delivers it to the window that has the keyboard, handled before the
-    // next one is struck.
-    void Press(uint32_t key, uint16_t held = 0) {
-        const int seen = keys.Seen + 2;
-        wm.Key(key, held);
-        WaitFor([&] { return keys.Seen >= seen; });
-        QCoreApplication::processEvents();
-        Application->ProcessMessages();
-    }
     // A menu of the bar by its letter, then an item of it by its letter.
     void Menu(char bar, char item) {
         Press(static_cast<uint32_t>(bar), kAlt);
@@ -103,27 +48,7 @@ protected:
         Press(static_cast<uint32_t>(item));
         ASSERT_TRUE(Until([] { return !TMenuTracker::Get().IsOpen(); }));
     }
-    bool KeyboardIn(const TWinControl* control) {
-        return HasKeyboard(wm, Window(FrmPrincipal)) && Application->ActiveWindow() == FrmPrincipal && control &&
-               control->ContainsControl(GetFocus());
-    }
-    TFrmCalculo* NewDocument() {
-        TFrmCalculo* before = FrmPrincipal->Documento();
-        Press('n', kControl);
-        EXPECT_TRUE(Until([&] { return FrmPrincipal->Documento() && FrmPrincipal->Documento() != before; }));
-        TFrmCalculo* doc = FrmPrincipal->Documento();
-        if (doc) {
-            EXPECT_TRUE(Until([&] { return KeyboardIn(doc->GridDados); }));
-        }
-        return doc;
-    }
-    // F10, then Enter on the progress window's OK once the run is over.
-    void Run(TFrmCalculo* doc) {
-        Press(kF10);
-        ASSERT_TRUE(Until([&] { return FrmEnquantoCalcula->BtnOK->Enabled() && HasKeyboard(wm, Window(FrmEnquantoCalcula)); }));
-        Press(kReturn);
-        ASSERT_TRUE(Until([&] { return !FrmEnquantoCalcula->Visible() && KeyboardIn(doc); }));
-    }
+    bool KeyboardIn(const TWinControl* control) { return TProgramOnTheDesktop::KeyboardIn(FrmPrincipal, control); }
     // From the last record, Tab through the grid's last cells until the keyboard leaves it; the
     // empty row Tab offers at the end of a table the user may edit goes with it.
     bool TabOutOf(TDBGrid* grid) {
@@ -138,22 +63,7 @@ protected:
         return doc->CDSCalculo1->FieldByName(QLatin1String(field))->AsString();
     }
 
-    // Counts the keys the toolkit takes from the display.
-    struct TKeysSeen : QAbstractNativeEventFilter {
-        int Seen = 0;
-        TKeysSeen() { qApp->installNativeEventFilter(this); }
-        ~TKeysSeen() override { qApp->removeNativeEventFilter(this); }
-        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-            const uint8_t kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
-            if (type == "xcb_generic_event_t" && (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE)) ++Seen;
-            return false;
-        }
-    } keys;
-    TStandInWindowManager wm;
-    TIsolatedDesktop isolated;
-    TRecordingBox box;
     TFakeDialogs dialogs;
-    std::array<int, 3> FSavedScreen{};
 };
 
 }  // namespace
@@ -343,8 +253,6 @@ TEST_F(KeyboardOnTheDesktop, ADeadKeyComposesWhileTheFileDialogsListOfNamesShows
     QTemporaryDir folder;
     const QString existing = QDir(folder.path()).filePath(QStringLiteral("ação.qzl"));
     {
-        TFakeCommonDialogs files;
-        SetCommonDialogService(&files);
         TFrmCalculo* doc = NewDocument();
         ASSERT_TRUE(doc);
         files.ChooseFile(existing);
