@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -286,9 +287,12 @@ TEST_F(KeyboardOnTheDesktop, ADeadKeyComposesWhileTheFileDialogsListOfNamesShows
         if (!dialog || !dialog->inherits("QFileDialog")) return;
         driver.stop();
         QLineEdit* name = nullptr;
+        // The dialog reads the folder in its own time: the names are there before typing.
         const bool ready = WaitFor([&] {
             name = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-            return name && name->window() == dialog && dialog->isActiveWindow();
+            const auto* files = dialog->findChild<QFileSystemModel*>();
+            return name && name->window() == dialog && dialog->isActiveWindow() && files &&
+                   files->rowCount(files->index(folder.path())) > 0;
         });
         if (ready) {
             keyboard.Strike({{DesktopKey::Letter('a')}, {DesktopKey::kAC10}});
