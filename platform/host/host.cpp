@@ -4,7 +4,6 @@
 #include "platform/ui/window/appcore.h"
 #include "platform/ui/window/beep.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -440,27 +439,6 @@ private:
 
 TDesktopHostFactory gFactory;
 
-// A suggestion list (the file dialog's names as the user types one) is a view that turns
-// composition off while it shows, and it holds the keyboard meanwhile: a dead key struck then
-// would be lost. It lets the desktop compose for it, and hands what was composed on to the box
-// typed into, as it does with the other keys.
-class TComposeForSuggestions : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::Show && e->type() != QEvent::InputMethod) return false;
-        auto* view = qobject_cast<QAbstractItemView*>(watched);
-        QWidget* typedInto = view && view->windowType() == Qt::Popup ? view->focusProxy() : nullptr;
-        if (!typedInto) return false;
-        if (e->type() == QEvent::Show) {
-            view->setAttribute(Qt::WA_InputMethodEnabled);
-            QGuiApplication::inputMethod()->update(Qt::ImEnabled);
-            return false;
-        }
-        QCoreApplication::sendEvent(typedInto, e);
-        return true;
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<IFormHost> TDesktopHostFactory::CreateHost(TCustomForm* form) {
@@ -474,8 +452,7 @@ void InstallDesktopHost() {
     SetBeepHandler([](unsigned) { QApplication::beep(); });
     InstallHostDialogs();
     InstallHostKeyboardLocks();
-    static TComposeForSuggestions compose;
-    qApp->installEventFilter(&compose);
+    InstallSuggestionListComposition();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
         Screen->SetMetrics(g.width(), g.height(), static_cast<int>(s->logicalDotsPerInch() + 0.5));
