@@ -430,7 +430,7 @@ void TCustomForm::ShowWindowMenu() {
         return TMenuCommand{PlatformText(text), key, key ? TShiftState(ssCtrl) : 0, enabled,
                             [this, sc] { PostMessage(this, WM_SYSCOMMAND, sc); }};
     };
-    const auto Line = [] { return TMenuCommand{QStringLiteral("-"), 0, 0, true, nullptr}; };
+    const auto line = [] { return TMenuCommand{QStringLiteral("-"), 0, 0, true, nullptr}; };
     const std::vector<TMenuCommand> commands = {
         command(TPlatformText::WindowRestore, SC_RESTORE, !normal),
         command(TPlatformText::WindowMove, SC_MOVE, normal),
@@ -439,9 +439,9 @@ void TCustomForm::ShowWindowMenu() {
                 (FBorderIcons & biMinimize) && FWindowState != TWindowState::wsMinimized),
         command(TPlatformText::WindowMaximize, SC_MAXIMIZE,
                 (FBorderIcons & biMaximize) && FWindowState != TWindowState::wsMaximized),
-        Line(),
+        line(),
         command(TPlatformText::WindowClose, SC_CLOSE, true, VK_F4),
-        Line(),
+        line(),
         command(TPlatformText::WindowNext, SC_NEXTWINDOW, true, VK_F6),
     };
     client->ActivateChild(this);
