@@ -907,7 +907,7 @@ bool TdaCustomDBGrid::NextRecordOrAppend() {
     return true;
 }
 
-void TdaCustomDBGrid::TabColumn(bool forward) {
+bool TdaCustomDBGrid::TabColumn(bool forward) {
     const int start = Col();
     int col = start;
     for (int steps = 0; steps < ColCount(); ++steps) {
@@ -916,19 +916,20 @@ void TdaCustomDBGrid::TabColumn(bool forward) {
                 ++col;
             } else {
                 HideCustomControl();
-                if (!NextRecordOrAppend()) return;
+                if (!NextRecordOrAppend()) return false;
                 col = FIndicatorOffset;
             }
         } else if (col > FIndicatorOffset) {
             --col;
         } else {
-            if (MoveBy(-1) == 0) return;
+            if (MoveBy(-1) == 0) return false;
             col = ColCount() - 1;
         }
         if (TabStops(col)) break;
-        if (col == start) return;
+        if (col == start) return true;
     }
     MoveCol(col - FIndicatorOffset);
+    return true;
 }
 
 // ================================================================ keys
@@ -975,7 +976,7 @@ void TdaCustomDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
         else MoveCol(FieldCount() - 1);
         break;
     case VK_TAB:
-        if (!(shift & ssAlt)) TabColumn(!(shift & ssShift));
+        if (!(shift & ssAlt) && !TabColumn(!(shift & ssShift))) TabOut(!(shift & ssShift));
         break;
     case VK_ESCAPE:
         if (FDataLink->Modified()) {

@@ -318,8 +318,9 @@ protected:
     // Moves to a data column, writing what was typed first; refuses to leave a text that
     // fails its mask.
     void MoveCol(int dataCol);
-    // Tab and Enter: the next (previous) tab stop, wrapping to the next (previous) record.
-    void TabColumn(bool forward);
+    // Tab and Enter: the next (previous) tab stop, wrapping to the next (previous) record; false
+    // at the grid's last (first) cell.
+    bool TabColumn(bool forward);
     // Moves by records as the user sees them: a new row nobody typed into, which the dataset
     // drops on the way, counts as the row it stands on. The distance moved, 0 for none.
     int MoveBy(int distance) override;

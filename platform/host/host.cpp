@@ -452,6 +452,7 @@ void InstallDesktopHost() {
     SetBeepHandler([](unsigned) { QApplication::beep(); });
     InstallHostDialogs();
     InstallHostKeyboardLocks();
+    InstallSuggestionListComposition();
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect g = s->availableGeometry();
         Screen->SetMetrics(g.width(), g.height(), static_cast<int>(s->logicalDotsPerInch() + 0.5));

@@ -1,6 +1,9 @@
 #include "hostkeyboard.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -58,6 +61,27 @@ private:
 
 std::unique_ptr<TX11KeyboardLocks> HostLocks;
 
+// A suggestion list (the file dialog's names as the user types one) is a view that turns
+// composition off while it shows, and it holds the keyboard meanwhile: a dead key struck then
+// would be lost. It lets the desktop compose for it, and hands what was composed on to the box
+// typed into, as it does with the other keys.
+class TComposeForSuggestions : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Show && e->type() != QEvent::InputMethod) return false;
+        auto* view = qobject_cast<QAbstractItemView*>(watched);
+        QWidget* typedInto = view && view->windowType() == Qt::Popup ? view->focusProxy() : nullptr;
+        if (!typedInto) return false;
+        if (e->type() == QEvent::Show) {
+            view->setAttribute(Qt::WA_InputMethodEnabled);
+            QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+            return false;
+        }
+        QCoreApplication::sendEvent(typedInto, e);
+        return true;
+    }
+};
+
 }  // namespace
 
 void InstallHostKeyboardLocks() {
@@ -65,4 +89,9 @@ void InstallHostKeyboardLocks() {
     if (!x11 || !x11->connection()) return;
     HostLocks = std::make_unique<TX11KeyboardLocks>(x11->connection());
     SetDesktopKeyboardLocks(HostLocks.get());
+}
+
+void InstallSuggestionListComposition() {
+    static TComposeForSuggestions compose;
+    qApp->installEventFilter(&compose);
 }

@@ -27,6 +27,13 @@
     X(PrinterSetupTitle, "Printer Setup", "Configurar a impressora")                                            \
     X(PrintTitle, "Print", "Imprimir")                                                                          \
     X(PageSetupTitle, "Page Setup", "Configurar a página")                                                      \
+    X(WindowRestore, "&Restore", "&Restaurar")                                                                  \
+    X(WindowMove, "&Move", "&Mover")                                                                            \
+    X(WindowSize, "&Size", "&Tamanho")                                                                          \
+    X(WindowMinimize, "Mi&nimize", "Mi&nimizar")                                                               \
+    X(WindowMaximize, "Ma&ximize", "Ma&ximizar")                                                               \
+    X(WindowClose, "&Close", "&Fechar")                                                                         \
+    X(WindowNext, "Nex&t", "&Seguinte")                                                                         \
     X(OutOfMemory, "Out of memory", "Memória insuficiente")                                                     \
     X(UnknownError, "Unknown error", "Erro desconhecido")                                                       \
     X(ZeroDivide, "Floating point division by zero", "Divisão por zero em vírgula flutuante")                   \

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QStringList>
 #include <QTextStream>
 
@@ -13,11 +14,15 @@ namespace {
 struct TFileKind {
     const char* Extension;
     const char* MimeType;
+    bool InClasses;  // shown in the classes root
 };
 
-const TFileKind kSpreadsheetKinds[] = {
-    {".xls", "application/vnd.ms-excel"},
-    {".xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+// The kinds the program hands the desktop, known even where the system has no MIME database.
+const TFileKind kFileKinds[] = {
+    {".xls", "application/vnd.ms-excel", true},
+    {".xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", true},
+    {".html", "text/html", false},
+    {".htm", "text/html", false},
 };
 
 QStringList Folders(const char* variable, const QString& fallback) {
@@ -86,29 +91,29 @@ QString DesktopEntryFile(const QString& id) {
     return QString();
 }
 
-// The open command of an installed, shown desktop entry; empty otherwise.
-QString EntryCommand(const QString& id) {
+// The open command of an installed, shown desktop entry, as arguments; empty otherwise.
+QStringList EntryArguments(const QString& id) {
     const QString file = DesktopEntryFile(id);
-    if (file.isEmpty()) return QString();
+    if (file.isEmpty()) return {};
     const auto entry = ReadGroup(file, QStringLiteral("Desktop Entry"));
     QString exec;
     for (const auto& [k, v] : entry) {
-        if (k == u"Hidden" && v == u"true") return QString();
+        if (k == u"Hidden" && v == u"true") return {};
         if (k == u"Exec") exec = v;
     }
-    return DesktopOpenCommand(exec);
+    return DesktopOpenArguments(exec);
 }
 
 // The first installed program that opens the kind: the defaults, then the declared ones.
-std::pair<QString, QString> ProgramFor(const QString& mimeType) {
+std::pair<QString, QStringList> ProgramFor(const QString& mimeType) {
     const QString defaults = QStringLiteral("Default Applications");
     for (const QString& list : MimeAppsLists())
         for (const QString& id : ListFor(ReadGroup(list, defaults), mimeType))
-            if (const QString command = EntryCommand(id); !command.isEmpty()) return {id, command};
+            if (QStringList args = EntryArguments(id); !args.isEmpty()) return {id, args};
     for (const QString& data : DataFolders()) {
         const auto cache = ReadGroup(data + QStringLiteral("/applications/mimeinfo.cache"), QStringLiteral("MIME Cache"));
         for (const QString& id : ListFor(cache, mimeType))
-            if (const QString command = EntryCommand(id); !command.isEmpty()) return {id, command};
+            if (QStringList args = EntryArguments(id); !args.isEmpty()) return {id, args};
     }
     return {};
 }
@@ -142,35 +147,56 @@ QString Quote(const QString& arg) {
     return arg.contains(u' ') || arg.contains(u'"') || arg.isEmpty() ? u'"' + arg + u'"' : arg;
 }
 
+// The program's full path in double quotes, then its arguments, "%1" for the file in quotes.
+QString CommandLine(const QStringList& args) {
+    if (args.isEmpty()) return QString();
+    QString command = u'"' + args.first() + u'"';
+    for (qsizetype i = 1; i < args.size(); ++i)
+        command += u' ' + (args[i] == u"%1" ? QStringLiteral("\"%1\"") : Quote(args[i]));
+    return command;
+}
+
 }  // namespace
 
-QString DesktopOpenCommand(const QString& execLine) {
+QStringList DesktopOpenArguments(const QString& execLine) {
     const QStringList args = SplitExec(execLine);
-    if (args.isEmpty()) return QString();
+    if (args.isEmpty()) return {};
     const QString program = FindProgram(args.first());
-    if (program.isEmpty()) return QString();
-    QString command = u'"' + program + u'"';
+    if (program.isEmpty()) return {};
+    QStringList out{program};
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& a = args[i];
         static const QStringList fileCodes{"%f", "%F", "%u", "%U"};
         if (fileCodes.contains(a)) {
-            command += QStringLiteral(" \"%1\"");
+            out << QStringLiteral("%1");
             continue;
         }
         // Other field codes (icon, name, location) have no place in a plain command line.
         if (a.size() == 2 && a[0] == u'%' && a[1] != u'%') continue;
-        command += u' ' + Quote(QString(a).replace(QStringLiteral("%%"), QStringLiteral("%")));
+        out << QString(a).replace(QStringLiteral("%%"), QStringLiteral("%"));
     }
-    return command;
+    return out;
+}
+
+QString DesktopOpenCommand(const QString& execLine) { return CommandLine(DesktopOpenArguments(execLine)); }
+
+QStringList DesktopOpener(const QString& mimeType) { return ProgramFor(mimeType).second; }
+
+QString DesktopFileKind(const QString& file) {
+    const QString suffix = u'.' + QFileInfo(file).suffix();
+    for (const TFileKind& kind : kFileKinds)
+        if (suffix.compare(QLatin1String(kind.Extension), Qt::CaseInsensitive) == 0) return QLatin1String(kind.MimeType);
+    return QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name();
 }
 
 std::vector<TDesktopClassValue> DesktopClasses() {
     std::vector<TDesktopClassValue> values;
-    for (const TFileKind& kind : kSpreadsheetKinds) {
-        const auto [id, command] = ProgramFor(QLatin1String(kind.MimeType));
+    for (const TFileKind& kind : kFileKinds) {
+        if (!kind.InClasses) continue;
+        const auto [id, args] = ProgramFor(QLatin1String(kind.MimeType));
         if (id.isEmpty()) continue;
         values.push_back({QLatin1String(kind.Extension), id});
-        values.push_back({id + QStringLiteral("\\shell\\Open\\command"), command});
+        values.push_back({id + QStringLiteral("\\shell\\Open\\command"), CommandLine(args)});
     }
     return values;
 }

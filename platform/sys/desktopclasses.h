@@ -11,6 +11,7 @@
 // files that declare the kind.
 
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -24,3 +25,11 @@ std::vector<TDesktopClassValue> DesktopClasses();
 // The command line of a desktop entry's Exec line with the program's full path, "%1" for the
 // file; empty when the program is not installed.
 QString DesktopOpenCommand(const QString& execLine);
+// The same as arguments: the program's full path first, then its own arguments, "%1" standing
+// alone for the file.
+QStringList DesktopOpenArguments(const QString& execLine);
+// The program the desktop opens a kind of file with (a MIME type: "text/html"), by the same
+// associations, as DesktopOpenArguments gives it; empty when no installed program opens it.
+QStringList DesktopOpener(const QString& mimeType);
+// The MIME type of a file, by its name.
+QString DesktopFileKind(const QString& file);

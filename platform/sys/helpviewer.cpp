@@ -28,7 +28,7 @@ QString HelpPage(const QString& helpFile, const QString& topic) {
 
 bool TBrowserHelpViewer::Open(const QString& page) {
     if (page.isEmpty() || !QFileInfo(page).isFile()) return false;
-    // xdg-open starts even when no browser is installed: the associations tell beforehand.
+    // The desktop's program for web pages, found by its associations: false when there is none.
     const bool started = FOpener.isEmpty() ? ProgramLauncher().OpenDocument(page) : QProcess::startDetached(FOpener, {page});
     if (!started) return false;
     FLastPage = page;

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <algorithm>
 #include <atomic>
 
 QString FindProgram(const QString& program) {
@@ -22,14 +21,17 @@ bool TDesktopLauncher::Start(const QString& program, const QStringList& argument
 }
 
 bool TDesktopLauncher::OpenDocument(const QString& file) {
-    // The opener answers before the program it picks has started: a kind of file that no
-    // installed program takes is known beforehand from the desktop's associations.
-    const QString kind = QStringLiteral(".") + QFileInfo(file).suffix().toLower();
-    const std::vector<TDesktopClassValue> classes = DesktopClasses();
-    const bool associated = std::any_of(classes.begin(), classes.end(), [&](const TDesktopClassValue& c) {
-        return c.Key.compare(kind, Qt::CaseInsensitive) == 0 && !c.Value.isEmpty();
-    });
-    return associated && QFileInfo(file).isFile() && Start(QStringLiteral("xdg-open"), {file});
+    if (!QFileInfo(file).isFile()) return false;
+    // The program the desktop's associations give the file's kind, started as the desktop's
+    // opener starts it: known beforehand, so a kind that nothing opens is said at once.
+    QStringList args = DesktopOpener(DesktopFileKind(file));
+    if (args.isEmpty()) return false;
+    const QString program = args.takeFirst();
+    // A program whose command names no file is handed it after its own arguments.
+    if (!args.contains(QStringLiteral("%1"))) args << file;
+    for (QString& a : args)
+        if (a == u"%1") a = file;
+    return Start(program, args);
 }
 
 bool TFakeLauncher::Start(const QString& program, const QStringList& arguments) {

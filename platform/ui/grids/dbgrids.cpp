@@ -325,6 +325,8 @@ bool TDBGrid::CanEditModify() {
 
 void TDBGrid::DoExit() {
     if (FEditModified && FDataLink->Active()) FDataLink->UpdateRecord();
+    // A new row left empty is no record.
+    if (FDataLink->Active() && UntouchedAppend()) FDataLink->DataSet()->Cancel();
     TCustomGrid::DoExit();
 }
 
@@ -339,17 +341,19 @@ void TDBGrid::Append() {
     FAppendedRow = true;
 }
 
-void TDBGrid::TabColumn(bool forward) {
+bool TDBGrid::TabColumn(bool forward) {
     int col = Col();
     for (int steps = 0; steps < ColCount(); ++steps) {
         if (forward) {
             if (col < ColCount() - 1) {
                 ++col;
             } else {
-                // Past the last column: the first one of the next record.
+                // Past the last column: the first one of the next record, or a new one; an
+                // empty new row is the last cell.
                 TDataSet* ds = FDataLink->DataSet();
+                if (UntouchedAppend()) return false;
                 if (FDataLink->MoveBy(1) == 0) {
-                    if (!ds->Eof() || !Editable()) return;
+                    if (!ds->Eof() || !Editable()) return false;
                     Append();
                 }
                 col = FIndicatorOffset;
@@ -357,12 +361,18 @@ void TDBGrid::TabColumn(bool forward) {
         } else if (col > FIndicatorOffset) {
             --col;
         } else {
-            if (FDataLink->MoveBy(-1) == 0) return;
+            if (FDataLink->MoveBy(-1) == 0) return false;
             col = ColCount() - 1;
         }
         if (TabStops(col)) break;
     }
     if (col != Col()) FocusCell(col, Row(), true);
+    return true;
+}
+
+bool TDBGrid::UntouchedAppend() const {
+    const TDataSet* ds = FDataLink->DataSet();
+    return FAppendedRow && ds->State() == TDataSetState::dsInsert && !ds->Modified() && !FEditModified;
 }
 
 void TDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
@@ -418,7 +428,9 @@ void TDBGrid::KeyDown(unsigned short& key, TShiftState shift) {
         }
         HideEditor();
         break;
-    case VK_TAB: TabColumn(!(shift & ssShift)); break;
+    case VK_TAB:
+        if (!TabColumn(!(shift & ssShift))) TabOut(!(shift & ssShift));
+        break;
     default: break;
     }
 }

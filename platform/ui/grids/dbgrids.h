@@ -154,7 +154,10 @@ private:
     void UpdateRowCount();
     void FollowActiveRecord();
     void Append();
-    void TabColumn(bool forward);
+    // The record just appended, still as the grid made it.
+    bool UntouchedAppend() const;
+    // Moves to the next (previous) tab stop; false at the grid's last (first) cell.
+    bool TabColumn(bool forward);
     void DrawIndicator(TCanvas& canvas, const TRect& rect);
 
     std::unique_ptr<TGridDataLink> FDataLink;

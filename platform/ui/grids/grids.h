@@ -321,6 +321,9 @@ protected:
     TRect GridRectToScreenRect(const TGridRect& rect, bool includeLine) const;
     void UpdateEdit();
     void HideEdit();
+    // Tab past the grid's last cell (Shift+Tab before its first) goes on to the form's next
+    // (previous) control: no grid keeps the keyboard.
+    void TabOut(bool forward);
 
     // --- framework
     void Paint() override;

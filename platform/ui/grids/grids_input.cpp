@@ -284,16 +284,23 @@ void TCustomGrid::KeyDown(unsigned short& key, TShiftState shift) {
             break;
         case VK_TAB:
             if (shift & ssAlt) break;
-            // Walks the tab stops, wrapping to the next (previous) row; stops back where it began.
+            // Walks the tab stops, wrapping to the next (previous) row; past the last cell (before
+            // the first) the keyboard goes on to the next control.
             for (int steps = 0; steps <= FColCount; ++steps) {
                 if (shift & ssShift) {
                     if (--current.X < FFixedCols) {
                         current.X = FColCount - 1;
-                        if (--current.Y < FFixedRows) current.Y = FRowCount - 1;
+                        if (--current.Y < FFixedRows) {
+                            TabOut(false);
+                            return;
+                        }
                     }
                 } else if (++current.X >= FColCount) {
                     current.X = FFixedCols;
-                    if (++current.Y >= FRowCount) current.Y = FFixedRows;
+                    if (++current.Y >= FRowCount) {
+                        TabOut(true);
+                        return;
+                    }
                 }
                 if (TabStops(current.X) || current.X == FCurrent.X) break;
             }
@@ -313,6 +320,10 @@ void TCustomGrid::KeyDown(unsigned short& key, TShiftState shift) {
     current.X = std::clamp(current.X, FFixedCols, FColCount - 1);
     current.Y = std::clamp(current.Y, FFixedRows, FRowCount - 1);
     if (current != FCurrent) FocusCell(current.X, current.Y, !(shift & ssShift));
+}
+
+void TCustomGrid::TabOut(bool forward) {
+    if (TCustomForm* form = GetParentForm(this)) form->SelectNext(this, forward, true);
 }
 
 void TCustomGrid::KeyPress(QChar& key) {

@@ -186,6 +186,25 @@ public:
         menu->SetWindowMenu(item);
         menu->WindowListProvider = std::move(windows);
     }
+    void PopupCommands(const std::vector<TMenuCommand>& commands, TPoint at) override {
+        // A new menu each time; the one before goes, closed first if it was still open.
+        auto menu = std::make_unique<TPopupMenu>();
+        for (const TMenuCommand& c : commands) {
+            auto* item = new TMenuItem(menu.get());
+            item->SetCaption(c.Caption);
+            item->SetEnabled(c.Enabled);
+            if (c.Key) item->SetShortCut(::ShortCut(c.Key, c.Shift));
+            item->OnClick = [run = c.Run](TObject*) {
+                if (run) run();
+            };
+            menu->Items()->Add(item);
+        }
+        FCommands = std::move(menu);
+        FCommands->Popup(at.X, at.Y);
+    }
+
+private:
+    std::unique_ptr<TPopupMenu> FCommands;
 };
 
 }  // namespace

@@ -352,10 +352,14 @@ QString TCustomEdit::AdjustText(const QString& text) const { return ApplyCharCas
 
 QString TCustomEdit::AdjustInsertion(const QString& text) const {
     QString piece = ApplyCharCase(text, FCharCase);
-    // One line only: a pasted text stops at its first line break.
-    const qsizetype cut = std::min(piece.indexOf(u'\r') < 0 ? piece.size() : piece.indexOf(u'\r'),
-                                   piece.indexOf(u'\n') < 0 ? piece.size() : piece.indexOf(u'\n'));
-    piece.truncate(cut);
+    // One cell's text: a pasted line or spreadsheet row stops at its first line break or tab
+    // after the text begins, as a spreadsheet cell takes it; no other control character is
+    // shown, so none is kept.
+    const auto breaks = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    const auto begin = std::find_if_not(piece.cbegin(), piece.cend(), breaks);
+    const auto end = std::find_if(begin, piece.cend(), breaks);
+    piece = QString(begin, end - begin);
+    piece.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return piece;
 }
 

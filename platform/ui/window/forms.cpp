@@ -578,6 +578,7 @@ void TCustomForm::Dispatch(TMessage& m) {
         case SC_MAXIMIZE: SetWindowState(TWindowState::wsMaximized); return;
         case SC_RESTORE: SetWindowState(TWindowState::wsNormal); return;
         case SC_CLOSE: Close(); return;
+        case SC_MOVE: case SC_SIZE: case SC_NEXTWINDOW: SysCommandByKeys(m.WParam & 0xFFF0); return;
         default: break;
         }
         break;
@@ -886,6 +887,7 @@ static bool IsButtonDown(unsigned msg) {
 void TApplication::DispatchMouse(TQueued& q) {
     TCustomForm* form = q.Form;
     TMessage& m = q.Message;
+    if (IsButtonDown(m.Msg)) EndChildTracking();
     const TPoint formPoint = Point(LoWordSigned(m.LParam), HiWordSigned(m.LParam));
     if (!FCapture) {
         const TRect in = form->BorderInsets();

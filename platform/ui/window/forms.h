@@ -84,6 +84,15 @@ struct TWindowListEntry {
     std::function<void()> Select;
 };
 
+// A command of a menu the window layer opens itself (a window's own menu); "-" is a line.
+struct TMenuCommand {
+    QString Caption;
+    unsigned short Key = 0;  // its shortcut, shown beside it
+    TShiftState Shift = 0;
+    bool Enabled = true;
+    std::function<void()> Run;
+};
+
 // What forms and the application queue ask of the menus: the bar of a form's main menu (its
 // height and face, a press or a key on it), the menu's shortcuts, an MDI child's menu merged
 // into its frame's, and every key while a menu is open. The menus install it as they make
@@ -105,6 +114,8 @@ public:
     virtual void Unmerge(TMainMenu* frameMenu, TMainMenu* childMenu) = 0;
     virtual void SetWindowMenu(TMainMenu* menu, TMenuItem* item,
                                std::function<std::vector<TWindowListEntry>()> windows) = 0;
+    // Opens the commands as a popup menu at a screen point.
+    virtual void PopupCommands(const std::vector<TMenuCommand>& commands, TPoint at) = 0;
 };
 
 // nullptr until the first menu is made. Not owned.
@@ -197,6 +208,9 @@ public:
     void ArrangeIcons();
     void Next();
     void Previous();
+    // A child's own window menu (Alt+minus): restore, move, size, minimize, maximize, close and
+    // the next child, each acting on this child alone.
+    void ShowWindowMenu();
     // The menu item whose drop-down lists the children.
     TMenuItem* WindowMenu() const { return FWindowMenu; }
     void SetWindowMenu(TMenuItem* item);
@@ -258,6 +272,8 @@ private:
     void EnsureHost();
     void AttachToMDIFrame();
     void CaptionMouseDown(TPoint p);
+    // The window menu's move, size and next-window commands.
+    void SysCommandByKeys(unsigned command);
     // A mouse message on a top-level form's menu bar (p in window coordinates); true when
     // the bar took it.
     bool MenuBarMouse(TPoint p, unsigned msg);
@@ -502,8 +518,11 @@ private:
     // The modifier keys' state now, for input posted now.
     TModifierStates ModifierStates() const;
     void DispatchQueued(TQueued& q);
-    // The keys the desktop gives every MDI child (Ctrl+F4, Ctrl+F6, Ctrl+Tab); true when one ran.
+    // The keys the desktop gives every MDI child (Ctrl+F4, Ctrl+F6, Ctrl+Tab, Alt+minus, and
+    // the keys of a child moved or sized from its window menu); true when one ran.
     bool MDIKey(const TMessage& keyDown);
+    // A click ends a child's move or size by the keys where it stands.
+    static void EndChildTracking();
     void DispatchMouse(TQueued& q);
     void TrackMouse(TControl* control);
     bool FireDueTimer();

@@ -3,6 +3,7 @@
 // maximized and minimized children.
 #include "forms.h"
 #include "appcore.h"
+#include "platform/rtl/platformtexts.h"
 #include "platform/ui/graphics/canvas.h"
 
 #include <algorithm>
@@ -11,6 +12,21 @@
 namespace {
 
 TMainMenu* MergedMenuOf(TCustomForm* form) { return form ? form->Menu() : nullptr; }
+
+// A child moved or sized from its window menu, by the keys: the arrows move it (sizing, the
+// first arrow of each direction picks the edge, the next ones move that edge), Enter leaves it
+// there and Escape puts it back.
+struct TChildTracking {
+    TCustomForm* Child = nullptr;
+    bool Sizing = false;
+    TRect Start;
+    int HorzEdge = 0, VertEdge = 0;  // -1 left (top), 1 right (bottom), 0 not chosen yet
+};
+TChildTracking& ChildTracking() {
+    static TChildTracking tracking;
+    return tracking;
+}
+constexpr int kTrackStep = 8;
 
 }  // namespace
 
@@ -60,6 +76,7 @@ void TMDIClient::Attach(TCustomForm* child) {
 void TMDIClient::Detach(TCustomForm* child) {
     auto it = std::find(FChildren.begin(), FChildren.end(), child);
     if (it == FChildren.end()) return;
+    if (ChildTracking().Child == child) ChildTracking().Child = nullptr;
     FChildren.erase(it);
     if (FActive == child) {
         if (TMainMenu* menu = FFrame->Menu())
@@ -371,16 +388,102 @@ void TCustomForm::Previous() {
     FMDIClient->ActivateChild(order.back());
 }
 
+namespace {
+
+bool TrackingKey(unsigned key) {
+    TChildTracking& t = ChildTracking();
+    TCustomForm* child = t.Child;
+    if (!child) return false;
+    TRect r = child->BoundsRect();
+    const int dx = key == VK_LEFT ? -kTrackStep : key == VK_RIGHT ? kTrackStep : 0;
+    const int dy = key == VK_UP ? -kTrackStep : key == VK_DOWN ? kTrackStep : 0;
+    if (key == VK_RETURN || key == VK_ESCAPE) {
+        t.Child = nullptr;
+        if (key == VK_ESCAPE) r = t.Start;
+    } else if (!t.Sizing) {
+        r = OffsetRect(r, dx, dy);
+    } else if (dx != 0 && t.HorzEdge == 0) {
+        t.HorzEdge = dx < 0 ? -1 : 1;
+    } else if (dy != 0 && t.VertEdge == 0) {
+        t.VertEdge = dy < 0 ? -1 : 1;
+    } else {
+        const int least = TMDIClient::kCaption + 2 * TMDIClient::kBorder;
+        if (t.HorzEdge < 0) r.Left = std::min(r.Left + dx, r.Right - least);
+        if (t.HorzEdge > 0) r.Right = std::max(r.Right + dx, r.Left + least);
+        if (t.VertEdge < 0) r.Top = std::min(r.Top + dy, r.Bottom - least);
+        if (t.VertEdge > 0) r.Bottom = std::max(r.Bottom + dy, r.Top + least);
+    }
+    // Any other key waits until the window is placed.
+    if (r != child->BoundsRect()) child->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    return true;
+}
+
+}  // namespace
+
+void TApplication::EndChildTracking() { ChildTracking().Child = nullptr; }
+
+void TCustomForm::ShowWindowMenu() {
+    auto* client = dynamic_cast<TMDIClient*>(Parent());
+    if (!client || !MenuService() || !(FBorderIcons & biSystemMenu)) return;
+    const bool normal = FWindowState == TWindowState::wsNormal;
+    const auto command = [this](TPlatformText text, unsigned sc, bool enabled, unsigned short key = 0) {
+        return TMenuCommand{PlatformText(text), key, key ? TShiftState(ssCtrl) : 0, enabled,
+                            [this, sc] { PostMessage(this, WM_SYSCOMMAND, sc); }};
+    };
+    const auto line = [] { return TMenuCommand{QStringLiteral("-"), 0, 0, true, nullptr}; };
+    const std::vector<TMenuCommand> commands = {
+        command(TPlatformText::WindowRestore, SC_RESTORE, !normal),
+        command(TPlatformText::WindowMove, SC_MOVE, normal),
+        command(TPlatformText::WindowSize, SC_SIZE, normal),
+        command(TPlatformText::WindowMinimize, SC_MINIMIZE,
+                (FBorderIcons & biMinimize) && FWindowState != TWindowState::wsMinimized),
+        command(TPlatformText::WindowMaximize, SC_MAXIMIZE,
+                (FBorderIcons & biMaximize) && FWindowState != TWindowState::wsMaximized),
+        line(),
+        command(TPlatformText::WindowClose, SC_CLOSE, true, VK_F4),
+        line(),
+        command(TPlatformText::WindowNext, SC_NEXTWINDOW, true, VK_F6),
+    };
+    client->ActivateChild(this);
+    // Below the child's caption, where its menu's icon stands; a maximized child's caption is
+    // its frame's bar.
+    const TCustomForm* frame = client->Frame();
+    const TPoint at = FWindowState == TWindowState::wsMaximized
+                          ? Point(frame->WindowOrigin().X, frame->ClientOrigin().Y)
+                          : Point(WindowOrigin().X + TMDIClient::kBorder,
+                                  WindowOrigin().Y + TMDIClient::kBorder + TMDIClient::kCaption);
+    MenuService()->PopupCommands(commands, at);
+}
+
+void TCustomForm::SysCommandByKeys(unsigned command) {
+    switch (command) {
+    case SC_MOVE: case SC_SIZE:
+        if (InMDIFrame() && FWindowState == TWindowState::wsNormal)
+            ChildTracking() = {this, command == SC_SIZE, BoundsRect(), 0, 0};
+        break;
+    case SC_NEXTWINDOW:
+        if (TCustomForm* frame = MDIFrame()) frame->Next();
+        break;
+    default: break;
+    }
+}
+
 bool TApplication::MDIKey(const TMessage& keyDown) {
-    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
     const auto key = static_cast<unsigned>(keyDown.WParam);
-    if (key != VK_F4 && key != VK_F6 && key != VK_TAB) return false;
+    if (TrackingKey(key)) return true;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, alt = GetKeyState(VK_MENU) < 0;
+    const bool menuKey = alt && !ctrl && (key == VK_OEM_MINUS || key == VK_SUBTRACT);
+    if (!menuKey && (!ctrl || alt || (key != VK_F4 && key != VK_F6 && key != VK_TAB))) return false;
     // Only while the keyboard is in one of the children, never in a dialog above them.
     TCustomForm* focused = Screen->ActiveForm();
     TCustomForm* frame = focused ? focused->MDIFrame() : nullptr;
     if (!frame || FActiveWindow != frame) return false;
     TCustomForm* child = frame->ActiveMDIChild();
     if (!child) return false;
+    if (menuKey) {
+        child->ShowWindowMenu();
+        return true;
+    }
     // Ctrl+Tab is first a page control's, from a page of more than one (it answers the child
     // key); Ctrl+F6 always goes round the windows.
     if (key == VK_TAB && FFocus && child->ContainsControl(FFocus) &&

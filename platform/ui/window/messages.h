@@ -179,7 +179,7 @@ enum : unsigned short {
     VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F,
     VK_F1 = 0x70, VK_F2 = 0x71, VK_F3 = 0x72, VK_F4 = 0x73, VK_F5 = 0x74, VK_F6 = 0x75,
     VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B,
-    VK_NUMLOCK = 0x90, VK_SCROLL = 0x91,
+    VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_MINUS = 0xBD,
 };
 
 // Shift state of keyboard and mouse events.
@@ -203,7 +203,7 @@ constexpr intptr_t KF_ALTDOWN = 0x20000000;
 
 // Command ids of WM_SYSCOMMAND.
 enum : unsigned { SC_SIZE = 0xF000, SC_MOVE = 0xF010, SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030,
-                  SC_CLOSE = 0xF060, SC_RESTORE = 0xF120, SC_KEYMENU = 0xF100 };
+                  SC_NEXTWINDOW = 0xF040, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120, SC_KEYMENU = 0xF100 };
 
 // Scroll codes of WM_HSCROLL/WM_VSCROLL.
 enum : unsigned { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3,

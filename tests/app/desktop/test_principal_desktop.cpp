@@ -3,113 +3,24 @@
 // window that took it goes, the result pages by Ctrl+Tab and the windows by Ctrl+F6, a message
 // box and the parameters window on a small screen, and the tick of the field help.
 #include "app/desenhosunit.h"
-#include "app/enquantocalcula.h"
 #include "app/helpontop.h"
-#include "app/main.h"
-#include "app/programdir.h"
 #include "app/tabela.h"
-#include "engine/calculo.h"
 #include "platform/host/host.h"
-#include "platform/ui/dialogs/dialogs.h"
-#include "platform/ui/menus/menutrack.h"
-#include "platform/ui/window/appcore.h"
 
-#include "tests/app/apptestutil.h"
-#include "tests/platform/host/standinwm.h"
-#include "tests/platform/sys/isolateddesktop.h"
+#include "tests/app/desktop/programonthedesktop.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <array>
-#include <functional>
 
 namespace {
 
-bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+using namespace DisplayKey;
 
-// Key symbols of the display and the modifiers held with them.
-constexpr uint32_t kTab = 0xff09, kReturn = 0xff0d, kEscape = 0xff1b, kRight = 0xff53, kF4 = 0xffc1, kF6 = 0xffc3,
-                   kF10 = 0xffc7;
-constexpr uint16_t kShift = 1, kControl = 4, kAlt = 8;
-
-// Lets the display's answers in and runs what they bring, until done (a bounded while).
-bool Until(const std::function<bool()>& done) {
-    return WaitFor([&] {
-        Application->ProcessMessages();
-        return done();
-    });
-}
-
-// The program as start-up leaves it, its main window of 800 x 600 on a screen of that size: the
-// parameters and drawings windows minimized in it, the progress window and the field help hidden.
-class ProgramOnTheDesktop : public ::testing::Test {
+// The program on a screen of 800 x 600.
+class ProgramOnTheDesktop : public TProgramOnTheDesktop {
 protected:
-    void SetUp() override {
-        if (!OnX11()) GTEST_SKIP() << "no X display";
-        if (!wm.Ok() || wm.AnotherRuns()) GTEST_SKIP() << "a window manager runs on this display";
-        SetProgramDir(QStringLiteral(QUARZENO_BIN));
-        Application->SetExceptionBox(&box);
-        SetCommonDialogService(&files);
-        FSavedScreen = {Screen->Width(), Screen->Height(), Screen->PixelsPerInch()};
-        Screen->SetMetrics(800, 600, Screen->PixelsPerInch());
-        FrmPrincipal = new TFrmPrincipal(nullptr);
-        Application->SetMainForm(FrmPrincipal);
-        FrmPrincipal->AfterConstruction();
-        FrmPrincipal->SetWindowState(TWindowState::wsNormal);
-        FrmPrincipal->SetBounds(0, 0, 800, 600);
-        AbreJanelasDoArranque();
-        FrmPrincipal->Show();
-        ASSERT_TRUE(Until([&] { return HasKeyboard(wm, Window(FrmPrincipal)); }));
-    }
-    void TearDown() override {
-        TMenuTracker::Get().CloseAll(false);
-        FechaJanelasDoArranque();
-        Application->ProcessMessages();
-        if (FSavedScreen[0] > 0) Screen->SetMetrics(FSavedScreen[0], FSavedScreen[1], FSavedScreen[2]);
-        SetCommonDialogService(nullptr);
-        Application->SetExceptionBox(nullptr);
-        SetProgramDir(QString());
-    }
+    ProgramOnTheDesktop() : TProgramOnTheDesktop(800, 600) {}
 
-    // A key as the desktop delivers it, to the window that has the keyboard.
-    void Press(uint32_t key, uint16_t held = 0) { wm.Key(key, held); }
-    // The keyboard is in the window, and in the control.
-    bool KeyboardIn(TCustomForm* form, const TWinControl* control) {
-        return HasKeyboard(wm, Window(form)) && Application->ActiveWindow() == form && control &&
-               control->ContainsControl(GetFocus());
-    }
-    // The keyboard is in the main window, in the grid of the page the document shows.
-    bool InDocument(TFrmCalculo* doc) {
-        return FrmPrincipal->Documento() == doc && KeyboardIn(FrmPrincipal, doc->GrelhaVisivel());
-    }
-    // Ctrl+N: a new document, maximized, the keyboard in its input grid.
-    TFrmCalculo* NewDocument() {
-        TFrmCalculo* before = FrmPrincipal->Documento();
-        Press('n', kControl);
-        EXPECT_TRUE(Until([&] { return FrmPrincipal->Documento() && FrmPrincipal->Documento() != before; }));
-        TFrmCalculo* doc = FrmPrincipal->Documento();
-        if (doc) {
-            EXPECT_TRUE(Until([&] { return InDocument(doc); }));
-        }
-        return doc;
-    }
-    static void Fill(TFrmCalculo* doc) {
-        doc->CDSDados->AppendRecord({"1", "L1", 4.0, 2.0, 1.5, 1.0});
-        doc->CDSDados->AppendRecord({"1", "L2", 3.5, 2.0, 1.5, 1.0});
-    }
-    // F10, then Enter on the progress window's OK once the run is over.
-    void Run(TFrmCalculo* doc) {
-        Press(kF10);
-        ASSERT_TRUE(Until([&] {
-            return FrmEnquantoCalcula->BtnOK->Enabled() && KeyboardIn(FrmEnquantoCalcula, FrmEnquantoCalcula->BtnOK);
-        })) << "the progress window did not take the keyboard";
-        Press(kReturn);
-        ASSERT_TRUE(Until([&] { return !FrmEnquantoCalcula->Visible(); }));
-        ASSERT_EQ(doc->ts->ActivePage(), doc->Calculo1);
-    }
     // Ctrl+H, and the help shows or hides as asked.
     void Help(bool shows) {
         if (FrmHelpOnTop->Visible() == shows) return;
@@ -128,12 +39,6 @@ protected:
         const TPoint p = form->ClientOrigin();
         return QRect(p.X, p.Y, form->ClientWidth(), form->ClientHeight());
     }
-
-    TStandInWindowManager wm;
-    TIsolatedDesktop isolated;
-    TRecordingBox box;
-    TFakeCommonDialogs files;
-    std::array<int, 3> FSavedScreen{};
 };
 
 }  // namespace

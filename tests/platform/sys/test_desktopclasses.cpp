@@ -1,9 +1,11 @@
 #include "platform/sys/desktopclasses.h"
+#include "platform/sys/launcher.h"
 #include "platform/sys/registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,4 +97,33 @@ TEST_F(DesktopFixture, ExecLinesBecomeCommandLines) {
     };
     for (const auto& [exec, command] : cases) EXPECT_EQ(DesktopOpenCommand(exec), command) << exec.toStdString();
     qputenv("PATH", saved);
+}
+
+// The launcher hands a file to the program the desktop's defaults give its kind, whatever the
+// kind (web pages as well as workbooks), as the desktop's opener does; a kind that nothing opens
+// is refused at once.
+TEST_F(DesktopFixture, TheLauncherOpensEachKindWithItsDefaultProgram) {
+    const QString received = Path("recebido.txt");
+    Write(program, "#!/bin/sh\nprintf '%s|' \"$@\" >> \"" + received.toUtf8() + "\"\necho >> \"" + received.toUtf8() + "\"\n");
+    Entry("home", "navegador.desktop", QFile::encodeName(program) + " --nova %u");
+    Entry("usr", "folhas.desktop", QFile::encodeName(program));  // names no file: it comes last
+    Write(Path("config/mimeapps.list"), QByteArray("[Default Applications]\ntext/html=navegador.desktop\n") + kXlsx +
+                                           "=folhas.desktop\n");
+    const auto lines = [&] {
+        QFile f(received);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
+    };
+    TDesktopLauncher launcher;
+    QStringList expected;
+    for (const char* name : {"ajuda.html", "livro.xlsx", "Pagina.HTM"}) {
+        const QString file = Path(name);
+        Write(file, "x");
+        EXPECT_TRUE(launcher.OpenDocument(file)) << name;
+        expected << (QString(name).endsWith("xlsx") ? file + "|" : "--nova|" + file + "|");
+        for (int i = 0; i < 300 && lines().size() < expected.size(); ++i) QThread::msleep(10);
+    }
+    EXPECT_EQ(lines(), expected);
+    Write(Path("nota.txt"), "x");
+    EXPECT_FALSE(launcher.OpenDocument(Path("nota.txt")));
+    EXPECT_FALSE(launcher.OpenDocument(Path("falta.html")));
 }

@@ -194,7 +194,6 @@ TEST_F(GridsFixture, TabWalksTheCellsOnlyWithGoTabs) {
         {{4, 2}, 0, {6, 2}},        // column 5 is no tab stop
         {{9, 2}, 0, {1, 3}},        // past the last column: next row
         {{1, 3}, ssShift, {9, 2}},  // and back
-        {{9, 19}, 0, {1, 1}},       // past the last cell: the first
     };
     for (const Case& c : cases) {
         grid->SetCol(c.start.X);
@@ -203,6 +202,20 @@ TEST_F(GridsFixture, TabWalksTheCellsOnlyWithGoTabs) {
         EXPECT_EQ(GetFocus(), grid);
         EXPECT_EQ(grid->Col(), c.cell.X) << c.start.X << "," << c.start.Y;
         EXPECT_EQ(grid->Row(), c.cell.Y) << c.start.X << "," << c.start.Y;
+    }
+    // Past the last cell, and before the first, the keyboard goes on to the next control.
+    const struct {
+        TGridCoord start;
+        TShiftState shift;
+    } edges[] = {{{9, 19}, 0}, {{1, 1}, ssShift}};
+    for (const auto& e : edges) {
+        grid->SetFocus();
+        grid->SetCol(e.start.X);
+        grid->SetRow(e.start.Y);
+        Key(VK_TAB, e.shift);
+        EXPECT_EQ(GetFocus(), other) << e.start.X << "," << e.start.Y;
+        EXPECT_EQ(grid->Col(), e.start.X);
+        EXPECT_EQ(grid->Row(), e.start.Y);
     }
 }
 
