@@ -232,7 +232,8 @@ public:
         // screen and show it anew.
         overrideWindowFlags(flags);
         windowHandle()->setFlags(flags);
-        if (isVisible() && flags.testFlag(Qt::WindowStaysOnTopHint)) raise();
+        // Below the modal window, it stays above the other windows: in sight, not in the way.
+        if (isVisible()) raise();
     }
     std::optional<TPoint> ScreenOrigin() const override {
         if (!isVisible()) return std::nullopt;
