@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,13 @@ void Settle() {
         Application->ProcessMessages();
         QThread::msleep(5);
     }
+}
+
+// A while in which the user does nothing, the program running what comes.
+void Linger(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) Settle();
 }
 
 bool Until(const std::function<bool()>& done) {
@@ -204,8 +212,8 @@ TEST_P(UnderAWindowManager, TheFieldHelpStandsBelowEachModalWindowWhileItRuns) {
     EXPECT_TRUE(box.Shown.isEmpty()) << box.Shown.join('\n').toStdString();
 }
 
-// Under metacity, the help showing: Alt+A A ("Autores"), Alt+F4, then "P9" went to the help and
-// the grid stayed empty. The keyboard comes back to the grid however the box ends.
+// Under metacity, the help showing: Alt+A A ("Autores"), a moment, Alt+F4, then "P9" went to the
+// help and the grid stayed empty. The keyboard comes back to the grid however the box ends.
 TEST_P(UnderAWindowManager, ABoxClosedByAltF4GivesTheKeyboardBackToTheGrid) {
     TFrmCalculo* doc = NewDocument();
     ASSERT_TRUE(doc);
@@ -219,6 +227,9 @@ TEST_P(UnderAWindowManager, ABoxClosedByAltF4GivesTheKeyboardBackToTheGrid) {
         TCustomForm* box = Application->ActiveWindow();
         if (!box || !box->IsModal() || !HasKeyboard(box)) return;
         watch.stop();
+        // The user reads the box a moment: the last time the program heard of is then well
+        // before the key that the window manager takes for itself.
+        Linger(3000);
         desktop.Strike({kAlt}, {kF4}, [&] { Until([&] { return box->ModalResult() != mrNone; }); }, true);
         closed = box->ModalResult() != mrNone;
     });
