@@ -492,9 +492,10 @@ void ActivateDesktopWindow(QWidget* window) {
         using TSetTime = void (*)(QScreen*, uint32_t);
         const auto now =
             static_cast<uint32_t>(reinterpret_cast<quintptr>(native->nativeResourceForScreen("gettimestamp", screen)));
+        // The platform hands its setters out under a type of its own: through the plain one.
         for (const char* setter : {"setapptime", "setappusertime"})
-            if (auto set = reinterpret_cast<TSetTime>(native->nativeResourceFunctionForScreen(setter)); set && now)
-                set(screen, now);
+            if (const auto function = native->nativeResourceFunctionForScreen(setter); function && now)
+                reinterpret_cast<TSetTime>(reinterpret_cast<void (*)()>(function))(screen, now);
     }
     window->activateWindow();
 }
