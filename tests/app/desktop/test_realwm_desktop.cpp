@@ -229,15 +229,20 @@ TEST_P(UnderAWindowManager, ABoxClosedByAltF4GivesTheKeyboardBackToTheGrid) {
         watch.stop();
         // The user reads the box a moment: the last time the program heard of is then well
         // before the key that the window manager takes for itself.
-        Linger(3000);
+        Linger(1500);
         desktop.Strike({kAlt}, {kF4}, [&] { Until([&] { return box->ModalResult() != mrNone; }); }, true);
         closed = box->ModalResult() != mrNone;
     });
-    watch.start();
-    Held({kAlt}, {Letter('a')});
-    Keys({Letter('a')});
-    ASSERT_TRUE(closed) << "Alt+F4 did not close the box";
-    EXPECT_TRUE(Until([&] { return InDocument(doc); })) << "the keyboard did not come back to the grid";
+    // The window manager's race with the program is not lost every time: a few rounds.
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        closed = false;
+        watch.start();
+        Held({kAlt}, {Letter('a')});
+        Keys({Letter('a')});
+        ASSERT_TRUE(closed) << "Alt+F4 did not close the box";
+        ASSERT_TRUE(Until([&] { return InDocument(doc); })) << "the keyboard did not come back to the grid";
+    }
     Held({kShift}, {Letter('p')});
     Keys({Digit(9), kTab});
     EXPECT_EQ(Piso(doc), "P9");
