@@ -14,7 +14,8 @@ TFrmHelpOnTop::TFrmHelpOnTop(TComponent* owner) : TForm(owner) {
     SetFormName("FrmHelpOnTop");
     SetCaption("Ajuda");
     SetFormStyle(TFormStyle::fsStayOnTop);
-    SetBorderStyle(TFormBorderStyle::bsToolWindow);
+    SetBorderStyle(TFormBorderStyle::bsSingle);
+    SetBorderIcons(biSystemMenu | biMinimize | biMaximize | biHelp);
     SetClientWidth(377);
     SetClientHeight(300);
     CDSHelp = NewTable(this, "CDSHelp");

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qwindowsysteminterface.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -83,6 +84,18 @@ bool IsPopup(const TCustomForm* form) {
            (form->FormStyle() == TFormStyle::fsStayOnTop || !form->ActivateOnShow());
 }
 
+// The window has a maximize box: a border that has one, its system menu and the icon.
+bool MaximizeBox(const TCustomForm* form) {
+    const TFormBorderStyle style = form->BorderStyle();
+    return (style == TFormBorderStyle::bsSingle || style == TFormBorderStyle::bsSizeable) &&
+           (form->BorderIcons() & biSystemMenu) && (form->BorderIcons() & biMaximize);
+}
+
+// A stay-on-top window stands below the modal windows while they run.
+bool StaysOnTop(const TCustomForm* form) {
+    return form->FormStyle() == TFormStyle::fsStayOnTop && !Application->TopMostsNormalized();
+}
+
 // What the window manager is told the window has: a title bar with the boxes the form's border
 // icons ask for, where its border style has them at all. Dialogs and tool windows have no
 // minimize or maximize box, and no box shows without the system menu.
@@ -93,8 +106,7 @@ Qt::WindowFlags FrameFlags(const TCustomForm* form, bool overModal) {
     // A modal box must never open under a stay-on-top window such as the progress window, where
     // nobody could see what it waits for; nor may a window shown while a modal one runs (the
     // editor's find dialog) open under that one.
-    if (form->IsModal() || form->FormStyle() == TFormStyle::fsStayOnTop || overModal)
-        flags |= Qt::WindowStaysOnTopHint;
+    if (form->IsModal() || StaysOnTop(form) || overModal) flags |= Qt::WindowStaysOnTopHint;
     if (style == TFormBorderStyle::bsNone) return flags | Qt::FramelessWindowHint;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     const TBorderIcons icons = form->BorderIcons();
@@ -102,7 +114,7 @@ Qt::WindowFlags FrameFlags(const TCustomForm* form, bool overModal) {
     flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style == TFormBorderStyle::bsSingle || style == TFormBorderStyle::bsSizeable) {
         if (icons & biMinimize) flags |= Qt::WindowMinimizeButtonHint;
-        if (icons & biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+        if (MaximizeBox(form)) flags |= Qt::WindowMaximizeButtonHint;
     }
     return flags;
 }
@@ -147,7 +159,10 @@ public:
             // above that form, and the modal form leaves it the keyboard and the mouse.
             TCustomForm* modal = ModalForm(FForm);
             if (!FPopup) SetFlags(FrameFlags(FForm, modal != nullptr));
-            BelongTo(modal);
+            // Else it stays above the window it belongs to.
+            TCustomForm* parent = FForm->PopupParent();
+            if (parent && parent->MDIFrame()) parent = parent->MDIFrame();
+            BelongTo(modal ? modal : parent);
             BoundsChanged();
             FShowing = true;
             show();
@@ -201,7 +216,24 @@ public:
         // answered by an activation, which comes back here. A popup never takes the keyboard.
         if (!isVisible() || isActiveWindow()) return;
         raise();
-        if (!FPopup) activateWindow();
+        if (!FPopup) ActivateDesktopWindow(this);
+    }
+    void StackingChanged() override {
+        if (FPopup || FForm->IsModal()) return;
+        Qt::WindowFlags flags = FFlags;
+        flags.setFlag(Qt::WindowStaysOnTopHint, StaysOnTop(FForm));
+        if (flags == FFlags) return;
+        FFlags = flags;
+        if (!windowHandle()) {
+            setWindowFlags(flags);
+            return;
+        }
+        // Told the window manager as it stands: setWindowFlags would take a shown window off the
+        // screen and show it anew.
+        overrideWindowFlags(flags);
+        windowHandle()->setFlags(flags);
+        // Below the modal window, it stays above the other windows: in sight, not in the way.
+        if (isVisible()) raise();
     }
     std::optional<TPoint> ScreenOrigin() const override {
         if (!isVisible()) return std::nullopt;
@@ -388,8 +420,13 @@ private:
             QSize least(std::max(0, info.ptMinTrackSizeX), std::max(0, info.ptMinTrackSizeY));
             QSize most(info.ptMaxTrackSizeX > 0 ? info.ptMaxTrackSizeX : QWIDGETSIZE_MAX,
                        info.ptMaxTrackSizeY > 0 ? info.ptMaxTrackSizeY : QWIDGETSIZE_MAX);
-            if (!Sizeable(FForm->BorderStyle()) || hit.Result < HTLEFT || hit.Result > HTBOTTOMRIGHT)
+            if (!Sizeable(FForm->BorderStyle()) || hit.Result < HTLEFT || hit.Result > HTBOTTOMRIGHT) {
                 least = most = QSize(FForm->Width(), FForm->Height());
+                // A window manager maximizes only a window it may size: a fixed window with a
+                // maximize box keeps its size as the least, never cut by a drag.
+                if (!Sizeable(FForm->BorderStyle()) && MaximizeBox(FForm))
+                    most = QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            }
             setMinimumSize(least);
             setMaximumSize(most);
         });
@@ -446,6 +483,22 @@ std::unique_ptr<IFormHost> TDesktopHostFactory::CreateHost(TCustomForm* form) {
 }
 
 TRect TDesktopHostFactory::FrameExtents() const { return LastFrameSeen(); }
+
+void ActivateDesktopWindow(QWidget* window) {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    QScreen* screen = window->screen();
+    if (native && screen && QGuiApplication::platformName() == QLatin1String("xcb") &&
+        QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        using TSetTime = void (*)(QScreen*, uint32_t);
+        const auto now =
+            static_cast<uint32_t>(reinterpret_cast<quintptr>(native->nativeResourceForScreen("gettimestamp", screen)));
+        // The platform hands its setters out under a type of its own: through the plain one.
+        for (const char* setter : {"setapptime", "setappusertime"})
+            if (const auto function = native->nativeResourceFunctionForScreen(setter); function && now)
+                reinterpret_cast<TSetTime>(reinterpret_cast<void (*)()>(function))(screen, now);
+    }
+    window->activateWindow();
+}
 
 void InstallDesktopHost() {
     Application->SetHostFactory(&gFactory);

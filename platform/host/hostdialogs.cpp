@@ -43,7 +43,11 @@ int RunDesktopDialog(QDialog& dialog) {
         dialog.raise();
         dialog.activateWindow();
     });
-    return dialog.exec();
+    const TTopMostsNormalized below;
+    const int result = dialog.exec();
+    if (QWidget* parent = dialog.parentWidget(); parent && parent->isVisible() && !parent->isActiveWindow())
+        ActivateDesktopWindow(parent);
+    return result;
 }
 
 bool THostCommonDialogs::ExecuteFile(const TFileDialogRequest& request, QStringList& files, int& filterIndex) {

@@ -30,6 +30,7 @@ public:
     void ShowDialog(TFindDialog* dialog) override {
         TForm* form = FormOf(dialog);
         if (!form) form = CreateFindForm(dialog);
+        form->SetPopupParent(WindowOf(dialog));
         form->Show();
         form->SetFocus();
     }
@@ -38,6 +39,17 @@ public:
     }
 
 private:
+    // The window of the control or form the dialog serves: the box goes with it.
+    static TCustomForm* WindowOf(TFindDialog* dialog) {
+        for (TComponent* c = dialog->Owner(); c; c = c->Owner())
+            if (auto* control = dynamic_cast<TControl*>(c)) {
+                for (; control; control = control->Parent())
+                    if (auto* form = dynamic_cast<TCustomForm*>(control); form && (!form->Parent() || form->InMDIFrame()))
+                        return form;
+                return nullptr;
+            }
+        return nullptr;
+    }
     static TForm* FormOf(TFindDialog* dialog) {
         for (int i = 0; i < dialog->ComponentCount(); ++i)
             if (auto* form = dynamic_cast<TForm*>(dialog->Components(i))) return form;

@@ -157,6 +157,10 @@ void TCustomForm::Deactivate() {
 
 void TCustomForm::VisibleChanging() {
     if (!Visible()) return;
+    // What belongs to the window goes with it, never left open on what nobody sees.
+    const std::vector<TCustomForm*> forms = Screen->FForms;
+    for (TCustomForm* f : forms)
+        if (f->FPopupParent == this && f->Visible()) f->Close();
     if (Application->ActiveWindow() == this) Application->ActivateForm(Application->PreviousActiveWindow(this));
 }
 
@@ -226,11 +230,13 @@ void TCustomForm::SetWindowState(TWindowState state) {
         FNormalBounds = BoundsRect();
         FHasNormalBounds = true;
     }
+    const bool wasMaximized = FWindowState == TWindowState::wsMaximized;
     FWindowState = state;
     if (client) {
         client->Place(this);
         client->PlaceIcons();
         Realign();
+        if (state == TWindowState::wsMinimized) client->HandOnFromIcon(this, wasMaximized);
         client->Frame()->FrameChanged();
         return;
     }
@@ -341,6 +347,8 @@ TModalResult TCustomForm::ShowModal() {
     if (Visible() || FModal)
         throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
     TCustomForm* previous = Application->ActiveWindow();
+    // Until the keyboard is back where it was.
+    const TTopMostsNormalized below;
     FModal = true;
     FModalResult = mrNone;
     TModalResult result = mrNone;
@@ -407,6 +415,15 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
         FMenu = nullptr;
         FMenuComponent = nullptr;
     }
+    if (operation == TOperation::opRemove && component && component == FPopupParent) FPopupParent = nullptr;
+}
+
+void TCustomForm::SetPopupParent(TCustomForm* parent) {
+    if (parent == this) parent = nullptr;
+    if (parent == FPopupParent) return;
+    if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
+    FPopupParent = parent;
+    if (parent) parent->FreeNotification(this);
 }
 
 void TCustomForm::SetActive(bool active) {
@@ -784,6 +801,20 @@ TCustomForm* TApplication::PreviousActiveWindow(const TCustomForm* leaving) cons
     for (TCustomForm* f : Screen->FForms)
         if (eligible(f) && f->ActivateOnShow()) next = f;
     return next;
+}
+
+void TApplication::NormalizeTopMosts() {
+    if (++FTopMostsNormalized == 1) TopMostsChanged();
+}
+
+void TApplication::RestoreTopMosts() {
+    if (FTopMostsNormalized > 0 && --FTopMostsNormalized == 0) TopMostsChanged();
+}
+
+void TApplication::TopMostsChanged() {
+    const std::vector<TCustomForm*> forms = Screen->FForms;
+    for (TCustomForm* f : forms)
+        if (f->FormStyle() == TFormStyle::fsStayOnTop && f->Host()) f->Host()->StackingChanged();
 }
 
 void TApplication::ActivateForm(TCustomForm* form) {

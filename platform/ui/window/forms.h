@@ -54,6 +54,8 @@ public:
     // How far the window manager's frame reaches beyond the client area on each side (a title
     // bar above); before the window is framed, the frame another window was given.
     virtual TRect FrameExtents() const { return TRect{}; }
+    // The form's top-most standing changed (TApplication::NormalizeTopMosts).
+    virtual void StackingChanged() {}
 };
 
 class IHostFactory {
@@ -193,6 +195,11 @@ public:
     // Called by the modal loop when ModalResult became non-zero.
     void CloseModal();
 
+    // The window this one belongs to, as a search box to the window it searches: the desktop
+    // keeps it above that window, and it closes when that window hides.
+    TCustomForm* PopupParent() const { return FPopupParent; }
+    void SetPopupParent(TCustomForm* parent);
+
     // Keyboard shortcuts of the form's menus; true when one ran.
     virtual bool IsShortCut(TMessage& keyDown);
     TMainMenu* Menu() const { return FMenu; }
@@ -297,6 +304,7 @@ private:
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
     TMainMenu* FMenu = nullptr;
+    TCustomForm* FPopupParent = nullptr;
     TComponent* FMenuComponent = nullptr;  // the same menu, as the component that notifies its going
     TModalResult FModalResult = mrNone;
     int FFocusCount = 0;
@@ -322,6 +330,9 @@ public:
     void Attach(TCustomForm* child);
     void Detach(TCustomForm* child);
     void ActivateChild(TCustomForm* child);
+    // The active child went to an icon: the next child shown as a window takes the keyboard,
+    // in full size where the icon had it.
+    void HandOnFromIcon(TCustomForm* child, bool wasMaximized);
     // Puts a child where its window state says.
     void Place(TCustomForm* child);
     void PlaceIcons();
@@ -491,6 +502,12 @@ public:
     // The window that takes the activation back when the leaving one hides or closes: the one
     // that had it last before, as the desktop hands it back; nullptr when none is left.
     TCustomForm* PreviousActiveWindow(const TCustomForm* leaving) const;
+    // While a modal window runs (a form, a message box, a desktop dialog) the windows that stay
+    // on top stand below it, as the platform does with its top-most windows; they come back
+    // above when the last modal window ends. The calls nest.
+    void NormalizeTopMosts();
+    void RestoreTopMosts();
+    bool TopMostsNormalized() const { return FTopMostsNormalized > 0; }
 
     // --- timers
     void RegisterTimer(TTimer* timer);
@@ -518,6 +535,7 @@ private:
     // The modifier keys' state now, for input posted now.
     TModifierStates ModifierStates() const;
     void DispatchQueued(TQueued& q);
+    void TopMostsChanged();
     // The keys the desktop gives every MDI child (Ctrl+F4, Ctrl+F6, Ctrl+Tab, Alt+minus, and
     // the keys of a child moved or sized from its window menu); true when one ran.
     bool MDIKey(const TMessage& keyDown);
@@ -543,6 +561,7 @@ private:
     TCustomForm* FActiveWindow = nullptr;
     std::vector<TCustomForm*> FActivated;  // top-level windows in the order they were last active
     IModalRunner* FModalRunner = nullptr;
+    int FTopMostsNormalized = 0;
     IExceptionBox* FExceptionBox = nullptr;
     IHostFactory* FHostFactory = nullptr;
     uint8_t FKeyState[256] = {};
@@ -578,3 +597,12 @@ private:
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// Normalizes the top-most windows while it lives.
+class TTopMostsNormalized {
+public:
+    TTopMostsNormalized() { Application->NormalizeTopMosts(); }
+    ~TTopMostsNormalized() { Application->RestoreTopMosts(); }
+    TTopMostsNormalized(const TTopMostsNormalized&) = delete;
+    TTopMostsNormalized& operator=(const TTopMostsNormalized&) = delete;
+};

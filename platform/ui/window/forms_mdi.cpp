@@ -126,6 +126,18 @@ void TMDIClient::ActivateChild(TCustomForm* child) {
     FFrame->FrameChanged();
 }
 
+void TMDIClient::HandOnFromIcon(TCustomForm* child, bool wasMaximized) {
+    if (FActive != child) return;
+    // As the desktop does: the icon stays where it is, and while every other child is an icon
+    // too it keeps the keyboard.
+    for (TCustomForm* f : ZOrder())
+        if (f != child && f->Visible() && f->Enabled() && f->WindowState() != TWindowState::wsMinimized) {
+            if (wasMaximized) f->SetWindowState(TWindowState::wsMaximized);
+            ActivateChild(f);
+            return;
+        }
+}
+
 void TMDIClient::Place(TCustomForm* child) {
     switch (child->WindowState()) {
     case TWindowState::wsMaximized:

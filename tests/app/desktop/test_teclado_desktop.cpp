@@ -204,12 +204,22 @@ TEST_F(KeyboardOnTheDesktop, AltMinusOpensTheWindowMenuOfTheDocumentAndItActsOnI
     Press(kEscape);
     ASSERT_TRUE(Until([] { return !TMenuTracker::Get().IsOpen(); }));
 
+    // Ctrl+F6 round the windows up to one of them.
+    const auto reach = [&](TFrmCalculo* doc) {
+        for (int i = 0; i < 4 && FrmPrincipal->ActiveMDIChild() != doc; ++i) {
+            Press(kF6, kControl);
+            Until([&] { return FrmPrincipal->ActiveMDIChild() == doc; });
+        }
+        ASSERT_EQ(FrmPrincipal->ActiveMDIChild(), doc);
+    };
+
     // Each command by its letter, on the window that has the keyboard.
     const TRect placed = second->BoundsRect();
     struct Step {
         const char* Name;
         std::vector<std::pair<uint32_t, uint16_t>> Keys;
         std::function<bool()> Done;
+        std::function<void()> Before = [] {};
     };
     const Step steps[] = {
         {"Mover, two steps right and one down, Enter", {{'m', 0}, {kRight, 0}, {kRight, 0}, {kDown, 0}, {kReturn, 0}},
@@ -219,14 +229,20 @@ TEST_F(KeyboardOnTheDesktop, AltMinusOpensTheWindowMenuOfTheDocumentAndItActsOnI
         {"Tamanho, the right edge out by two steps",
          {{'t', 0}, {kRight, 0}, {kRight, 0}, {kRight, 0}, {kReturn, 0}},
          [&] { return second->Width() == placed.Width() + 16 && second->Left() == placed.Left + 16; }},
-        {"Minimizar", {{'n', 0}}, [&] { return second->WindowState() == TWindowState::wsMinimized; }},
-        {"Restaurar", {{'r', 0}}, [&] { return second->WindowState() == TWindowState::wsNormal; }},
+        // The icon hands the keyboard to the window in front of the others.
+        {"Minimizar", {{'n', 0}}, [&] {
+             return second->WindowState() == TWindowState::wsMinimized && FrmPrincipal->ActiveMDIChild() == first &&
+                    KeyboardIn(first);
+         }},
+        {"Restaurar, the icon reached by Ctrl+F6", {{'r', 0}}, [&] { return second->WindowState() == TWindowState::wsNormal; },
+         [&] { reach(second); }},
         {"Maximizar", {{'x', 0}}, [&] { return second->WindowState() == TWindowState::wsMaximized; }},
         {"Restaurar", {{'r', 0}}, [&] { return second->WindowState() == TWindowState::wsNormal; }},
         {"Seguinte", {{'s', 0}}, [&] { return FrmPrincipal->ActiveMDIChild() != second; }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.Name);
+        s.Before();
         ASSERT_TRUE(openMenu());
         for (const auto& [key, held] : s.Keys) Press(key, held);
         EXPECT_TRUE(Until(s.Done));
@@ -236,7 +252,8 @@ TEST_F(KeyboardOnTheDesktop, AltMinusOpensTheWindowMenuOfTheDocumentAndItActsOnI
         EXPECT_EQ(FrmDesenhos->WindowState(), TWindowState::wsMinimized);
     }
     // "Fechar" closes the window with the keyboard: the first document, now.
-    ASSERT_TRUE(Until([&] { return FrmPrincipal->ActiveMDIChild() == first && KeyboardIn(first); }));
+    reach(first);
+    ASSERT_TRUE(Until([&] { return KeyboardIn(first); }));
     ASSERT_TRUE(openMenu());
     Press('f');
     EXPECT_TRUE(Until([&] { return FrmPrincipal->MDIChildCount() == 3; }));

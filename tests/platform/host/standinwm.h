@@ -289,7 +289,8 @@ public:
         xcb_flush(FConn);
     }
 
-private:
+    // For the desktops that build on it (a real window manager's, read the same way).
+protected:
     xcb_keycode_t KeyCode(uint32_t keysym) {
         const xcb_setup_t* setup = xcb_get_setup(FConn);
         const int count = setup->max_keycode - setup->min_keycode + 1;

@@ -60,7 +60,8 @@ TEST(DesktopHostFrames, EachKindOfFormTellsTheWindowManagerItsBoxesAndBorder) {
         {"a dialog", TFormBorderStyle::bsDialog, kAll, TFormStyle::fsNormal, false, false, true, true},
         {"a sizeable form", TFormBorderStyle::bsSizeable, kAll, TFormStyle::fsNormal, true, true, true, false},
         {"a fixed form without icons", TFormBorderStyle::bsSingle, 0, TFormStyle::fsNormal, false, false, false, true},
-        {"a fixed form with its boxes", TFormBorderStyle::bsSingle, kAll, TFormStyle::fsNormal, true, true, true, true},
+        // Window managers maximize only what they may size: it may grow, never shrink.
+        {"a fixed form with its boxes", TFormBorderStyle::bsSingle, kAll, TFormStyle::fsNormal, true, true, true, false},
         {"boxes without the system menu", TFormBorderStyle::bsSizeable, biMinimize | biMaximize, TFormStyle::fsNormal,
          false, false, false, false},
         {"a tool window", TFormBorderStyle::bsToolWindow, kAll, TFormStyle::fsStayOnTop, false, false, true, true},
