@@ -14,6 +14,7 @@
 
 #include <QTemporaryDir>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 struct TRecordingBox : IExceptionBox {
     QStringList Shown;
@@ -90,3 +91,21 @@ inline void FechaJanelasDoArranque() {
     FechaJanelasPermanentes();
     FechaJanelaPrincipal();
 }
+
+// The main window and the permanent windows on a desktop of the test's own, the file dialogs
+// answered by the test.
+struct ProgramWindowsFixture : ::testing::Test {
+    TAppSurroundings env{QStringLiteral(QUARZENO_BIN)};
+    TFakeCommonDialogs common;
+
+    void SetUp() override {
+        SetCommonDialogService(&common);
+        AbreJanelaPrincipal();
+        AbreJanelasPermanentes();
+    }
+    void TearDown() override {
+        FechaJanelasPermanentes();
+        FechaJanelaPrincipal();
+        SetCommonDialogService(nullptr);
+    }
+};

@@ -31,21 +31,8 @@ double Revestimento() {
     return Documento()->CDSDados->FieldByName("Revestimento")->AsFloat();
 }
 
-struct GravacaoInterrompida : ::testing::Test {
-    TAppSurroundings env{QStringLiteral(QUARZENO_BIN)};
-    TFakeCommonDialogs common;
+struct GravacaoInterrompida : ProgramWindowsFixture {
     QTemporaryDir pasta;
-
-    void SetUp() override {
-        SetCommonDialogService(&common);
-        AbreJanelaPrincipal();
-        AbreJanelasPermanentes();
-    }
-    void TearDown() override {
-        FechaJanelasPermanentes();
-        FechaJanelaPrincipal();
-        SetCommonDialogService(nullptr);
-    }
 };
 
 }  // namespace

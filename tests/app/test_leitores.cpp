@@ -74,21 +74,8 @@ const TBadFile kBadFiles[] = {
      "não é uma imagem PNG válida: ", "Unable to read image data", "corte.png"},
 };
 
-struct Readers : ::testing::Test {
-    TAppSurroundings env{QStringLiteral(QUARZENO_BIN)};
-    TFakeCommonDialogs common;
+struct Readers : ProgramWindowsFixture {
     QTemporaryDir dir;
-
-    void SetUp() override {
-        SetCommonDialogService(&common);
-        AbreJanelaPrincipal();
-        AbreJanelasPermanentes();
-    }
-    void TearDown() override {
-        FechaJanelasPermanentes();
-        FechaJanelaPrincipal();
-        SetCommonDialogService(nullptr);
-    }
 
     // What the user is told of the file, read as the program reads it.
     QString Told(const TBadFile& bad) {
