@@ -61,11 +61,9 @@ void Continuidade(const TContexto& x, double Mp, TResultadoLaje& r, const TMensa
     v[slMsdMeio] = FloatDiv(x.L2 * x.Qt, x.c) + Mp * k;
     v[slMfctk] = FloatDiv(x.L2 * x.Qa, x.c) + (2.0 / 3.0) * Mp;
 
+    // For the deflection the formulae put two thirds of the point load's moment on each support.
     double servico = 0;
-    if (cr == 9) servico = x.L2 * x.Qa / 72 + (2.0 / 3.0) * Mp;
-    else if (cr == 10) servico = x.L2 * x.Qa * 0.025 + (2.0 / 3.0) * Mp;
-    else if (cr == 11) servico = 3 * x.L2 * x.Qa / 88 + (2.0 / 3.0) * Mp;
-    else if (cr == 12) servico = x.L2 * x.Qa / 24 + (2.0 / 3.0) * Mp;
+    if (cr >= 9 && cr <= 12) servico = MomentoApoioContinuidade(cr, x.L2, x.Qa, 0) + (2.0 / 3.0) * Mp;
     else if (!valida && erro) erro(kMsgContinuidade);
     v[slMServicoEsq] = v[slMServicoDir] = servico;
     v[slMsdEsq] = v[slMsdDir] = MomentoApoioContinuidade(cr, x.L2, x.Qt, Mp);
