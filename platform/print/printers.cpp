@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 
 #include <cups/cups.h>
 #include <cerrno>
@@ -293,13 +294,9 @@ void TPrinter::EndDoc() {
     Finish();
     FPdf.reset();
     if (!FJobPrinter.isEmpty()) {
-        try {
-            PrinterSystem().SubmitJob(FJobPrinter, DocumentName(FTitle), FPdfBytes->data());
-        } catch (...) {
-            DropPdf();
-            throw;
-        }
-        DropPdf();
+        // Sent or refused, the job is over.
+        const auto drop = qScopeGuard([this] { DropPdf(); });
+        PrinterSystem().SubmitJob(FJobPrinter, DocumentName(FTitle), FPdfBytes->data());
         return;
     }
     QString reason;
